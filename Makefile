@@ -1,0 +1,26 @@
+# make run: install what is missing, build, start the app.
+# make test: build and run the whole test suite through ctest.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build deps bench clean
+
+deps:
+	scripts/install-deps.sh
+
+build/CMakeCache.txt:
+	cmake --preset default
+
+build: deps build/CMakeCache.txt
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/src/tessary $(ARGS)
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+bench: build
+	for b in build/bench/bench_*; do $$b; done
+
+clean:
+	rm -rf build build-debug

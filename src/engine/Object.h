@@ -1,0 +1,151 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Vector.h"
+
+class Scene;
+
+// A rectangle of the UI, as the anchors place it in its parent's rectangle.
+// The object's localPosition is the offset of its pivot from the anchors'
+// reference point (anchoredPosition); sizeDelta adds to the anchored size.
+struct RectTransform {
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 sizeDelta{100.0f, 100.0f};
+};
+
+// A rectangle in canvas units or screen pixels, y from the bottom.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(Vector2 pPoint) const {
+        return pPoint.x >= x && pPoint.x <= x + width && pPoint.y >= y && pPoint.y <= y + height;
+    }
+    Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+};
+
+// A scene node: name, own and in-hierarchy active state, ordered children,
+// a transform (position, rotation about the view axis in degrees, scale), an
+// optional UI rectangle and its components. Parents own their children.
+class Object {
+public:
+    explicit Object(std::string pName, Scene* pScene = nullptr);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+    Vector3 localPosition;
+    float localRotation = 0.0f;
+    Vector3 localScale{1, 1, 1};
+    // Present on UI objects only.
+    std::optional<RectTransform> rect;
+
+    Scene* GetScene() const { return scene; }
+
+    // Hierarchy.
+    Object& AddChild(std::string pName);
+    Object* Parent() const { return parent; }
+    void SetParent(Object* pNewParent);
+    int ChildCount() const { return static_cast<int>(lstChildren.size()); }
+    Object* GetChild(int pIndex) const;
+    const std::vector<std::unique_ptr<Object>>& Children() const { return lstChildren; }
+    int SiblingIndex() const;
+    void SetSiblingIndex(int pIndex);
+    void SetAsLastSibling();
+    Object* FindChild(const std::string& pName) const;
+
+    // Active state.
+    bool ActiveSelf() const { return activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool pActive);
+
+    // World transform.
+    Vector3 Position() const;
+    void SetPosition(Vector3 pWorld);
+    float Rotation() const;
+    Vector3 LossyScale() const;
+    Vector2 TransformPoint(Vector2 pLocal) const;
+    Vector2 InverseTransformPoint(Vector2 pWorld) const;
+
+    // UI rectangle helpers (canvas units).
+    RectTransform& Rect() { return rect ? *rect : rect.emplace(); }
+    Vector2 SizeDelta() const { return rect ? rect->sizeDelta : Vector2{}; }
+    void SetSizeDelta(Vector2 pSize) { Rect().sizeDelta = pSize; }
+
+    // Components.
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... pArgs) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(pArgs)...);
+        T& result = *component;
+        Attach(std::move(component));
+        return result;
+    }
+
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& component : lstComponents) {
+            if (auto* found = dynamic_cast<T*>(component.get())) return found;
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const Object* at = this; at; at = at->parent) {
+            if (auto* found = at->GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool pIncludeInactive = false) const {
+        std::vector<T*> result;
+        CollectInChildren<T>(result, pIncludeInactive);
+        return result;
+    }
+
+    template <typename T>
+    T* GetComponentInChildren(bool pIncludeInactive = false) const {
+        auto all = GetComponentsInChildren<T>(pIncludeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return lstComponents; }
+
+    // Deferred: the object and its children go at the end of the frame.
+    void Destroy();
+    bool IsDestroyed() const { return destroyed; }
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& pResult, bool pIncludeInactive) const {
+        if (!pIncludeInactive && !ActiveInHierarchy()) return;
+        for (const auto& component : lstComponents) {
+            if (auto* found = dynamic_cast<T*>(component.get())) pResult.push_back(found);
+        }
+        for (const auto& child : lstChildren) child->CollectInChildren<T>(pResult, pIncludeInactive);
+    }
+
+    void Attach(std::unique_ptr<Component> pComponent);
+    void SetScene(Scene* pScene);
+    // Calls OnEnable/OnDisable of the subtree after a change of active state.
+    void PropagateActive(bool pWasActive);
+
+    Scene* scene = nullptr;
+    Object* parent = nullptr;
+    bool activeSelf = true;
+    bool destroyed = false;
+    std::vector<std::unique_ptr<Object>> lstChildren;
+    std::vector<std::unique_ptr<Component>> lstComponents;
+};

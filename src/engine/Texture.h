@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Vector.h"
+
+// A CPU pixel buffer, 8-bit RGB or RGBA, row 0 at the bottom as the scene counts it.
+// Apply() marks the pixels as uploaded; the renderer re-reads a texture whose
+// version changed.
+class Texture {
+public:
+    Texture(int pWidth, int pHeight, bool pHasAlpha = false);
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    bool HasAlpha() const { return hasAlpha; }
+    int Channels() const { return hasAlpha ? 4 : 3; }
+
+    void SetPixel(int pX, int pY, const Color& pColor);
+    Color GetPixel(int pX, int pY) const;
+
+    // Raw access: rows from the bottom, Channels() bytes per pixel.
+    std::uint8_t* Data() { return pixels.data(); }
+    const std::uint8_t* Data() const { return pixels.data(); }
+    std::size_t SizeInBytes() const { return pixels.size(); }
+
+    void Apply() { ++version; }
+    std::uint64_t Version() const { return version; }
+
+private:
+    int width;
+    int height;
+    bool hasAlpha;
+    std::vector<std::uint8_t> pixels;
+    std::uint64_t version = 0;
+};
+
+// A picture cut from a texture; the whole texture unless a rectangle is given.
+struct Sprite {
+    std::shared_ptr<Texture> texture;
+    Vector2 pivot{0.5f, 0.5f};
+    // A sprite drawn from vector artwork has a resource name and no texture.
+    std::string resourceName;
+
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> pTexture, Vector2 pPivot = {0.5f, 0.5f});
+    static std::shared_ptr<Sprite> FromResource(std::string pResourceName);
+};

@@ -1,0 +1,33 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include "platform/headless/HeadlessFileSystem.h"
+#include "platform/sdl/FilePreferences.h"
+#include "platform/sdl/SdlResources.h"
+
+namespace fs = std::filesystem;
+
+HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
+    services.clock = std::make_unique<VirtualClock>();
+    services.files = pDataFolder.empty() ? std::make_unique<HeadlessFileSystem>()
+                                         : std::make_unique<HeadlessFileSystem>(pDataFolder);
+    services.preferences = std::make_unique<FilePreferences>(services.files->PersistentDataPath() / "preferences.txt");
+    services.resources = std::make_unique<SdlResources>(TESSARY_SOURCE_ASSETS);
+    services.device = std::make_unique<HeadlessDevice>();
+    services.network = std::make_unique<HeadlessNetwork>();
+    services.urlOpener = std::make_unique<RecordingUrlOpener>();
+    services.textInput = std::make_unique<HeadlessTextInput>();
+    services.audio = std::make_unique<RecordingAudio>();
+    services.music = std::make_unique<RecordingMusic>();
+    previous = PlatformServices::Install(&services);
+}
+
+HeadlessPlatform::~HeadlessPlatform() { PlatformServices::Install(previous); }
+
+VirtualClock& HeadlessPlatform::Clock() { return static_cast<VirtualClock&>(*services.clock); }
+HeadlessDevice& HeadlessPlatform::Device() { return static_cast<HeadlessDevice&>(*services.device); }
+HeadlessNetwork& HeadlessPlatform::Network() { return static_cast<HeadlessNetwork&>(*services.network); }
+RecordingUrlOpener& HeadlessPlatform::UrlOpener() { return static_cast<RecordingUrlOpener&>(*services.urlOpener); }
+RecordingMusic& HeadlessPlatform::Music() { return static_cast<RecordingMusic&>(*services.music); }
+RecordingAudio& HeadlessPlatform::Audio() { return static_cast<RecordingAudio&>(*services.audio); }
+fs::path HeadlessPlatform::DataFolder() const { return services.files->PersistentDataPath(); }
+fs::path HeadlessPlatform::GalleryFolder() const { return DataFolder() / "Gallery"; }
