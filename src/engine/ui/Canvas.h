@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Vector.h"
+
+// The root of a screen-space UI. Widgets below it are laid out in canvas units
+// on a reference resolution; the scale factor maps them to screen pixels,
+// blending between matching the width (0) and the height (1) as the
+// logarithmic average of the two ratios. Canvases with a higher sorting order
+// draw above lower ones and above the world.
+class Canvas : public Component {
+public:
+    Vector2 referenceResolution{2048.0f, 1536.0f};
+    float matchWidthOrHeight = 1.0f;
+    int sortingOrder = 0;
+
+    float ScaleFactor() const;
+    // The canvas itself in canvas units: (0, 0) to the screen size over the scale.
+    Rect CanvasRect() const;
+
+    void Awake() override;
+};

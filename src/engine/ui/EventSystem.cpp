@@ -1,0 +1,130 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectLayout.h"
+
+Component* EventSystem::selected = nullptr;
+
+namespace {
+constexpr int kMouseId = -1;
+
+void RaycastIn(const Object& pObject, Vector2 pScreen, Graphic*& pHit) {
+    if (!pObject.ActiveSelf()) return;
+    for (const auto& component : pObject.Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (graphic && graphic->IsEnabled() && graphic->raycastTarget && graphic->BlocksPointer() &&
+            RectLayout::ScreenRect(pObject).Contains(pScreen)) {
+            pHit = graphic;  // later in scene order draws on top
+        }
+    }
+    for (const auto& child : pObject.Children()) RaycastIn(*child, pScreen, pHit);
+}
+
+template <typename Test>
+Component* FindHandler(Object* pFrom, Test pTest) {
+    for (Object* at = pFrom; at; at = at->Parent()) {
+        for (const auto& component : at->Components()) {
+            auto* handler = dynamic_cast<IPointerHandler*>(component.get());
+            if (handler && component->IsActiveAndEnabled() && pTest(*handler)) return component.get();
+        }
+    }
+    return nullptr;
+}
+
+IPointerHandler& AsHandler(Component* pComponent) { return dynamic_cast<IPointerHandler&>(*pComponent); }
+
+bool IsInTree(const Object& pObject, const Component* pComponent) {
+    for (const auto& component : pObject.Components()) {
+        if (component.get() == pComponent) return !pObject.IsDestroyed();
+    }
+    return std::any_of(pObject.Children().begin(), pObject.Children().end(),
+                       [&](const auto& child) { return IsInTree(*child, pComponent); });
+}
+}  // namespace
+
+Graphic* EventSystem::Raycast(const Scene& pScene, Vector2 pScreen) {
+    std::vector<Canvas*> canvases = const_cast<Scene&>(pScene).Root().GetComponentsInChildren<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    Graphic* top = nullptr;
+    for (Canvas* canvas : canvases) {
+        Graphic* hit = nullptr;
+        RaycastIn(canvas->GetObject(), pScreen, hit);
+        if (hit) top = hit;
+    }
+    return top;
+}
+
+void EventSystem::SetSelected(Component* pComponent) { selected = pComponent; }
+
+void EventSystem::OnDestroy() {
+    pointers.clear();
+    selected = nullptr;
+}
+
+bool EventSystem::StillThere(const Component* pComponent) const {
+    return pComponent && IsInTree(GetScene().Root(), pComponent) && pComponent->IsActiveAndEnabled();
+}
+
+void EventSystem::Press(int pId, Vector2 pPosition) {
+    Pointer pointer;
+    pointer.data.pointerId = pId;
+    pointer.data.position = pointer.data.pressPosition = pPosition;
+    Graphic* hit = Raycast(GetScene(), pPosition);
+    Object* target = hit ? &hit->GetObject() : nullptr;
+    pointer.data.pressed = target;
+    pointer.pressHandler = FindHandler(target, [](IPointerHandler& h) { return h.HandlesPress(); });
+    pointer.dragHandler = FindHandler(target, [](IPointerHandler& h) { return h.HandlesDrag(); });
+    if (selected && (!pointer.pressHandler || pointer.pressHandler != selected)) selected = nullptr;
+    if (pointer.pressHandler) AsHandler(pointer.pressHandler).OnPointerDown(pointer.data);
+    pointers[pId] = pointer;
+}
+
+void EventSystem::Move(Pointer& pPointer, Vector2 pPosition) {
+    pPointer.data.delta = pPosition - pPointer.data.position;
+    pPointer.data.position = pPosition;
+    if (!StillThere(pPointer.dragHandler)) pPointer.dragHandler = nullptr;
+    if (!pPointer.dragHandler) return;
+    if (!pPointer.data.dragging && (pPosition - pPointer.data.pressPosition).Magnitude() >= dragThreshold) {
+        pPointer.data.dragging = true;
+        AsHandler(pPointer.dragHandler).OnBeginDrag(pPointer.data);
+    }
+    if (pPointer.data.dragging && pPointer.data.delta != Vector2{}) AsHandler(pPointer.dragHandler).OnDrag(pPointer.data);
+}
+
+void EventSystem::Release(int pId, Vector2 pPosition) {
+    auto found = pointers.find(pId);
+    if (found == pointers.end()) return;
+    Pointer pointer = found->second;
+    pointers.erase(found);
+    Move(pointer, pPosition);
+    if (StillThere(pointer.pressHandler)) {
+        IPointerHandler& handler = AsHandler(pointer.pressHandler);
+        handler.OnPointerUp(pointer.data);
+        Graphic* hit = Raycast(GetScene(), pPosition);
+        bool over = false;
+        for (Object* at = hit ? &hit->GetObject() : nullptr; at && !over; at = at->Parent()) over = at == &pointer.pressHandler->GetObject();
+        if (over && !pointer.data.dragging && StillThere(pointer.pressHandler)) handler.OnPointerClick(pointer.data);
+    }
+    if (pointer.data.dragging && StillThere(pointer.dragHandler)) AsHandler(pointer.dragHandler).OnEndDrag(pointer.data);
+}
+
+void EventSystem::Update() {
+    const auto& touches = Input::Touches();
+    for (const Touch& touch : touches) {
+        if (touch.phase == TouchPhase::Began) Press(touch.fingerId, touch.position);
+        else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) Release(touch.fingerId, touch.position);
+        else if (auto found = pointers.find(touch.fingerId); found != pointers.end()) Move(found->second, touch.position);
+    }
+    if (!touches.empty()) return;
+    const Vector2 mouse = Input::MousePosition();
+    if (Input::GetMouseButtonDown()) Press(kMouseId, mouse);
+    if (auto found = pointers.find(kMouseId); found != pointers.end() && Input::GetMouseButton() && !Input::GetMouseButtonDown()) Move(found->second, mouse);
+    if (Input::GetMouseButtonUp()) Release(kMouseId, mouse);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Object.h"
+
+class Canvas;
+
+// Where UI rectangles land. A UI object's rectangle is placed in its
+// parent's (the canvas for the top ones) by its anchors, pivot, sizeDelta and
+// localPosition (the anchored position); its scale grows it about the pivot.
+class RectLayout {
+public:
+    // The canvas above a UI object, or none.
+    static Canvas* CanvasOf(const Object& pObject);
+    // The rectangle in canvas units, without the object's own scale.
+    static Rect LocalRect(const Object& pObject);
+    // The rectangle in screen pixels, scales included.
+    static Rect ScreenRect(const Object& pObject);
+    // Size in canvas units (what layout code reads as the rectangle's size).
+    static Vector2 Size(const Object& pObject);
+    // Converts a screen point to the canvas units of an object's canvas.
+    static Vector2 ScreenToCanvas(const Object& pObject, Vector2 pScreen);
+};
