@@ -40,6 +40,21 @@ Component* FindHandler(Object* pFrom, Test pTest) {
 
 IPointerHandler& AsHandler(Component* pComponent) { return dynamic_cast<IPointerHandler&>(*pComponent); }
 
+std::vector<IPointerHandler*> DragHandlersOn(const Object& pObject) {
+    std::vector<IPointerHandler*> result;
+    for (const auto& component : pObject.Components()) {
+        auto* handler = dynamic_cast<IPointerHandler*>(component.get());
+        if (handler && handler->HandlesDrag()) result.push_back(handler);
+    }
+    return result;
+}
+
+bool IsInTree(const Object& pRoot, const Object* pObject) {
+    if (&pRoot == pObject) return !pRoot.IsDestroyed();
+    return std::any_of(pRoot.Children().begin(), pRoot.Children().end(),
+                       [&](const auto& child) { return IsInTree(*child, pObject); });
+}
+
 bool IsInTree(const Object& pObject, const Component* pComponent) {
     for (const auto& component : pObject.Components()) {
         if (component.get() == pComponent) return !pObject.IsDestroyed();
@@ -72,6 +87,20 @@ bool EventSystem::StillThere(const Component* pComponent) const {
     return pComponent && IsInTree(GetScene().Root(), pComponent) && pComponent->IsActiveAndEnabled();
 }
 
+bool EventSystem::StillThere(const Object* pObject) const {
+    return pObject && pObject->ActiveInHierarchy() && IsInTree(GetScene().Root(), pObject);
+}
+
+template <typename Call>
+void EventSystem::SendDrag(Pointer& pPointer, Call pCall) {
+    // Each handler is asked whether it is enabled when its turn comes: one may
+    // switch another off (a nested view handing its drag to the outer one).
+    for (IPointerHandler* handler : DragHandlersOn(*pPointer.dragObject)) {
+        auto* component = dynamic_cast<Component*>(handler);
+        if (StillThere(pPointer.dragObject) && component->IsActiveAndEnabled()) pCall(*handler);
+    }
+}
+
 void EventSystem::Press(int pId, Vector2 pPosition) {
     Pointer pointer;
     pointer.data.pointerId = pId;
@@ -80,8 +109,10 @@ void EventSystem::Press(int pId, Vector2 pPosition) {
     Object* target = hit ? &hit->GetObject() : nullptr;
     pointer.data.pressed = target;
     pointer.pressHandler = FindHandler(target, [](IPointerHandler& h) { return h.HandlesPress(); });
-    pointer.dragHandler = FindHandler(target, [](IPointerHandler& h) { return h.HandlesDrag(); });
+    Component* dragHandler = FindHandler(target, [](IPointerHandler& h) { return h.HandlesDrag(); });
+    pointer.dragObject = dragHandler ? &dragHandler->GetObject() : nullptr;
     if (selected && (!pointer.pressHandler || pointer.pressHandler != selected)) selected = nullptr;
+    if (pointer.dragObject) SendDrag(pointer, [&](IPointerHandler& h) { h.OnInitializePotentialDrag(pointer.data); });
     if (pointer.pressHandler) AsHandler(pointer.pressHandler).OnPointerDown(pointer.data);
     pointers[pId] = pointer;
 }
@@ -89,13 +120,13 @@ void EventSystem::Press(int pId, Vector2 pPosition) {
 void EventSystem::Move(Pointer& pPointer, Vector2 pPosition) {
     pPointer.data.delta = pPosition - pPointer.data.position;
     pPointer.data.position = pPosition;
-    if (!StillThere(pPointer.dragHandler)) pPointer.dragHandler = nullptr;
-    if (!pPointer.dragHandler) return;
+    if (!StillThere(pPointer.dragObject)) pPointer.dragObject = nullptr;
+    if (!pPointer.dragObject) return;
     if (!pPointer.data.dragging && (pPosition - pPointer.data.pressPosition).Magnitude() >= dragThreshold) {
         pPointer.data.dragging = true;
-        AsHandler(pPointer.dragHandler).OnBeginDrag(pPointer.data);
+        SendDrag(pPointer, [&](IPointerHandler& h) { h.OnBeginDrag(pPointer.data); });
     }
-    if (pPointer.data.dragging && pPointer.data.delta != Vector2{}) AsHandler(pPointer.dragHandler).OnDrag(pPointer.data);
+    if (pPointer.data.dragging && pPointer.data.delta != Vector2{}) SendDrag(pPointer, [&](IPointerHandler& h) { h.OnDrag(pPointer.data); });
 }
 
 void EventSystem::Release(int pId, Vector2 pPosition) {
@@ -112,7 +143,7 @@ void EventSystem::Release(int pId, Vector2 pPosition) {
         for (Object* at = hit ? &hit->GetObject() : nullptr; at && !over; at = at->Parent()) over = at == &pointer.pressHandler->GetObject();
         if (over && !pointer.data.dragging && StillThere(pointer.pressHandler)) handler.OnPointerClick(pointer.data);
     }
-    if (pointer.data.dragging && StillThere(pointer.dragHandler)) AsHandler(pointer.dragHandler).OnEndDrag(pointer.data);
+    if (pointer.data.dragging && StillThere(pointer.dragObject)) SendDrag(pointer, [&](IPointerHandler& h) { h.OnEndDrag(pointer.data); });
 }
 
 void EventSystem::Update() {

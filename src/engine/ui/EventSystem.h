@@ -32,13 +32,17 @@ private:
     struct Pointer {
         PointerEventData data;
         Component* pressHandler = nullptr;
-        Component* dragHandler = nullptr;
+        Object* dragObject = nullptr;
     };
+
+    template <typename Call>
+    void SendDrag(Pointer& pPointer, Call pCall);
 
     void Press(int pId, Vector2 pPosition);
     void Move(Pointer& pPointer, Vector2 pPosition);
     void Release(int pId, Vector2 pPosition);
     bool StillThere(const Component* pComponent) const;
+    bool StillThere(const Object* pObject) const;
 
     std::map<int, Pointer> pointers;
     static Component* selected;

@@ -17,7 +17,10 @@ struct PointerEventData {
 
 // UI components that react to the pointer implement the calls they need. Press
 // and click go to the top widget under the pointer and its ancestors, the
-// first that handles them; drags go to the first ancestor that handles drags.
+// first that handles them. Drags go to the nearest object (the widget or an
+// ancestor) with a drag handler, and there to every enabled drag handler on
+// it in component order, so that a component beside a scroll view can watch
+// or take over its drags.
 class IPointerHandler {
 public:
     virtual ~IPointerHandler() = default;
@@ -26,6 +29,8 @@ public:
     virtual void OnPointerDown(PointerEventData&) {}
     virtual void OnPointerUp(PointerEventData&) {}
     virtual void OnPointerClick(PointerEventData&) {}
+    // On press, before any drag: a moving view stops under the finger.
+    virtual void OnInitializePotentialDrag(PointerEventData&) {}
     virtual void OnBeginDrag(PointerEventData&) {}
     virtual void OnDrag(PointerEventData&) {}
     virtual void OnEndDrag(PointerEventData&) {}

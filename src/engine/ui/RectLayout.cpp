@@ -55,3 +55,20 @@ Vector2 RectLayout::ScreenToCanvas(const Object& pObject, Vector2 pScreen) {
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     return pScreen / scale;
 }
+
+Rect RectLayout::CanvasRect(const Object& pObject) { return Place(pObject).rect; }
+
+Vector2 RectLayout::ScaleAbove(const Object& pObject) {
+    Vector2 scale{1, 1};
+    for (const Object* at = pObject.Parent(); at && !at->GetComponent<Canvas>(); at = at->Parent()) {
+        scale = {scale.x * at->localScale.x, scale.y * at->localScale.y};
+    }
+    return scale;
+}
+
+Vector2 RectLayout::OwnSize(const Object& pObject) {
+    const Placed placed = Place(pObject);
+    const float sx = placed.scale.x == 0 ? 1 : placed.scale.x;
+    const float sy = placed.scale.y == 0 ? 1 : placed.scale.y;
+    return {placed.rect.width / sx, placed.rect.height / sy};
+}

@@ -19,4 +19,12 @@ public:
     static Vector2 Size(const Object& pObject);
     // Converts a screen point to the canvas units of an object's canvas.
     static Vector2 ScreenToCanvas(const Object& pObject, Vector2 pScreen);
+    // The rectangle in canvas units, every scale included.
+    static Rect CanvasRect(const Object& pObject);
+    // Product of the scales of the UI ancestors below the canvas: one local
+    // unit of the object (its localPosition, its sizeDelta) is this many canvas units.
+    static Vector2 ScaleAbove(const Object& pObject);
+    // The rectangle's size in the object's own local units (what its children's
+    // anchors span).
+    static Vector2 OwnSize(const Object& pObject);
 };

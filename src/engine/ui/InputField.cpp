@@ -1,0 +1,124 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
+
+namespace {
+bool IsContinuation(unsigned char pByte) { return (pByte & 0xC0) == 0x80; }
+
+// Splits UTF-8 text into code points; a stray continuation byte stays with
+// the code point before it.
+std::vector<std::string> CodePoints(const std::string& pUtf8) {
+    std::vector<std::string> result;
+    for (char c : pUtf8) {
+        if (result.empty() || !IsContinuation(static_cast<unsigned char>(c))) result.emplace_back();
+        result.back() += c;
+    }
+    return result;
+}
+
+ITextInput* TextInput() {
+    return PlatformServices::IsInstalled() ? PlatformServices::Current().textInput.get() : nullptr;
+}
+}  // namespace
+
+int InputField::CharacterCount(const std::string& pUtf8) { return static_cast<int>(CodePoints(pUtf8).size()); }
+
+void InputField::SetText(const std::string& pText) { Assign(pText, true); }
+
+void InputField::SetTextWithoutNotify(const std::string& pText) { Assign(pText, false); }
+
+void InputField::Assign(std::string pText, bool pNotify) {
+    if (characterLimit > 0) {
+        std::string cut;
+        int count = 0;
+        for (const std::string& character : CodePoints(pText)) {
+            if (count++ == characterLimit) break;
+            cut += character;
+        }
+        pText = std::move(cut);
+    }
+    if (pText == text) return;
+    text = std::move(pText);
+    Refresh();
+    if (pNotify) Notify(lstOnValueChanged, text);
+}
+
+std::string InputField::DisplayText() const {
+    if (contentType != ContentType::Password) return text;
+    return std::string(CharacterCount(text), '*');
+}
+
+void InputField::Refresh() {
+    if (textComponent) textComponent->text = DisplayText();
+    if (placeholder) placeholder->SetEnabled(text.empty());
+}
+
+void InputField::Notify(const std::vector<std::function<void(const std::string&)>>& pListeners, const std::string& pText) {
+    auto listeners = pListeners;
+    for (auto& listener : listeners) listener(pText);
+}
+
+bool InputField::Accepts(const std::string& pSoFar, const std::string& pCharacter) const {
+    if (pCharacter.size() == 1 && static_cast<unsigned char>(pCharacter[0]) < 0x20) return false;
+    if (characterLimit > 0 && CharacterCount(pSoFar) >= characterLimit) return false;
+    if (contentType == ContentType::Email) {
+        if (pCharacter == " ") return false;
+        if (pCharacter == "@" && pSoFar.find('@') != std::string::npos) return false;
+    }
+    return true;
+}
+
+void InputField::Type(const std::string& pUtf8) {
+    std::string typed = text;
+    for (const std::string& character : CodePoints(pUtf8)) {
+        if (Accepts(typed, character)) typed += character;
+    }
+    Assign(typed, true);
+}
+
+void InputField::Backspace() {
+    std::vector<std::string> characters = CodePoints(text);
+    if (characters.empty()) return;
+    characters.pop_back();
+    std::string shorter;
+    for (const std::string& character : characters) shorter += character;
+    Assign(shorter, true);
+}
+
+void InputField::ActivateInputField() {
+    if (!interactable || !IsActiveAndEnabled()) return;
+    EventSystem::SetSelected(this);
+    if (focused) return;
+    focused = true;
+    if (ITextInput* input = TextInput()) input->Start();
+}
+
+void InputField::DeactivateInputField() {
+    if (!focused) return;
+    focused = false;
+    if (EventSystem::Selected() == this) EventSystem::SetSelected(nullptr);
+    if (ITextInput* input = TextInput()) input->Stop();
+    Notify(lstOnEndEdit, text);
+}
+
+void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+
+void InputField::Awake() { Refresh(); }
+
+void InputField::Update() {
+    if (!focused) return;
+    // A press elsewhere took the focus away.
+    if (EventSystem::Selected() != this) {
+        DeactivateInputField();
+        return;
+    }
+    if (!Input::InputString().empty()) Type(Input::InputString());
+    if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
+    if (Input::GetKeyDown(KeyCode::Return)) DeactivateInputField();
+}
+
+void InputField::OnDisable() { DeactivateInputField(); }
