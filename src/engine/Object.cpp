@@ -101,7 +101,6 @@ void Object::SetActive(bool pActive) {
 }
 
 void Object::PropagateActive(bool pWasActive) {
-    if (!activeSelf) return;
     const bool becameActive = !pWasActive;
     for (auto& component : lstComponents) {
         Component& c = *component;
@@ -123,7 +122,10 @@ void Object::PropagateActive(bool pWasActive) {
             }
         }
     }
-    for (std::size_t i = 0; i < lstChildren.size(); ++i) lstChildren[i]->PropagateActive(pWasActive);
+    // A child that is inactive itself saw no change.
+    for (std::size_t i = 0; i < lstChildren.size(); ++i) {
+        if (lstChildren[i]->activeSelf) lstChildren[i]->PropagateActive(pWasActive);
+    }
 }
 
 Vector3 Object::Position() const {

@@ -29,6 +29,14 @@ Object* FindIn(const Object& pObject, const std::string& pName, bool pIncludeIna
     }
     return nullptr;
 }
+
+// Destroyed itself or going with a destroyed ancestor at the end of the frame.
+bool IsGoing(const Object& pObject) {
+    for (const Object* at = &pObject; at; at = at->Parent()) {
+        if (at->IsDestroyed()) return true;
+    }
+    return false;
+}
 }  // namespace
 
 Object* Scene::Find(const std::string& pName, bool pIncludeInactive) const {
@@ -100,7 +108,7 @@ void Scene::RunFrame() {
     }
     Activate();
     for (Component* component : active) {
-        if (component->started && component->IsActiveAndEnabled() && !component->owner->IsDestroyed()) component->Update();
+        if (component->started && component->IsActiveAndEnabled() && !IsGoing(*component->owner)) component->Update();
     }
 
     // Routines run on active objects, also for disabled components.
