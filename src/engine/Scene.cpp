@@ -79,12 +79,12 @@ void Scene::Activate() {
     }
 }
 
-void Scene::CollectActive(Object& pObject, std::vector<Component*>& pOut) {
+void Scene::CollectActive(Object& pObject, std::vector<Component*>& pOut, bool pWithDisabled) {
     if (!pObject.ActiveSelf() || pObject.IsDestroyed()) return;
     for (auto& component : pObject.lstComponents) {
-        if (component->awake && component->enabled) pOut.push_back(component.get());
+        if (component->awake && (component->enabled || pWithDisabled)) pOut.push_back(component.get());
     }
-    for (std::size_t i = 0; i < pObject.lstChildren.size(); ++i) CollectActive(*pObject.lstChildren[i], pOut);
+    for (std::size_t i = 0; i < pObject.lstChildren.size(); ++i) CollectActive(*pObject.lstChildren[i], pOut, pWithDisabled);
 }
 
 void Scene::RunFrame() {
@@ -113,7 +113,7 @@ void Scene::RunFrame() {
 
     // Routines run on active objects, also for disabled components.
     std::vector<Component*> withRoutines;
-    CollectActive(*root, withRoutines);
+    CollectActive(*root, withRoutines, true);
     for (Component* component : withRoutines) {
         if (!component->lstRoutines.empty()) component->StepRoutines();
     }

@@ -51,7 +51,7 @@ public:
 
 private:
     void StartComponents(Object& pObject);
-    void CollectActive(Object& pObject, std::vector<Component*>& pOut);
+    void CollectActive(Object& pObject, std::vector<Component*>& pOut, bool pWithDisabled = false);
     void DestroyPending();
     void TearDown(Object& pObject);
 
