@@ -1,0 +1,98 @@
+#include "app/TessaryApp.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/MainScene.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayScript.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/DesktopPlatform.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlEventPump.h"
+
+namespace {
+constexpr double kFrameSeconds = 1.0 / ReplayPlayer::kFramesPerSecond;
+
+// Keeps a window that has no vsync from spinning faster than the app needs.
+class FramePacer {
+public:
+    void Wait() {
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        const auto now = std::chrono::steady_clock::now();
+        if (next > now) {
+            std::this_thread::sleep_until(next);
+        } else {
+            next = now;
+        }
+    }
+
+private:
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+};
+
+void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
+    pDisplay.UpdateScreenSize();
+    pScene.RunFrame();
+    pDisplay.Render(pScene);
+    pDisplay.Present();
+}
+
+std::unique_ptr<SdlDisplay> OpenDisplay(const AppOptions& pOptions) {
+    if (pOptions.headless) return SdlDisplay::OpenOffscreen(pOptions.width, pOptions.height);
+    return SdlDisplay::OpenWindow("Tessary", pOptions.width, pOptions.height, pOptions.fullscreen);
+}
+}  // namespace
+
+int TessaryApp::Run() {
+    std::optional<ReplayScript> script;
+    if (!options.replay.empty()) {
+        script = ReplayScript::Load(options.replay.string());
+        if (!script->IsValid()) {
+            Log::Error("Replay: " + script->error);
+            return 2;
+        }
+    }
+    // Headless runs and replays keep virtual time, so that they repeat exactly.
+    std::unique_ptr<HeadlessPlatform> headless;
+    std::unique_ptr<DesktopPlatform> desktop;
+    if (options.headless) {
+        headless = std::make_unique<HeadlessPlatform>(options.dataFolder);
+    } else {
+        desktop = std::make_unique<DesktopPlatform>(options.dataFolder, script ? std::make_unique<VirtualClock>() : nullptr);
+    }
+    PlatformServices& services = headless ? headless->Services() : desktop->Services();
+    std::unique_ptr<SdlDisplay> display = OpenDisplay(options);
+    if (!display) return 1;
+
+    Input::Reset();
+    Scene scene("main", services.clock.get());
+    BuildMainScene(scene);
+    RunFrame(scene, *display);
+
+    std::optional<ReplayPlayer> player;
+    if (script) {
+        player.emplace(std::move(script->commands), scene, [&](const std::filesystem::path& pFile) {
+            display->Render(scene);
+            return display->SavePng(pFile);
+        });
+    } else if (options.headless) {
+        Log::Info("Headless: no replay given; running until interrupted");
+    }
+    std::optional<SdlEventPump> pump;
+    if (display->HasWindow()) pump.emplace(*display);
+    auto* virtualClock = dynamic_cast<VirtualClock*>(services.clock.get());
+    FramePacer pacer;
+    while (!pump || pump->Poll()) {
+        if (player && !player->BeforeFrame()) break;
+        if (virtualClock) virtualClock->Advance(kFrameSeconds);
+        RunFrame(scene, *display);
+        if (pump) pacer.Wait();
+    }
+    return player && !player->Error().empty() ? 1 : 0;
+}

@@ -1,0 +1,33 @@
+#include "platform/sdl/DesktopPlatform.h"
+
+#include <cstdlib>
+
+#include "platform/sdl/DesktopDevice.h"
+#include "platform/sdl/DesktopFileSystem.h"
+#include "platform/sdl/DesktopNetwork.h"
+#include "platform/sdl/DesktopUrlOpener.h"
+#include "platform/sdl/FilePreferences.h"
+#include "platform/sdl/SdlResources.h"
+#include "platform/sdl/SdlTextInput.h"
+#include "platform/sdl/SteadyClock.h"
+
+namespace fs = std::filesystem;
+
+DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> pClock) {
+    services.clock = pClock ? std::move(pClock) : std::make_unique<SteadyClock>();
+    services.files = std::make_unique<DesktopFileSystem>(pDataFolder.empty() ? DesktopFileSystem::DefaultDataFolder() : pDataFolder);
+    services.preferences = std::make_unique<FilePreferences>(DesktopFileSystem::DefaultConfigFolder() / "preferences.txt");
+    services.resources = std::make_unique<SdlResources>(AssetsFolder());
+    services.device = std::make_unique<DesktopDevice>();
+    services.network = std::make_unique<DesktopNetwork>();
+    services.urlOpener = std::make_unique<DesktopUrlOpener>();
+    services.textInput = std::make_unique<SdlTextInput>();
+    previous = PlatformServices::Install(&services);
+}
+
+DesktopPlatform::~DesktopPlatform() { PlatformServices::Install(previous); }
+
+fs::path DesktopPlatform::AssetsFolder() {
+    const char* overridden = std::getenv("TESSARY_ASSETS");
+    return overridden && *overridden ? fs::path(overridden) : fs::path(TESSARY_SOURCE_ASSETS);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/platform/PlatformServices.h"
+
+// The desktop registry, installed while it lives: steady clock, XDG data and
+// config folders, the assets folder, device facts, reachability, the browser
+// and SDL text input.
+class DesktopPlatform {
+public:
+    // pDataFolder empty: the default data folder. pClock null: the steady clock
+    // (replays bring a virtual one).
+    explicit DesktopPlatform(std::filesystem::path pDataFolder = {}, std::unique_ptr<IClock> pClock = nullptr);
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    PlatformServices& Services() { return services; }
+
+    // $TESSARY_ASSETS, else the source tree's assets folder.
+    static std::filesystem::path AssetsFolder();
+
+private:
+    PlatformServices services;
+    PlatformServices* previous = nullptr;
+};

@@ -1,0 +1,198 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectLayout.h"
+
+namespace {
+Uint8 Byte(float pValue) { return static_cast<Uint8>(std::lround(std::clamp(pValue, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ToSdlColor(const Color& pColor, float pAlpha) { return {Byte(pColor.r), Byte(pColor.g), Byte(pColor.b), Byte(pAlpha)}; }
+
+bool IsVisible(const Object& pObject) {
+    for (const Object* at = &pObject; at; at = at->Parent()) {
+        if (!at->ActiveSelf() || at->IsDestroyed()) return false;
+    }
+    return true;
+}
+
+void CollectSprites(const Object& pObject, std::vector<const SpriteRenderer*>& pOut) {
+    if (!pObject.ActiveSelf() || pObject.IsDestroyed()) return;
+    for (const auto& component : pObject.Components()) {
+        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get()); sprite && sprite->IsEnabled()) pOut.push_back(sprite);
+    }
+    for (const auto& child : pObject.Children()) CollectSprites(*child, pOut);
+}
+
+// The scene's main camera, or the first camera when none has woken yet.
+const Camera* FindCamera(Scene& pScene) {
+    if (pScene.MainCamera()) return pScene.MainCamera();
+    for (const Camera* camera : pScene.Root().GetComponentsInChildren<Camera>()) {
+        if (camera->IsEnabled()) return camera;
+    }
+    return nullptr;
+}
+
+int HorizontalOf(TextAnchor pAnchor) { return static_cast<int>(pAnchor) % 3; }
+int VerticalOf(TextAnchor pAnchor) { return static_cast<int>(pAnchor) / 3; }  // 0 upper, 1 middle, 2 lower
+
+// The part of a rectangle that keeps the picture's aspect ratio, centred.
+SDL_FRect Fitted(const SDL_FRect& pRect, float pAspect) {
+    if (pAspect <= 0 || pRect.h <= 0) return pRect;
+    if (pRect.w / pRect.h > pAspect) {
+        const float width = pRect.h * pAspect;
+        return {pRect.x + (pRect.w - width) * 0.5f, pRect.y, width, pRect.h};
+    }
+    const float height = pRect.w / pAspect;
+    return {pRect.x, pRect.y + (pRect.h - height) * 0.5f, pRect.w, height};
+}
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* pRenderer) : renderer(pRenderer), textures(pRenderer), texts(pRenderer) {}
+
+SDL_FRect SceneRenderer::ToSdl(const Rect& pRect) const {
+    return {pRect.x, static_cast<float>(outputHeight) - pRect.y - pRect.height, pRect.width, pRect.height};
+}
+
+SDL_FPoint SceneRenderer::ToSdl(float pX, float pY) const { return {pX, static_cast<float>(outputHeight) - pY}; }
+
+void SceneRenderer::Submit(SDL_Texture* pTexture) {
+    if (!mesh.indices.empty()) {
+        SDL_RenderGeometry(renderer, pTexture, mesh.vertices.data(), static_cast<int>(mesh.vertices.size()), mesh.indices.data(),
+                           static_cast<int>(mesh.indices.size()));
+    }
+    mesh.Clear();
+}
+
+void SceneRenderer::Render(Scene& pScene) {
+    int width = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &outputHeight);
+    const Camera* camera = FindCamera(pScene);
+    const Color background = camera ? camera->background : Color::Black();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (camera) DrawWorld(pScene, camera);
+    std::vector<Canvas*> canvases = pScene.Root().GetComponentsInChildren<Canvas>();
+    std::erase_if(canvases, [](const Canvas* c) { return !c->IsEnabled(); });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Canvas* canvas : canvases) DrawCanvas(*canvas);
+    textures.EndFrame();
+    texts.EndFrame();
+}
+
+void SceneRenderer::DrawWorld(Scene& pScene, const Camera* pCamera) {
+    std::vector<const SpriteRenderer*> sprites;
+    CollectSprites(pScene.Root(), sprites);
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+    auto toScreen = [&](const Object& pObject, Vector2 pLocal) {
+        const Vector2 screen = pCamera->WorldToScreenPoint(Vector3(pObject.TransformPoint(pLocal)));
+        return ToSdl(screen.x, screen.y);
+    };
+    for (const SpriteRenderer* sprite : sprites) {
+        const Object& object = sprite->GetObject();
+        const SDL_Color color = ToSdlColor(sprite->color, sprite->color.a);
+        if (!sprite->polygon.empty()) {
+            std::vector<SDL_FPoint> points;
+            for (Vector2 local : sprite->polygon) points.push_back(toScreen(object, local));
+            ShapeGeometry::AddPolygon(mesh, points, color);
+            Submit(nullptr);
+            continue;
+        }
+        if (!sprite->sprite) continue;
+        const Vector2 pivot = sprite->sprite->pivot;
+        const float left = -pivot.x * sprite->size.x, right = (1 - pivot.x) * sprite->size.x;
+        const float bottom = -pivot.y * sprite->size.y, top = (1 - pivot.y) * sprite->size.y;
+        const SDL_FPoint corners[4] = {toScreen(object, {left, top}), toScreen(object, {right, top}), toScreen(object, {right, bottom}),
+                                       toScreen(object, {left, bottom})};
+        const float pixelHeight = std::abs(corners[3].y - corners[0].y);
+        SDL_Texture* texture = textures.Get(*sprite->sprite, static_cast<int>(pixelHeight));
+        if (!texture) continue;
+        ShapeGeometry::AddCorners(mesh, corners, color);
+        Submit(texture);
+    }
+}
+
+void SceneRenderer::DrawCanvas(const Canvas& pCanvas) {
+    if (!IsVisible(pCanvas.GetObject())) return;
+    DrawUiObject(pCanvas.GetObject(), pCanvas.ScaleFactor());
+}
+
+void SceneRenderer::DrawUiObject(const Object& pObject, float pScale) {
+    if (!pObject.ActiveSelf() || pObject.IsDestroyed()) return;
+    const SDL_FRect rect = ToSdl(RectLayout::ScreenRect(pObject));
+    for (const auto& component : pObject.Components()) {
+        if (!component->IsEnabled()) continue;
+        if (auto* image = dynamic_cast<const Image*>(component.get())) DrawImage(*image, rect, pScale);
+        if (auto* label = dynamic_cast<const Label*>(component.get())) DrawLabel(*label, rect, pScale);
+    }
+    for (const auto& child : pObject.Children()) {
+        // A canvas inside a canvas draws in its own turn.
+        if (!child->GetComponent<Canvas>()) DrawUiObject(*child, pScale);
+    }
+}
+
+void SceneRenderer::DrawImage(const Image& pImage, const SDL_FRect& pRect, float pScale) {
+    const float alpha = pImage.EffectiveAlpha();
+    if (alpha <= 0 || pImage.fillAmount <= 0 || pRect.w <= 0 || pRect.h <= 0) return;
+    const SDL_Color color = ToSdlColor(pImage.color * pImage.tint, alpha);
+    SDL_Texture* texture = pImage.sprite ? textures.Get(*pImage.sprite, static_cast<int>(pRect.h)) : nullptr;
+    // A sprite that cannot be shown leaves its place empty rather than a flat block.
+    if (pImage.sprite && !texture) return;
+    const bool clipped = pImage.fillAmount < 1.0f;
+    if (clipped) {
+        const SDL_Rect clip{static_cast<int>(std::floor(pRect.x)), static_cast<int>(std::floor(pRect.y)),
+                            static_cast<int>(std::ceil(pRect.w * pImage.fillAmount)), static_cast<int>(std::ceil(pRect.h))};
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+    if (texture) {
+        int width = 0, height = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+        if (pImage.type == Image::Type::Sliced && pImage.cornerRadius > 0) {
+            ShapeGeometry::AddSliced(mesh, pRect, pImage.cornerRadius * pScale, {pImage.cornerRadius / width, pImage.cornerRadius / height}, color);
+        } else {
+            ShapeGeometry::AddQuad(mesh, pImage.preserveAspect ? Fitted(pRect, static_cast<float>(width) / height) : pRect, color);
+        }
+    } else if (pImage.shape == Image::Shape::Ellipse) {
+        ShapeGeometry::AddEllipse(mesh, pRect, color);
+    } else {
+        ShapeGeometry::AddRoundedRect(mesh, pRect, pImage.cornerRadius * pScale, color);
+    }
+    Submit(texture);
+    if (clipped) SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void SceneRenderer::DrawLabel(const Label& pLabel, const SDL_FRect& pRect, float pScale) {
+    const float alpha = pLabel.EffectiveAlpha();
+    if (alpha <= 0 || pLabel.text.empty()) return;
+    TextRequest request;
+    request.text = pLabel.text;
+    request.fontName = pLabel.fontName;
+    const float size = pLabel.bestFit ? pLabel.maxFontSize : pLabel.fontSize;
+    request.pixelSize = std::max(1, static_cast<int>(std::lround(size * pScale)));
+    request.minPixelSize = pLabel.bestFit ? std::max(1, static_cast<int>(std::lround(pLabel.minFontSize * pScale))) : request.pixelSize;
+    request.width = static_cast<int>(std::lround(pRect.w));
+    request.height = static_cast<int>(std::lround(pRect.h));
+    request.horizontalAlignment = HorizontalOf(pLabel.alignment);
+    request.bold = pLabel.bold;
+    request.lineSpacing = pLabel.lineSpacing;
+    const TextImage image = texts.Render(request);
+    if (!image.texture) return;
+    const int vertical = VerticalOf(pLabel.alignment);
+    const float y = vertical == 0 ? pRect.y : vertical == 1 ? pRect.y + (pRect.h - image.height) * 0.5f : pRect.y + pRect.h - image.height;
+    const float x = pRect.x + (pRect.w - image.width) * 0.5f;
+    // Whole pixels keep the glyphs sharp.
+    ShapeGeometry::AddQuad(mesh, {std::round(x), std::round(y), static_cast<float>(image.width), static_cast<float>(image.height)},
+                           ToSdlColor(pLabel.color * pLabel.tint, alpha));
+    Submit(image.texture);
+}

@@ -1,0 +1,101 @@
+#include "platform/sdl/SdlDisplay.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "platform/sdl/SceneRenderer.h"
+
+std::unique_ptr<SdlDisplay> SdlDisplay::OpenWindow(const std::string& pTitle, int pWidth, int pHeight, bool pFullscreen) {
+    // Touches arrive as finger events only; synthesised mouse events would paint twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Display: cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlDisplay> display(new SdlDisplay());
+    display->ownsVideo = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (pFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    display->window = SDL_CreateWindow(pTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pWidth, pHeight, flags);
+    if (!display->window) {
+        Log::Error(std::string("Display: cannot open the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    display->renderer = SDL_CreateRenderer(display->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!display->renderer) display->renderer = SDL_CreateRenderer(display->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!display->renderer) {
+        Log::Error(std::string("Display: cannot make a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Typing is switched on by the input fields that want it.
+    SDL_StopTextInput();
+    display->MakeSceneRenderer();
+    return display;
+}
+
+std::unique_ptr<SdlDisplay> SdlDisplay::OpenOffscreen(int pWidth, int pHeight) {
+    std::unique_ptr<SdlDisplay> display(new SdlDisplay());
+    display->surface = SDL_CreateRGBSurfaceWithFormat(0, pWidth, pHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (display->surface) display->renderer = SDL_CreateSoftwareRenderer(display->surface);
+    if (!display->renderer) {
+        Log::Error(std::string("Display: cannot make the off-screen renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    display->MakeSceneRenderer();
+    return display;
+}
+
+void SdlDisplay::MakeSceneRenderer() {
+    sceneRenderer = std::make_unique<SceneRenderer>(renderer);
+    UpdateScreenSize();
+}
+
+SdlDisplay::~SdlDisplay() {
+    sceneRenderer.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vector2 SdlDisplay::PixelRatio() const {
+    if (!window) return {1, 1};
+    int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(renderer, &pixelWidth, &pixelHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) return {1, 1};
+    return {static_cast<float>(pixelWidth) / windowWidth, static_cast<float>(pixelHeight) / windowHeight};
+}
+
+void SdlDisplay::UpdateScreenSize() {
+    SDL_GetRendererOutputSize(renderer, &Screen::width, &Screen::height);
+}
+
+void SdlDisplay::Render(Scene& pScene) {
+    UpdateScreenSize();
+    sceneRenderer->Render(pScene);
+}
+
+void SdlDisplay::Present() { SDL_RenderPresent(renderer); }
+
+bool SdlDisplay::SavePng(const std::filesystem::path& pFile) const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    std::vector<Uint8> pixels(static_cast<std::size_t>(width) * height * 3);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, pixels.data(), width * 3) != 0) {
+        Log::Error(std::string("Display: cannot read the frame: ") + SDL_GetError());
+        return false;
+    }
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 24, width * 3, SDL_PIXELFORMAT_RGB24);
+    const bool saved = frame && IMG_SavePNG(frame, pFile.c_str()) == 0;
+    if (!saved) Log::Error("Display: cannot save " + pFile.string() + ": " + IMG_GetError());
+    SDL_FreeSurface(frame);
+    return saved;
+}

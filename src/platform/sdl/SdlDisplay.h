@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Vector.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+class Scene;
+class SceneRenderer;
+
+// Where frames are drawn: a desktop window with a vsynced renderer, or an
+// off-screen surface drawn by SDL's software renderer (headless runs). Keeps
+// Screen::width/height equal to the drawable size.
+class SdlDisplay {
+public:
+    // Null when SDL cannot make the window (logged).
+    static std::unique_ptr<SdlDisplay> OpenWindow(const std::string& pTitle, int pWidth, int pHeight, bool pFullscreen);
+    static std::unique_ptr<SdlDisplay> OpenOffscreen(int pWidth, int pHeight);
+    ~SdlDisplay();
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    bool HasWindow() const { return window != nullptr; }
+    SDL_Window* Window() const { return window; }
+    // Drawable pixels per window coordinate (above 1 on high-density screens).
+    Vector2 PixelRatio() const;
+
+    // Reads the drawable size into Screen::width/height.
+    void UpdateScreenSize();
+    void Render(Scene& pScene);
+    void Present();
+    // Saves what was last rendered as a PNG; false on failure (logged).
+    bool SavePng(const std::filesystem::path& pFile) const;
+
+private:
+    SdlDisplay() = default;
+    void MakeSceneRenderer();
+
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SceneRenderer> sceneRenderer;
+    bool ownsVideo = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+class SdlDisplay;
+
+// Turns SDL's events into the engine's input: fingers with small stable ids,
+// the mouse (never touches posing as a mouse), the app's keys and typed text.
+// Positions become screen pixels from the bottom-left corner.
+class SdlEventPump {
+public:
+    explicit SdlEventPump(const SdlDisplay& pDisplay) : display(pDisplay) {}
+
+    // Handles the waiting events; false once the user closed the app.
+    bool Poll();
+
+private:
+    int FingerIndex(std::int64_t pFingerId, bool pCreate);
+
+    const SdlDisplay& display;
+    std::map<std::int64_t, int> fingers;
+};

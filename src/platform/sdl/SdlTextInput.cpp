@@ -1,0 +1,7 @@
+#include "platform/sdl/SdlTextInput.h"
+
+#include <SDL.h>
+
+void SdlTextInput::Start() { SDL_StartTextInput(); }
+
+void SdlTextInput::Stop() { SDL_StopTextInput(); }
