@@ -12,6 +12,8 @@ Scene* Scene::current = nullptr;
 Scene::Scene(std::string pName, IClock* pClock)
     : name(std::move(pName)), clock(pClock), root(std::make_unique<Object>("root", this)) {
     current = this;
+    // What the layout code starts before the first frame reads this scene's clock.
+    if (clock) Time::time = static_cast<float>(clock->Now());
 }
 
 Scene::~Scene() {
