@@ -1,0 +1,17 @@
+#include "platform/sdl/SdlMusicEngine.h"
+
+#include "platform/sdl/FluidMusicEngine.h"
+#include "platform/sdl/SdlAudioOutput.h"
+
+SdlMusicEngine::SdlMusicEngine(std::unique_ptr<FluidMusicEngine> pEngine, std::shared_ptr<SdlAudioOutput> pOutput)
+    : engine(std::move(pEngine)), output(std::move(pOutput)) {
+    output->Add(*engine);
+}
+
+SdlMusicEngine::~SdlMusicEngine() { output->Remove(*engine); }
+
+bool SdlMusicEngine::LoadBank(const std::string& pBankName) { return engine->LoadBank(pBankName); }
+
+void SdlMusicEngine::PostEvent(const std::string& pEventName, int pEmitterId) { engine->PostEvent(pEventName, pEmitterId); }
+
+void SdlMusicEngine::SetVolume(float pVolume) { engine->SetVolume(pVolume); }
