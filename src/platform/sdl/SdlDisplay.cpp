@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Texture.h"
 #include "engine/Time.h"
 #include "platform/sdl/SceneRenderer.h"
 
@@ -85,17 +86,34 @@ void SdlDisplay::Render(Scene& pScene) {
 
 void SdlDisplay::Present() { SDL_RenderPresent(renderer); }
 
+bool SdlDisplay::ReadPixels(std::vector<std::uint8_t>& pPixels, int& pWidth, int& pHeight) const {
+    SDL_GetRendererOutputSize(renderer, &pWidth, &pHeight);
+    pPixels.resize(static_cast<std::size_t>(pWidth) * pHeight * 3);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, pPixels.data(), pWidth * 3) == 0) return true;
+    Log::Error(std::string("Display: cannot read the frame: ") + SDL_GetError());
+    return false;
+}
+
 bool SdlDisplay::SavePng(const std::filesystem::path& pFile) const {
+    std::vector<std::uint8_t> pixels;
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    std::vector<Uint8> pixels(static_cast<std::size_t>(width) * height * 3);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, pixels.data(), width * 3) != 0) {
-        Log::Error(std::string("Display: cannot read the frame: ") + SDL_GetError());
-        return false;
-    }
+    if (!ReadPixels(pixels, width, height)) return false;
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 24, width * 3, SDL_PIXELFORMAT_RGB24);
     const bool saved = frame && IMG_SavePNG(frame, pFile.c_str()) == 0;
     if (!saved) Log::Error("Display: cannot save " + pFile.string() + ": " + IMG_GetError());
     SDL_FreeSurface(frame);
     return saved;
+}
+
+std::shared_ptr<Texture> SdlDisplay::ReadFrame() const {
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+    if (!ReadPixels(pixels, width, height)) return nullptr;
+    auto frame = std::make_shared<Texture>(width, height, false);
+    // SDL reads rows from the top; textures count them from the bottom.
+    const std::size_t pitch = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.data() + y * pitch, pitch, frame->Data() + (height - 1 - y) * pitch);
+    }
+    return frame;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Vector.h"
 
@@ -11,6 +13,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 class Scene;
 class SceneRenderer;
+class Texture;
 
 // Where frames are drawn: a desktop window with a vsynced renderer, or an
 // off-screen surface drawn by SDL's software renderer (headless runs). Keeps
@@ -35,10 +38,13 @@ public:
     void Present();
     // Saves what was last rendered as a PNG; false on failure (logged).
     bool SavePng(const std::filesystem::path& pFile) const;
+    // What was last rendered, as an RGB texture (rows from the bottom); null on failure.
+    std::shared_ptr<Texture> ReadFrame() const;
 
 private:
     SdlDisplay() = default;
     void MakeSceneRenderer();
+    bool ReadPixels(std::vector<std::uint8_t>& pPixels, int& pWidth, int& pHeight) const;
 
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;

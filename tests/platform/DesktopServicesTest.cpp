@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "platform/headless/HeadlessFileSystem.h"
+#include "platform/sdl/DesktopDevice.h"
+#include "platform/sdl/DesktopFileSystem.h"
+#include "platform/sdl/DesktopUrlOpener.h"
+#include "platform/sdl/FilePreferences.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Sets (or clears) an environment variable for the test's lifetime.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* pName, std::optional<std::string> pValue) : name(pName) {
+        if (const char* old = std::getenv(pName)) previous = old;
+        if (pValue) {
+            setenv(pName, pValue->c_str(), 1);
+        } else {
+            unsetenv(pName);
+        }
+    }
+    ~ScopedVariable() {
+        if (previous) {
+            setenv(name, previous->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+}  // namespace
+
+TEST(FilePreferences, ValuesSurviveAReloadWithAwkwardCharacters) {
+    HeadlessFileSystem temporary;
+    const fs::path file = temporary.PersistentDataPath() / "config" / "preferences.txt";
+    {
+        FilePreferences preferences(file);
+        preferences.SetString("language", "fr");
+        preferences.SetString("a=b", "line\nbreak \\ and = sign");
+        preferences.SetInt("hasSeenRateUsPopup", 1);
+        preferences.SetString("gone", "soon");
+        preferences.DeleteKey("gone");
+    }
+    FilePreferences reloaded(file);
+    EXPECT_EQ(reloaded.GetString("language", ""), "fr");
+    EXPECT_EQ(reloaded.GetString("a=b", ""), "line\nbreak \\ and = sign");
+    EXPECT_EQ(reloaded.GetInt("hasSeenRateUsPopup", 0), 1);
+    EXPECT_FALSE(reloaded.HasKey("gone"));
+    EXPECT_EQ(reloaded.GetInt("language", 7), 7);
+}
+
+TEST(FilePreferences, DamagedLinesAreLoggedAndTheRestIsKept) {
+    HeadlessFileSystem temporary;
+    const fs::path file = temporary.PersistentDataPath() / "preferences.txt";
+    std::ofstream(file) << "language=de\nno separator here\nvolume=3\n";
+    LogCapture log;
+    FilePreferences preferences(file);
+    EXPECT_EQ(preferences.GetString("language", ""), "de");
+    EXPECT_EQ(preferences.GetInt("volume", 0), 3);
+    EXPECT_TRUE(log.Contains("line 2"));
+}
+
+TEST(DesktopFileSystem, DataFolderFollowsTheEnvironmentAndIsCreated) {
+    HeadlessFileSystem temporary;
+    const fs::path base = temporary.PersistentDataPath();
+    {
+        ScopedVariable data("TESSARY_DATA_DIR", (base / "override").string());
+        EXPECT_EQ(DesktopFileSystem::DefaultDataFolder(), base / "override");
+    }
+    ScopedVariable data("TESSARY_DATA_DIR", std::nullopt);
+    {
+        ScopedVariable xdg("XDG_DATA_HOME", (base / "xdg").string());
+        EXPECT_EQ(DesktopFileSystem::DefaultDataFolder(), base / "xdg" / "tessary");
+    }
+    ScopedVariable xdg("XDG_DATA_HOME", "relative/ignored");
+    ScopedVariable config("XDG_CONFIG_HOME", std::nullopt);
+    ScopedVariable home("HOME", base.string());
+    EXPECT_EQ(DesktopFileSystem::DefaultDataFolder(), base / ".local/share/tessary");
+    EXPECT_EQ(DesktopFileSystem::DefaultConfigFolder(), base / ".config/tessary");
+
+    DesktopFileSystem files(DesktopFileSystem::DefaultDataFolder());
+    EXPECT_TRUE(fs::is_directory(files.PersistentDataPath()));
+}
+
+TEST(DesktopUrlOpener, OnlyWebMailAndStoreLinksReachTheLauncher) {
+    struct Case {
+        std::string url;
+        bool opened;
+    };
+    const std::vector<Case> cases{
+        {"https://example.org/privacy", true},
+        {"HTTP://example.org", true},
+        {"mailto:support@example.org?subject=Hello", true},
+        {"market://details?id=org.example", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https://example.org/\nsecond line", false},
+        {"--help", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> launched;
+        DesktopUrlOpener opener([&](const std::vector<std::string>& pArguments) {
+            launched.push_back(pArguments);
+            return true;
+        });
+        LogCapture log;
+        EXPECT_EQ(opener.OpenUrl(c.url), c.opened) << c.url;
+        if (c.opened) {
+            ASSERT_EQ(launched.size(), 1u) << c.url;
+            EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", c.url}));
+        } else {
+            EXPECT_TRUE(launched.empty()) << c.url;
+            EXPECT_TRUE(log.Contains("refused")) << c.url;
+        }
+    }
+}
+
+TEST(DesktopUrlOpener, ALauncherThatCannotStartIsReported) {
+    DesktopUrlOpener opener([](const std::vector<std::string>&) { return false; });
+    LogCapture log;
+    EXPECT_FALSE(opener.OpenUrl("https://example.org"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST(DesktopDevice, LocalesGiveTheLanguageAndItsEnglishName) {
+    struct Case {
+        std::string locale;
+        SystemLanguage language;
+        std::string displayName;
+    };
+    const std::vector<Case> cases{
+        {"fr_FR.UTF-8", SystemLanguage::French, "French"},
+        {"de_AT@euro", SystemLanguage::German, "German"},
+        {"pt_BR", SystemLanguage::Portuguese, "Portuguese"},
+        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional, "Chinese"},
+        {"zh_CN", SystemLanguage::ChineseSimplified, "Chinese"},
+        {"zh", SystemLanguage::Chinese, "Chinese"},
+        {"nb_NO", SystemLanguage::Norwegian, "Norwegian Bokmål"},
+        {"sr_RS@latin", SystemLanguage::SerboCroatian, "Serbian"},
+        {"C.UTF-8", SystemLanguage::English, "English"},
+        {"POSIX", SystemLanguage::English, "English"},
+        {"", SystemLanguage::English, "English"},
+        {"xx_YY", SystemLanguage::Unknown, "xx"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopDevice::LanguageOfLocale(c.locale), c.language) << c.locale;
+        EXPECT_EQ(DesktopDevice::DisplayNameOfLocale(c.locale), c.displayName) << c.locale;
+    }
+}
+
+TEST(DesktopDevice, MessagesLocaleFollowsThePosixOrder) {
+    ScopedVariable all("LC_ALL", std::nullopt);
+    ScopedVariable messages("LC_MESSAGES", "it_IT.UTF-8");
+    ScopedVariable lang("LANG", "es_ES.UTF-8");
+    EXPECT_EQ(DesktopDevice::LocaleFromEnvironment(), "it_IT.UTF-8");
+    {
+        ScopedVariable overriding("LC_ALL", "ja_JP.UTF-8");
+        EXPECT_EQ(DesktopDevice::LocaleFromEnvironment(), "ja_JP.UTF-8");
+        EXPECT_EQ(DesktopDevice().Language(), SystemLanguage::Japanese);
+    }
+    ScopedVariable noMessages("LC_MESSAGES", "");
+    EXPECT_EQ(DesktopDevice::LocaleFromEnvironment(), "es_ES.UTF-8");
+}
+
+TEST(DesktopDevice, OsReleaseGivesThePrettyName) {
+    EXPECT_EQ(DesktopDevice::PrettyName("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n"),
+              "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(DesktopDevice::PrettyName("PRETTY_NAME=Plain\n"), "Plain");
+    EXPECT_EQ(DesktopDevice::PrettyName("NAME=x\n"), "");
+    const DesktopDevice device;
+    EXPECT_FALSE(device.OperatingSystem().empty());
+    EXPECT_EQ(device.Platform(), "linux");
+    EXPECT_FALSE(device.IsHandheld());
+}
