@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/EngineTestScene.h"
+#include "engine/UiTestCanvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+
+namespace {
+// An e-mail-sized field with its text and placeholder labels, and an empty
+// spot of the canvas to tap elsewhere.
+class FieldScene {
+public:
+    FieldScene() {
+        canvasObject.AddComponent<EventSystem>();
+        UiTestCanvas::Make(canvasObject);
+        Object& box = UiTestCanvas::ImageBox(canvasObject, "txtEmail", 100, 100, 800, 120).GetObject();
+        field = &box.AddComponent<InputField>();
+        field->textComponent = &UiTestCanvas::Box(box, "Text", 10, 10, 780, 100).AddComponent<Label>();
+        field->placeholder = &UiTestCanvas::Box(box, "Placeholder", 10, 10, 780, 100).AddComponent<Label>();
+        field->placeholder->text = "e-mail";
+        UiTestCanvas::ImageBox(canvasObject, "background", 0, 600, 1000, 400);
+        field->AddValueChangedListener([this](const std::string& pText) { lstChanges.push_back(pText); });
+        field->AddEndEditListener([this](const std::string& pText) { lstEnds.push_back(pText); });
+        test.Frame();
+    }
+
+    void Tap(Vector2 pCanvasPoint) {
+        const Vector2 at = UiTestCanvas::Screen(pCanvasPoint.x, pCanvasPoint.y);
+        Input::FeedFingerDown(0, at);
+        Input::FeedFingerUp(0, at);
+        test.Frame();
+        test.Frame();
+    }
+    void TapField() { Tap({500, 160}); }
+
+    void Type(const std::string& pUtf8) {
+        Input::FeedText(pUtf8);
+        test.Frame();
+    }
+
+    void Press(KeyCode pKey, int pTimes = 1) {
+        for (int i = 0; i < pTimes; ++i) {
+            Input::FeedKey(pKey, true);
+            test.Frame();
+            Input::FeedKey(pKey, false);
+            test.Frame();
+        }
+    }
+
+    bool KeyboardShown() { return static_cast<HeadlessTextInput&>(*test.platform.Services().textInput).active; }
+
+    EngineTestScene test;
+    Object& canvasObject = test.scene.CreateObject("canvas");
+    InputField* field = nullptr;
+    std::vector<std::string> lstChanges, lstEnds;
+};
+}  // namespace
+
+TEST(InputField, TapFocusesTypingAndBackspaceWorkOnCodePoints) {
+    FieldScene scene;
+    scene.Type("ignored");
+    EXPECT_EQ(scene.field->Text(), "");
+
+    scene.TapField();
+    EXPECT_TRUE(scene.field->IsFocused());
+    EXPECT_EQ(EventSystem::Selected(), scene.field);
+    EXPECT_TRUE(scene.KeyboardShown());
+
+    scene.Type("pa");
+    scene.Type("r\xC3\xA9");  // "ré"
+    EXPECT_EQ(scene.field->Text(), "par\xC3\xA9");
+    EXPECT_EQ(scene.field->textComponent->text, "par\xC3\xA9");
+    EXPECT_FALSE(scene.field->placeholder->IsEnabled());
+    scene.Press(KeyCode::Backspace);
+    EXPECT_EQ(scene.field->Text(), "par");
+    scene.Press(KeyCode::Backspace, 5);
+    EXPECT_EQ(scene.field->Text(), "");
+    EXPECT_TRUE(scene.field->placeholder->IsEnabled());
+    EXPECT_EQ(scene.lstChanges, (std::vector<std::string>{"pa", "par\xC3\xA9", "par", "pa", "p", ""}));
+}
+
+TEST(InputField, ReturnOrATapElsewhereEndsTheEdit) {
+    FieldScene scene;
+    scene.TapField();
+    scene.Type("kid@example.org");
+    scene.Press(KeyCode::Return);
+    EXPECT_FALSE(scene.field->IsFocused());
+    EXPECT_FALSE(scene.KeyboardShown());
+    EXPECT_EQ(EventSystem::Selected(), nullptr);
+    EXPECT_EQ(scene.lstEnds, std::vector<std::string>{"kid@example.org"});
+    scene.Type("more");
+    EXPECT_EQ(scene.field->Text(), "kid@example.org");
+
+    scene.TapField();
+    scene.TapField();
+    EXPECT_TRUE(scene.field->IsFocused()) << "a second tap keeps the focus";
+    scene.Tap({500, 800});
+    EXPECT_FALSE(scene.field->IsFocused());
+    EXPECT_EQ(scene.lstEnds.size(), 2u);
+}
+
+namespace {
+struct TypingCase {
+    const char* name;
+    InputField::ContentType contentType;
+    int characterLimit;
+    std::string typed;
+    std::string text;
+    std::string shown;
+};
+
+class Typing : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(Typing, FiltersLimitsAndMasks) {
+    FieldScene scene;
+    scene.field->contentType = GetParam().contentType;
+    scene.field->characterLimit = GetParam().characterLimit;
+    scene.TapField();
+    scene.Type(GetParam().typed);
+    EXPECT_EQ(scene.field->Text(), GetParam().text);
+    EXPECT_EQ(scene.field->textComponent->text, GetParam().shown);
+    EXPECT_EQ(scene.field->DisplayText(), GetParam().shown);
+}
+
+using Type = InputField::ContentType;
+INSTANTIATE_TEST_SUITE_P(
+    Engine, Typing,
+    ::testing::Values(TypingCase{"Standard", Type::Standard, 0, "Lou 5", "Lou 5", "Lou 5"},
+                      TypingCase{"PasswordMasksEachCharacter", Type::Password, 0, "p\xC3\xA4ss", "p\xC3\xA4ss", "****"},
+                      TypingCase{"LimitCountsCharacters", Type::Standard, 3, "\xC3\xA9t\xC3\xA9s", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+                      TypingCase{"EmailTakesNoSpaceNorSecondAt", Type::Email, 0, "a b@c@d", "ab@cd", "ab@cd"},
+                      TypingCase{"ControlCharactersDropped", Type::Standard, 0, "a\tb\n", "ab", "ab"}),
+    [](const auto& pInfo) { return std::string(pInfo.param.name); });
+}  // namespace
+
+TEST(InputField, SetTextIsCutToTheLimitAndWorksWithoutATextInputService) {
+    FieldScene scene;
+    scene.test.platform.Services().textInput.reset();
+    scene.field->characterLimit = 4;
+    scene.field->SetText("Madison");
+    EXPECT_EQ(scene.field->Text(), "Madi");
+    scene.field->SetTextWithoutNotify("Lou");
+    EXPECT_EQ(scene.lstChanges, std::vector<std::string>{"Madi"});
+    EXPECT_EQ(scene.field->textComponent->text, "Lou");
+
+    scene.TapField();
+    EXPECT_TRUE(scene.field->IsFocused());
+    scene.Type("!");
+    EXPECT_EQ(scene.field->Text(), "Lou!");
+    scene.field->GetObject().SetActive(false);
+    EXPECT_FALSE(scene.field->IsFocused()) << "hiding the field ends the edit";
+    EXPECT_EQ(scene.lstEnds, std::vector<std::string>{"Lou!"});
+}
