@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/ParticleBurst.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlDisplay.h"
 
@@ -247,4 +249,43 @@ TEST_F(RendererTest, AMissingPictureIsLoggedOnceAndTheRestIsDrawn) {
     ExpectPixel(At(*frame, 150, 50), {0, 255, 0}, "the next image is drawn");
     EXPECT_TRUE(log.Contains("Icons/no_such_picture"));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(RendererTest, ScrollViewsClipTheirContent) {
+    Object& view = AddBox(*canvasObject, "lstRows", 0, 0, 100, 100);
+    view.AddComponent<ScrollView>();
+    AddImage(view, 0, 0, 200, 100, Color::White());
+    Object& inner = AddBox(view, "lstInner", 0, 0, 50, 50);
+    inner.AddComponent<ScrollView>();
+    AddImage(inner, 0, 0, 200, 100, Color::Red());
+    const auto frame = Frame();
+    ExpectPixel(At(*frame, 25, 25), {255, 0, 0}, "inside both views");
+    ExpectPixel(At(*frame, 75, 75), {255, 255, 255}, "inside the outer view only");
+    ExpectPixel(At(*frame, 150, 50), {0, 0, 0}, "outside every view");
+}
+
+TEST_F(RendererTest, ParticlesDrawInTheWorldAndOnCanvases) {
+    Particle still;
+    still.size = 1.0f;
+    still.lifetime = 100.0f;
+    still.color = Color::Red();
+    Object& spark = scene.CreateObject("sparks");
+    ParticleBurst& worldBurst = spark.AddComponent<ParticleBurst>();
+    worldBurst.gravity = {0, 0};
+    still.position = {5, 2.5f};
+    worldBurst.SetParticles({still});
+
+    Object& confetti = AddBox(*canvasObject, "confetti", 0, 0, 10, 10);
+    ParticleBurst& canvasBurst = confetti.AddComponent<ParticleBurst>();
+    canvasBurst.gravity = {0, 0};
+    still.position = {50, 50};
+    still.size = 10.0f;
+    still.color = {0, 1, 0, 1};
+    still.alpha = 0.5f;
+    canvasBurst.SetParticles({still});
+
+    const auto frame = Frame();
+    ExpectPixel(At(*frame, 150, 75), {255, 0, 0}, "world particle");
+    ExpectPixel(At(*frame, 50, 50), {0, 128, 0}, "canvas particle, half faded");
+    ExpectPixel(At(*frame, 60, 50), {0, 0, 0}, "beyond its size");
 }

@@ -5,6 +5,7 @@
 #include "platform/sdl/DesktopDevice.h"
 #include "platform/sdl/DesktopFileSystem.h"
 #include "platform/sdl/DesktopNetwork.h"
+#include "platform/sdl/DesktopSound.h"
 #include "platform/sdl/DesktopUrlOpener.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
@@ -22,6 +23,8 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.network = std::make_unique<DesktopNetwork>();
     services.urlOpener = std::make_unique<DesktopUrlOpener>();
     services.textInput = std::make_unique<SdlTextInput>();
+    services.audio = DesktopSound::CreateAudio(*services.resources);
+    services.music = DesktopSound::CreateMusicEngine(services.resources->Root());
     previous = PlatformServices::Install(&services);
 }
 

@@ -7,7 +7,7 @@
 
 // The desktop registry, installed while it lives: steady clock, XDG data and
 // config folders, the assets folder, device facts, reachability, the browser
-// and SDL text input.
+// SDL text input, and the SDL sound device for clips and music.
 class DesktopPlatform {
 public:
     // pDataFolder empty: the default data folder. pClock null: the steady clock

@@ -6,12 +6,14 @@
 
 #include "engine/Camera.h"
 #include "engine/Object.h"
+#include "engine/ParticleBurst.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/ScrollView.h"
 
 namespace {
 Uint8 Byte(float pValue) { return static_cast<Uint8>(std::lround(std::clamp(pValue, 0.0f, 1.0f) * 255.0f)); }
@@ -25,12 +27,27 @@ bool IsVisible(const Object& pObject) {
     return true;
 }
 
-void CollectSprites(const Object& pObject, std::vector<const SpriteRenderer*>& pOut) {
-    if (!pObject.ActiveSelf() || pObject.IsDestroyed()) return;
+// What the world draws: a sprite renderer or a burst of particles outside any canvas.
+struct WorldItem {
+    int sortingOrder;
+    const SpriteRenderer* sprite;
+    const ParticleBurst* burst;
+};
+
+void CollectWorld(const Object& pObject, std::vector<WorldItem>& pOut) {
+    if (!pObject.ActiveSelf() || pObject.IsDestroyed() || pObject.GetComponent<Canvas>()) return;
     for (const auto& component : pObject.Components()) {
-        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get()); sprite && sprite->IsEnabled()) pOut.push_back(sprite);
+        if (!component->IsEnabled()) continue;
+        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) pOut.push_back({sprite->sortingOrder, sprite, nullptr});
+        if (auto* burst = dynamic_cast<const ParticleBurst*>(component.get())) pOut.push_back({burst->sortingOrder, nullptr, burst});
     }
-    for (const auto& child : pObject.Children()) CollectSprites(*child, pOut);
+    for (const auto& child : pObject.Children()) CollectWorld(*child, pOut);
+}
+
+Vector2 Rotated(Vector2 pPoint, float pDegrees) {
+    const float radians = pDegrees * 3.14159265f / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    return {pPoint.x * c - pPoint.y * s, pPoint.x * s + pPoint.y * c};
 }
 
 // The scene's main camera, or the first camera when none has woken yet.
@@ -76,6 +93,8 @@ void SceneRenderer::Submit(SDL_Texture* pTexture) {
 void SceneRenderer::Render(Scene& pScene) {
     int width = 0;
     SDL_GetRendererOutputSize(renderer, &width, &outputHeight);
+    clips.clear();
+    ApplyClip();
     const Camera* camera = FindCamera(pScene);
     const Color background = camera ? camera->background : Color::Black();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -92,35 +111,62 @@ void SceneRenderer::Render(Scene& pScene) {
 }
 
 void SceneRenderer::DrawWorld(Scene& pScene, const Camera* pCamera) {
-    std::vector<const SpriteRenderer*> sprites;
-    CollectSprites(pScene.Root(), sprites);
-    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
-    auto toScreen = [&](const Object& pObject, Vector2 pLocal) {
-        const Vector2 screen = pCamera->WorldToScreenPoint(Vector3(pObject.TransformPoint(pLocal)));
+    std::vector<WorldItem> items;
+    CollectWorld(pScene.Root(), items);
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.sortingOrder < b.sortingOrder; });
+    auto worldToSdl = [&](Vector2 pWorld) {
+        const Vector2 screen = pCamera->WorldToScreenPoint(Vector3(pWorld));
         return ToSdl(screen.x, screen.y);
     };
-    for (const SpriteRenderer* sprite : sprites) {
-        const Object& object = sprite->GetObject();
-        const SDL_Color color = ToSdlColor(sprite->color, sprite->color.a);
-        if (!sprite->polygon.empty()) {
-            std::vector<SDL_FPoint> points;
-            for (Vector2 local : sprite->polygon) points.push_back(toScreen(object, local));
-            ShapeGeometry::AddPolygon(mesh, points, color);
-            Submit(nullptr);
-            continue;
+    for (const WorldItem& item : items) {
+        if (item.burst) {
+            DrawParticles(*item.burst, worldToSdl);
+        } else {
+            DrawSprite(*item.sprite, worldToSdl);
         }
-        if (!sprite->sprite) continue;
-        const Vector2 pivot = sprite->sprite->pivot;
-        const float left = -pivot.x * sprite->size.x, right = (1 - pivot.x) * sprite->size.x;
-        const float bottom = -pivot.y * sprite->size.y, top = (1 - pivot.y) * sprite->size.y;
-        const SDL_FPoint corners[4] = {toScreen(object, {left, top}), toScreen(object, {right, top}), toScreen(object, {right, bottom}),
-                                       toScreen(object, {left, bottom})};
-        const float pixelHeight = std::abs(corners[3].y - corners[0].y);
-        SDL_Texture* texture = textures.Get(*sprite->sprite, static_cast<int>(pixelHeight));
-        if (!texture) continue;
-        ShapeGeometry::AddCorners(mesh, corners, color);
-        Submit(texture);
     }
+}
+
+void SceneRenderer::DrawSprite(const SpriteRenderer& pSprite, const std::function<SDL_FPoint(Vector2)>& pToScreen) {
+    const Object& object = pSprite.GetObject();
+    auto toScreen = [&](Vector2 pLocal) { return pToScreen(object.TransformPoint(pLocal)); };
+    const SDL_Color color = ToSdlColor(pSprite.color, pSprite.color.a);
+    if (!pSprite.polygon.empty()) {
+        std::vector<SDL_FPoint> points;
+        for (Vector2 local : pSprite.polygon) points.push_back(toScreen(local));
+        ShapeGeometry::AddPolygon(mesh, points, color);
+        Submit(nullptr);
+        return;
+    }
+    if (!pSprite.sprite) return;
+    const Vector2 pivot = pSprite.sprite->pivot;
+    const float left = -pivot.x * pSprite.size.x, right = (1 - pivot.x) * pSprite.size.x;
+    const float bottom = -pivot.y * pSprite.size.y, top = (1 - pivot.y) * pSprite.size.y;
+    const SDL_FPoint corners[4] = {toScreen({left, top}), toScreen({right, top}), toScreen({right, bottom}), toScreen({left, bottom})};
+    const float pixelHeight = std::hypot(corners[3].x - corners[0].x, corners[3].y - corners[0].y);
+    SDL_Texture* texture = textures.Get(*pSprite.sprite, static_cast<int>(pixelHeight));
+    if (!texture) return;
+    ShapeGeometry::AddCorners(mesh, corners, color);
+    Submit(texture);
+}
+
+void SceneRenderer::DrawParticles(const ParticleBurst& pBurst, const std::function<SDL_FPoint(Vector2)>& pToScreen) {
+    if (pBurst.Particles().empty()) return;
+    SDL_Texture* texture = nullptr;
+    if (pBurst.sprite) {
+        const Particle& first = pBurst.Particles().front();
+        const SDL_FPoint a = pToScreen(first.position), b = pToScreen(first.position + Vector2{0, first.size});
+        texture = textures.Get(*pBurst.sprite, static_cast<int>(std::abs(b.y - a.y)));
+        if (!texture) return;
+    }
+    for (const Particle& particle : pBurst.Particles()) {
+        const float half = particle.size * 0.5f;
+        SDL_FPoint corners[4];
+        const Vector2 offsets[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+        for (int i = 0; i < 4; ++i) corners[i] = pToScreen(particle.position + Rotated(offsets[i], particle.rotation));
+        ShapeGeometry::AddCorners(mesh, corners, ToSdlColor(particle.color, particle.color.a * particle.alpha));
+    }
+    Submit(texture);
 }
 
 void SceneRenderer::DrawCanvas(const Canvas& pCanvas) {
@@ -131,14 +177,49 @@ void SceneRenderer::DrawCanvas(const Canvas& pCanvas) {
 void SceneRenderer::DrawUiObject(const Object& pObject, float pScale) {
     if (!pObject.ActiveSelf() || pObject.IsDestroyed()) return;
     const SDL_FRect rect = ToSdl(RectLayout::ScreenRect(pObject));
+    auto canvasToSdl = [&](Vector2 pCanvas) { return ToSdl(pCanvas.x * pScale, pCanvas.y * pScale); };
     for (const auto& component : pObject.Components()) {
         if (!component->IsEnabled()) continue;
         if (auto* image = dynamic_cast<const Image*>(component.get())) DrawImage(*image, rect, pScale);
         if (auto* label = dynamic_cast<const Label*>(component.get())) DrawLabel(*label, rect, pScale);
+        if (auto* burst = dynamic_cast<const ParticleBurst*>(component.get())) DrawParticles(*burst, canvasToSdl);
     }
+    const auto* scroll = pObject.GetComponent<ScrollView>();
+    const bool clips = scroll && scroll->IsEnabled();
+    if (clips) PushClip(rect);
     for (const auto& child : pObject.Children()) {
         // A canvas inside a canvas draws in its own turn.
         if (!child->GetComponent<Canvas>()) DrawUiObject(*child, pScale);
+    }
+    if (clips) PopClip();
+}
+
+void SceneRenderer::PushClip(const SDL_FRect& pRect) {
+    SDL_Rect clip{static_cast<int>(std::floor(pRect.x)), static_cast<int>(std::floor(pRect.y)), static_cast<int>(std::ceil(pRect.w)),
+                  static_cast<int>(std::ceil(pRect.h))};
+    if (!clips.empty()) {
+        SDL_Rect inside{};
+        if (!SDL_IntersectRect(&clips.back(), &clip, &inside)) inside = {clip.x, clip.y, 0, 0};
+        clip = inside;
+    }
+    clips.push_back(clip);
+    ApplyClip();
+}
+
+void SceneRenderer::PopClip() {
+    clips.pop_back();
+    ApplyClip();
+}
+
+void SceneRenderer::ApplyClip() {
+    if (clips.empty()) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+    } else if (clips.back().w <= 0 || clips.back().h <= 0) {
+        // An empty clip would mean "no clip" to SDL; clip to one pixel off the target instead.
+        const SDL_Rect nowhere{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(renderer, &nowhere);
+    } else {
+        SDL_RenderSetClipRect(renderer, &clips.back());
     }
 }
 
@@ -150,11 +231,7 @@ void SceneRenderer::DrawImage(const Image& pImage, const SDL_FRect& pRect, float
     // A sprite that cannot be shown leaves its place empty rather than a flat block.
     if (pImage.sprite && !texture) return;
     const bool clipped = pImage.fillAmount < 1.0f;
-    if (clipped) {
-        const SDL_Rect clip{static_cast<int>(std::floor(pRect.x)), static_cast<int>(std::floor(pRect.y)),
-                            static_cast<int>(std::ceil(pRect.w * pImage.fillAmount)), static_cast<int>(std::ceil(pRect.h))};
-        SDL_RenderSetClipRect(renderer, &clip);
-    }
+    if (clipped) PushClip({pRect.x, pRect.y, pRect.w * pImage.fillAmount, pRect.h});
     if (texture) {
         int width = 0, height = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
@@ -169,7 +246,7 @@ void SceneRenderer::DrawImage(const Image& pImage, const SDL_FRect& pRect, float
         ShapeGeometry::AddRoundedRect(mesh, pRect, pImage.cornerRadius * pScale, color);
     }
     Submit(texture);
-    if (clipped) SDL_RenderSetClipRect(renderer, nullptr);
+    if (clipped) PopClip();
 }
 
 void SceneRenderer::DrawLabel(const Label& pLabel, const SDL_FRect& pRect, float pScale) {

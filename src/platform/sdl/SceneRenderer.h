@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/sdl/SdlTextRenderer.h"
 #include "platform/sdl/SdlTextureCache.h"
 #include "platform/sdl/ShapeGeometry.h"
@@ -11,12 +14,16 @@ class Canvas;
 class Image;
 class Label;
 class Object;
+class ParticleBurst;
 class Scene;
+class SpriteRenderer;
 struct Rect;
+struct Vector2;
 
 // Draws a scene with an SDL renderer: the camera's background, the world's
-// sprite renderers (sorting order, then scene order), then every canvas by
-// its sorting order with its images and labels in scene order.
+// sprite renderers and particle bursts (sorting order, then scene order), then
+// every canvas by its sorting order with its images, labels and bursts in
+// scene order, scroll views clipping their content.
 class SceneRenderer {
 public:
     explicit SceneRenderer(SDL_Renderer* pRenderer);
@@ -29,6 +36,12 @@ private:
     void DrawUiObject(const Object& pObject, float pScale);
     void DrawImage(const Image& pImage, const SDL_FRect& pRect, float pScale);
     void DrawLabel(const Label& pLabel, const SDL_FRect& pRect, float pScale);
+    // Particles in their own space; pToScreen maps that space to SDL pixels.
+    void DrawSprite(const SpriteRenderer& pSprite, const std::function<SDL_FPoint(Vector2)>& pToScreen);
+    void DrawParticles(const ParticleBurst& pBurst, const std::function<SDL_FPoint(Vector2)>& pToScreen);
+    void PushClip(const SDL_FRect& pRect);
+    void PopClip();
+    void ApplyClip();
     void Submit(SDL_Texture* pTexture);
     // A screen rectangle (y from the bottom) in SDL's pixels (y down).
     SDL_FRect ToSdl(const Rect& pRect) const;
@@ -38,5 +51,6 @@ private:
     SdlTextureCache textures;
     SdlTextRenderer texts;
     Mesh mesh;
+    std::vector<SDL_Rect> clips;
     int outputHeight = 0;
 };
