@@ -69,7 +69,7 @@ TEST(BallonFlotteAnimation, StaysWithinItsAmplitudeAndTurnsBack) {
         ui.Frame();
         highest = std::max(highest, std::abs(floating.localPosition.y));
     }
-    const float maxUnits = 0.075f * static_cast<float>(Screen::height);
+    const float maxUnits = 0.075f * static_cast<float>(Screen::height) / ui.canvas.GetComponent<Canvas>()->ScaleFactor();
     EXPECT_LE(highest, maxUnits);
     EXPECT_GT(highest, 0.0f);
     EXPECT_GE(bob.timeToNextTick, 0.0f);
