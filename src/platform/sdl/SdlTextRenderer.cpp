@@ -97,25 +97,33 @@ std::vector<fs::path> SdlTextRenderer::Candidates(const std::string& pFontName) 
 }
 
 const std::vector<TTF_Font*>& SdlTextRenderer::Fonts(const std::string& pFontName, int pPixelSize, bool pBold) {
-    const auto key = std::make_tuple(pFontName, pPixelSize, pBold);
-    const auto found = fontSets.find(key);
-    if (found != fontSets.end()) return found->second;
-    std::vector<TTF_Font*> fonts;
-    for (const fs::path& file : Candidates(pFontName)) {
-        const auto fileKey = std::make_tuple(file.string(), pPixelSize, pBold);
-        TTF_Font*& font = openFiles[fileKey];
-        if (!font) {
-            font = TTF_OpenFont(file.c_str(), pPixelSize);
-            if (!font) {
-                Log::Error("Text: cannot open font " + file.string() + ": " + TTF_GetError());
-                openFiles.erase(fileKey);
-                continue;
-            }
-            if (pBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    const auto key = std::make_pair(pFontName, pBold);
+    auto found = fontSets.find(key);
+    if (found == fontSets.end()) {
+        std::vector<TTF_Font*> fonts;
+        for (const fs::path& file : Candidates(pFontName)) {
+            if (TTF_Font* font = Open(file, pPixelSize, pBold)) fonts.push_back(font);
         }
-        fonts.push_back(font);
+        found = fontSets.emplace(key, std::move(fonts)).first;
     }
-    return fontSets[key] = fonts;
+    // One open file per font whatever the size: sizes change only on a cache miss.
+    for (TTF_Font* font : found->second) {
+        if (TTF_SetFontSize(font, pPixelSize) != 0) Log::Error(std::string("Text: cannot size a font: ") + TTF_GetError());
+    }
+    return found->second;
+}
+
+TTF_Font* SdlTextRenderer::Open(const fs::path& pFile, int pPixelSize, bool pBold) {
+    const auto key = std::make_pair(pFile.string(), pBold);
+    if (const auto found = openFiles.find(key); found != openFiles.end()) return found->second;
+    TTF_Font* font = TTF_OpenFont(pFile.c_str(), pPixelSize);
+    if (!font) {
+        Log::Error("Text: cannot open font " + pFile.string() + ": " + TTF_GetError());
+        return nullptr;
+    }
+    if (pBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    openFiles[key] = font;
+    return font;
 }
 
 std::vector<SdlTextRenderer::Run> SdlTextRenderer::Runs(const std::string& pText, const std::vector<TTF_Font*>& pFonts) const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // What a label asks for, in screen pixels.
@@ -62,6 +63,7 @@ private:
     };
 
     const std::vector<TTF_Font*>& Fonts(const std::string& pFontName, int pPixelSize, bool pBold);
+    TTF_Font* Open(const std::filesystem::path& pFile, int pPixelSize, bool pBold);
     std::vector<std::filesystem::path> Candidates(const std::string& pFontName);
     std::vector<Run> Runs(const std::string& pText, const std::vector<TTF_Font*>& pFonts) const;
     int Measure(const std::string& pText, const std::vector<TTF_Font*>& pFonts) const;
@@ -71,8 +73,8 @@ private:
     TextImage Draw(const TextRequest& pRequest, const Laid& pLaid);
 
     SDL_Renderer* renderer;
-    std::map<std::tuple<std::string, int, bool>, TTF_Font*> openFiles;
-    std::map<std::tuple<std::string, int, bool>, std::vector<TTF_Font*>> fontSets;
+    std::map<std::pair<std::string, bool>, TTF_Font*> openFiles;
+    std::map<std::pair<std::string, bool>, std::vector<TTF_Font*>> fontSets;
     std::map<std::string, std::vector<std::filesystem::path>> candidates;
     std::map<TextRequest, Cached> cache;
     long frame = 0;
