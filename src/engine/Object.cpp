@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/Scene.h"
+#include "engine/ui/RectLayout.h"
 
 namespace {
 Vector2 Rotate(Vector2 pPoint, float pDegrees) {
@@ -130,8 +131,10 @@ void Object::PropagateActive(bool pWasActive) {
 
 Vector3 Object::Position() const {
     if (!parent) return localPosition;
+    const float z = parent->Position().z + localPosition.z;
+    if (const auto pivot = RectLayout::ScreenPivot(*this)) return {pivot->x, pivot->y, z};
     const Vector2 xy = parent->TransformPoint(localPosition.XY());
-    return {xy.x, xy.y, parent->Position().z + localPosition.z};
+    return {xy.x, xy.y, z};
 }
 
 void Object::SetPosition(Vector3 pWorld) {
@@ -139,8 +142,14 @@ void Object::SetPosition(Vector3 pWorld) {
         localPosition = pWorld;
         return;
     }
+    const float z = pWorld.z - parent->Position().z;
+    if (RectLayout::ScreenPivot(*this)) {
+        RectLayout::SetScreenPivot(*this, pWorld.XY());
+        localPosition.z = z;
+        return;
+    }
     const Vector2 xy = parent->InverseTransformPoint(pWorld.XY());
-    localPosition = {xy.x, xy.y, pWorld.z - parent->Position().z};
+    localPosition = {xy.x, xy.y, z};
 }
 
 float Object::Rotation() const { return localRotation + (parent ? parent->Rotation() : 0.0f); }

@@ -66,7 +66,8 @@ public:
     bool ActiveInHierarchy() const;
     void SetActive(bool pActive);
 
-    // World transform.
+    // World transform. On a canvas the world is the screen: a UI object's
+    // position is its pivot in screen pixels.
     Vector3 Position() const;
     void SetPosition(Vector3 pWorld);
     float Rotation() const;

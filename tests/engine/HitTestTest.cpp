@@ -140,3 +140,29 @@ INSTANTIATE_TEST_SUITE_P(Engine, Raycast,
                                            RaycastCase{"OnTheEdge", {400, 100}, "back"}, RaycastCase{"Nothing", {700, 100}, nullptr}),
                          [](const auto& pInfo) { return std::string(pInfo.param.name); });
 }  // namespace
+
+TEST(RectLayout, UiWorldPositionIsThePivotInScreenPixels) {
+    EngineTestScene test;
+    Object& canvasObject = test.scene.CreateObject("canvas");
+    UiTestCanvas::Make(canvasObject);
+    Object& panel = UiTestCanvas::Box(canvasObject, "panel", 100, 100, 400, 400);
+    panel.localScale = {2, 2, 1};
+    Object& balloon = UiTestCanvas::Box(panel, "balloon", 10, 20, 50, 50);
+    balloon.Rect().pivot = {0.5f, 0.5f};
+    const float k = UiTestCanvas::kScale;
+
+    // Its pivot sits at its anchored position, scaled by the panel: 100 + 2 × 10 across, 100 + 2 × 20 up.
+    EXPECT_NEAR(balloon.Position().x, 120 * k, 1e-3f);
+    EXPECT_NEAR(balloon.Position().y, 140 * k, 1e-3f);
+
+    balloon.SetPosition({500, 300, 0});
+    EXPECT_NEAR(balloon.Position().x, 500.0f, 1e-3f);
+    EXPECT_NEAR(balloon.Position().y, 300.0f, 1e-3f);
+    EXPECT_NEAR(RectLayout::ScreenRect(balloon).Center().x, 500.0f, 1e-3f);
+
+    test.Frame();
+    test.scene.Tweens().MoveTo(balloon, {800, 450, 0}, {.time = 0.5f});
+    test.RunFor(0.5);
+    EXPECT_NEAR(RectLayout::ScreenRect(balloon).Center().x, 800.0f, 1e-3f);
+    EXPECT_NEAR(RectLayout::ScreenRect(balloon).Center().y, 450.0f, 1e-3f);
+}

@@ -72,3 +72,21 @@ Vector2 RectLayout::OwnSize(const Object& pObject) {
     const float sy = placed.scale.y == 0 ? 1 : placed.scale.y;
     return {placed.rect.width / sx, placed.rect.height / sy};
 }
+
+std::optional<Vector2> RectLayout::ScreenPivot(const Object& pObject) {
+    const Canvas* canvas = CanvasOf(pObject);
+    if (!pObject.rect || !canvas) return std::nullopt;
+    const Rect r = Place(pObject).rect;
+    const Vector2 pivot = pObject.rect->pivot;
+    return Vector2{r.x + r.width * pivot.x, r.y + r.height * pivot.y} * canvas->ScaleFactor();
+}
+
+void RectLayout::SetScreenPivot(Object& pObject, Vector2 pScreen) {
+    const std::optional<Vector2> now = ScreenPivot(pObject);
+    if (!now) return;
+    const float factor = CanvasOf(pObject)->ScaleFactor();
+    const Vector2 scale = ScaleAbove(pObject);
+    const Vector2 move = (pScreen - *now) / (factor == 0 ? 1 : factor);
+    pObject.localPosition.x += move.x / (scale.x == 0 ? 1 : scale.x);
+    pObject.localPosition.y += move.y / (scale.y == 0 ? 1 : scale.y);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/Object.h"
 
 class Canvas;
@@ -27,4 +29,9 @@ public:
     // The rectangle's size in the object's own local units (what its children's
     // anchors span).
     static Vector2 OwnSize(const Object& pObject);
+    // A UI object's world position: its pivot in screen pixels; none for
+    // objects that are not on a canvas.
+    static std::optional<Vector2> ScreenPivot(const Object& pObject);
+    // Moves a UI object so that its pivot lands on a screen point.
+    static void SetScreenPivot(Object& pObject, Vector2 pScreen);
 };
