@@ -6,13 +6,22 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 
-void ColorPaletteTuto::Awake() {
+void ColorPaletteTuto::Awake() { Collect(); }
+
+void ColorPaletteTuto::Collect() {
+    if (collected) return;
+    collected = true;
     tabColorCheckboxes = GetObject().GetComponentsInChildren<Toggle>(true);
-    for (int i = 0; i < Count(); ++i) {
+    for (int i = 0; i < static_cast<int>(tabColorCheckboxes.size()); ++i) {
         tabColorCheckboxes[i]->AddValueChangedListener([this, i](bool pIsOn) {
             if (pIsOn) ColorSelected(i);
         });
     }
+}
+
+int ColorPaletteTuto::Count() {
+    Collect();
+    return static_cast<int>(tabColorCheckboxes.size());
 }
 
 void ColorPaletteTuto::ColorSelected(int pIndex) {
@@ -23,10 +32,11 @@ void ColorPaletteTuto::ColorSelected(int pIndex) {
 
 void ColorPaletteTuto::SetSelectedColorIndex(int pIndex) {
     selectedColorIndex = pIndex;
-    if (pIndex >= 0 && pIndex < Count()) tabColorCheckboxes[pIndex]->SetIsOn(true);
+    // Set one by one: the group may not have seen its toggles yet.
+    for (int i = 0; i < Count(); ++i) tabColorCheckboxes[i]->SetIsOnWithoutNotify(i == pIndex);
 }
 
-Color ColorPaletteTuto::GetColorAt(int pIndex) const {
+Color ColorPaletteTuto::GetColorAt(int pIndex) {
     if (pIndex < 0 || pIndex >= Count()) {
         Log::Error("ColorPaletteTuto: no colour at index " + std::to_string(pIndex));
         return Color::White();

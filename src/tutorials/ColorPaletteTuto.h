@@ -23,14 +23,19 @@ public:
     // What toggle pIndex does when the author turns it on.
     void ColorSelected(int pIndex);
     int SelectedColorIndex() const { return selectedColorIndex; }
-    // Stores the index and turns its toggle on.
+    // Stores the index and turns its toggle on (the others off), telling nobody.
     void SetSelectedColorIndex(int pIndex);
-    Color SelectedColor() const { return GetColorAt(selectedColorIndex); }
+    Color SelectedColor() { return GetColorAt(selectedColorIndex); }
     // White (and an error line) for an index without a toggle.
-    Color GetColorAt(int pIndex) const;
-    int Count() const { return static_cast<int>(tabColorCheckboxes.size()); }
+    Color GetColorAt(int pIndex);
+    int Count();
     void AddColorObserver(StatusUpdateColor pMethode) { OnColorChanged.push_back(std::move(pMethode)); }
 
 private:
+    // The toggles are gathered on first need: the palette may be used while
+    // it is still slid out, before its first frame.
+    void Collect();
+
     std::vector<StatusUpdateColor> OnColorChanged;
+    bool collected = false;
 };

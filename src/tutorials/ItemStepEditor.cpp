@@ -37,7 +37,7 @@ void ItemStepEditor::MoveUp() { TellMove(true); }
 
 void ItemStepEditor::MoveDown() { TellMove(false); }
 
-void ItemStepEditor::RefreshThumbnail(const ColorPaletteTuto& pColorPalette, int pNbColumns, int pNbRows) {
+void ItemStepEditor::RefreshThumbnail(ColorPaletteTuto& pColorPalette, int pNbColumns, int pNbRows) {
     if (!imgThumbnail || !tutoDataStep) return;
     const std::vector<int> indices(tutoDataStep->lstTriangleIndex.begin(), tutoDataStep->lstTriangleIndex.end());
     imgThumbnail->sprite = GridTextureRenderer::GetSpriteForTutorialEditorStepItem(

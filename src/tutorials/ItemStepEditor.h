@@ -38,7 +38,7 @@ public:
     void MoveUp();
     void MoveDown();
 
-    void RefreshThumbnail(const ColorPaletteTuto& pColorPalette, int pNbColumns, int pNbRows);
+    void RefreshThumbnail(ColorPaletteTuto& pColorPalette, int pNbColumns, int pNbRows);
 
     void AddSelectionObserver(StatusUpdateItemStep pMethode) { OnSelection.push_back(std::move(pMethode)); }
     void AddDeleteObserver(StatusUpdateItemStep pMethode) { OnDelete.push_back(std::move(pMethode)); }

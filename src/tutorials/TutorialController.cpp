@@ -104,7 +104,11 @@ void TutorialController::TutorialCompleted() {
     GoogleAnalyticsSingleton::Instance().LogEvent("TutorialCompleted_" + tutoData->id);
     StopTuto();
     WiseSoundManager::Instance().PlaySound("UI_TutoFinish");
-    if (starParticles) starParticles->Play();
+    if (starParticles) {
+        // The stars burst over the finished picture.
+        if (currentTutoGrille) starParticles->GetObject().SetPosition(currentTutoGrille->GetObject().Position());
+        starParticles->Play();
+    }
     if (dessinController) dessinController->StartSaveButtonAnimationNow();
     if (menuInGame) menuInGame->ResetGouacheSelectionnableState(false);
     StartRoutine(ColourStarsAfterOneFrame(), "ColourStars");
