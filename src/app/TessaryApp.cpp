@@ -15,6 +15,7 @@
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEventPump.h"
+#include "platform/sdl/SdlResources.h"
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / ReplayPlayer::kFramesPerSecond;
@@ -63,6 +64,7 @@ int TessaryApp::Run() {
     std::unique_ptr<DesktopPlatform> desktop;
     if (options.headless) {
         headless = std::make_unique<HeadlessPlatform>(options.dataFolder);
+        headless->Services().resources = std::make_unique<SdlResources>(DesktopPlatform::AssetsFolder());
     } else {
         desktop = std::make_unique<DesktopPlatform>(options.dataFolder, script ? std::make_unique<VirtualClock>() : nullptr);
     }
@@ -92,7 +94,8 @@ int TessaryApp::Run() {
         if (player && !player->BeforeFrame()) break;
         if (virtualClock) virtualClock->Advance(kFrameSeconds);
         RunFrame(scene, *display);
-        if (pump) pacer.Wait();
+        // Replays run headless as fast as they can; everything else keeps real time.
+        if (pump || !player) pacer.Wait();
     }
     return player && !player->Error().empty() ? 1 : 0;
 }

@@ -9,7 +9,10 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
@@ -46,6 +49,7 @@ protected:
     HeadlessPlatform platform;
     Scene scene{"replay", platform.Services().clock.get()};
     InputRecorder* recorder = nullptr;
+    int clicks = 0;
     std::vector<std::string> screenshots;
     std::string error;
 
@@ -53,6 +57,7 @@ protected:
         Screen::width = 200;
         Screen::height = 100;
         Input::Reset();
+        scene.CreateObject("EventSystem").AddComponent<EventSystem>();
         recorder = &scene.CreateObject("Recorder").AddComponent<InputRecorder>();
         scene.CreateObject("MainCamera").AddComponent<Camera>().orthographicSize = 5;
         Object& canvas = scene.CreateObject("Canvas");
@@ -60,6 +65,8 @@ protected:
         Object& button = canvas.AddChild("btnOk");
         button.Rect() = RectTransform{{0, 0}, {0, 0}, {0, 0}, {40, 20}};
         button.localPosition = {20, 10, 0};
+        button.AddComponent<Button>().AddListener([this] { ++clicks; });
+        button.AddComponent<Image>();
         Object& hidden = canvas.AddChild("btnHidden");
         hidden.SetActive(false);
         scene.CreateObject("ball").localPosition = {2.5f, 0, 0};
@@ -144,5 +151,25 @@ TEST_F(ReplayPlayerTest, ACommandThatCannotBeCarriedOutStopsWithItsLine) {
         const Frames frames = Play(c.script);
         EXPECT_EQ(error, c.error) << c.script;
         EXPECT_LE(frames.size(), 1u) << "nothing after the failing line: " << c.script;
+    }
+}
+
+TEST_F(ReplayPlayerTest, TapsAndDragsReachTheWidgetsThroughTheEventSystem) {
+    struct Case {
+        std::string script;
+        int clicks;
+    };
+    const std::vector<Case> cases{
+        {"tap @btnOk", 1},
+        {"tap @btnOk mouse", 1},
+        {"tap 0.9,0.9", 0},
+        {"drag @btnOk 0.9,0.9 0.2", 0},
+        {"press @btnOk finger 1\nwait 0.1\nrelease finger 1", 1},
+    };
+    for (const Case& c : cases) {
+        clicks = 0;
+        Input::Reset();
+        Play(c.script);
+        EXPECT_EQ(clicks, c.clicks) << c.script;
     }
 }

@@ -35,6 +35,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::OpenWindow(const std::string& pTitle, in
         Log::Error(std::string("Display: cannot make a renderer: ") + SDL_GetError());
         return nullptr;
     }
+    float diagonalDpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(display->window), &diagonalDpi, nullptr, nullptr) == 0) Screen::dpi = diagonalDpi;
     // Typing is switched on by the input fields that want it.
     SDL_StopTextInput();
     display->MakeSceneRenderer();

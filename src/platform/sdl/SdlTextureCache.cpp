@@ -47,12 +47,15 @@ SDL_Texture* SdlTextureCache::Get(const std::shared_ptr<Texture>& pTexture) {
     if (!pTexture || pTexture->Width() <= 0 || pTexture->Height() <= 0) return nullptr;
     auto& entry = uploaded[pTexture.get()];
     // The address may belong to a new texture once the old one is gone.
-    const bool sameSource = !entry.source.expired() && entry.source.lock() == pTexture;
-    if (!entry.texture || !sameSource || entry.version != pTexture->Version()) {
-        entry.texture = Upload(*pTexture, sameSource ? entry.texture : nullptr);
-        if (!sameSource) entry.source = pTexture;
+    if (entry.texture && entry.source.lock() != pTexture) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (!entry.texture || entry.version != pTexture->Version()) {
+        entry.texture = Upload(*pTexture, entry.texture);
         entry.version = pTexture->Version();
     }
+    entry.source = pTexture;
     entry.lastUsed = frame;
     return entry.texture;
 }
