@@ -154,3 +154,16 @@ TEST(InputField, SetTextIsCutToTheLimitAndWorksWithoutATextInputService) {
     EXPECT_FALSE(scene.field->IsFocused()) << "hiding the field ends the edit";
     EXPECT_EQ(scene.lstEnds, std::vector<std::string>{"Lou!"});
 }
+
+TEST(InputField, CaretBlinksWhileFocusedAndShowsAfterEachKey) {
+    FieldScene scene;
+    EXPECT_FALSE(scene.field->CaretVisible());
+    scene.TapField();
+    EXPECT_TRUE(scene.field->CaretVisible());
+    scene.test.RunFor(InputField::kCaretBlinkSeconds);
+    EXPECT_FALSE(scene.field->CaretVisible());
+    scene.Type("a");
+    EXPECT_TRUE(scene.field->CaretVisible());
+    scene.test.RunFor(2 * InputField::kCaretBlinkSeconds);
+    EXPECT_TRUE(scene.field->CaretVisible());
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/EngineTestScene.h"
+#include "engine/Log.h"
 #include "engine/UiTestCanvas.h"
 #include "engine/ui/ScrollView.h"
 
@@ -211,4 +212,23 @@ TEST(ScrollView, NestedViewHandsAVerticalDragToTheOuterOne) {
     EXPECT_FALSE(handOver.handing);
     EXPECT_NEAR(innerContent.localPosition.x, -100.0f, 1e-2f) << "a sideways drag stays with the row";
     EXPECT_EQ(page.content->localPosition.y, 0.0f);
+}
+
+TEST(ScrollView, WithoutContentItSaysSoAndIgnoresDrags) {
+    LogCapture log;
+    EngineTestScene test;
+    Object& canvasObject = test.scene.CreateObject("canvas");
+    canvasObject.AddComponent<EventSystem>();
+    UiTestCanvas::Make(canvasObject);
+    auto& view = UiTestCanvas::ImageBox(canvasObject, "emptyRow", 0, 0, 1000, 400).GetObject().AddComponent<ScrollView>();
+    test.Frame();
+    Input::FeedFingerDown(0, UiTestCanvas::Screen(500, 200));
+    test.Frame();
+    Input::FeedFingerMove(0, UiTestCanvas::Screen(300, 200));
+    test.Frame();
+    Input::FeedFingerUp(0, UiTestCanvas::Screen(300, 200));
+    test.Frame();
+    EXPECT_FALSE(view.IsDragging());
+    EXPECT_EQ(view.HorizontalNormalizedPosition(), 0.0f);
+    EXPECT_TRUE(log.Contains("ScrollView on \"emptyRow\" has no content"));
 }

@@ -1,6 +1,9 @@
 #include "engine/ui/InputField.h"
 
+#include <cmath>
+
 #include "engine/Input.h"
+#include "engine/Time.h"
 #include "engine/Object.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/EventSystem.h"
@@ -43,6 +46,7 @@ void InputField::Assign(std::string pText, bool pNotify) {
     }
     if (pText == text) return;
     text = std::move(pText);
+    focusedAt = Time::time;
     Refresh();
     if (pNotify) Notify(lstOnValueChanged, text);
 }
@@ -89,11 +93,17 @@ void InputField::Backspace() {
     Assign(shorter, true);
 }
 
+bool InputField::CaretVisible() const {
+    if (!focused) return false;
+    return static_cast<int>(std::floor((Time::time - focusedAt) / kCaretBlinkSeconds)) % 2 == 0;
+}
+
 void InputField::ActivateInputField() {
     if (!interactable || !IsActiveAndEnabled()) return;
     EventSystem::SetSelected(this);
     if (focused) return;
     focused = true;
+    focusedAt = Time::time;
     if (ITextInput* input = TextInput()) input->Start();
 }
 

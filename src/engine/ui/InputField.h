@@ -33,6 +33,9 @@ public:
     std::string DisplayText() const;
 
     bool IsFocused() const { return focused; }
+    // Whether the blinking caret after the text shows this frame.
+    bool CaretVisible() const;
+    static constexpr float kCaretBlinkSeconds = 0.5f;
     void ActivateInputField();
     void DeactivateInputField();
 
@@ -59,6 +62,7 @@ private:
 
     std::string text;
     bool focused = false;
+    float focusedAt = 0.0f;
     std::vector<std::function<void(const std::string&)>> lstOnValueChanged;
     std::vector<std::function<void(const std::string&)>> lstOnEndEdit;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"
@@ -193,6 +194,10 @@ void ScrollView::ReportChange() {
     previousViewBounds = viewBounds;
     previousContentBounds = contentBounds;
     hasPrevious = true;
+}
+
+void ScrollView::Start() {
+    if (!content) Log::Warning("ScrollView on \"" + Name() + "\" has no content; it will not scroll");
 }
 
 void ScrollView::Update() {

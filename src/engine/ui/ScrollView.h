@@ -56,6 +56,7 @@ public:
     void OnDrag(PointerEventData& pData) override;
     void OnEndDrag(PointerEventData& pData) override;
 
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 
