@@ -2,14 +2,16 @@
 
 #include "engine/Object.h"
 #include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"
 #include "ui/MotionRandom.h"
 
 void Ballon::Start() {
     Object& element = GetObject();
     basePos = element.Position();
-    // UI world units are canvas units here, so the canvas scale is already in.
-    hiddenPos = basePos + Vector3{0.0f, 2.5f * RectLayout::Size(element).y, 0.0f};
+    const Canvas* canvas = RectLayout::CanvasOf(element);
+    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    hiddenPos = basePos + Vector3{0.0f, 2.5f * RectLayout::Size(element).y * scale, 0.0f};
     transformContent = element.GetChild(0);
     element.SetActive(false);
 }

@@ -2,8 +2,6 @@
 
 #include "engine/Object.h"
 #include "engine/Time.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectLayout.h"
 #include "ui/MotionRandom.h"
 
 void NewDrawingBaloonAnimation::Start() {
@@ -19,8 +17,6 @@ void NewDrawingBaloonAnimation::Update() {
         currentAmplitude = MotionRandom::Range(0.01f, 0.04f) * static_cast<float>(Screen::height);
     }
     Object& element = GetObject();
-    const Canvas* canvas = RectLayout::CanvasOf(element);
-    const float pixelsPerUnit = canvas ? canvas->ScaleFactor() : 1.0f;
-    const Vector3 target{startPos.x, startPos.y + currentAmplitude / pixelsPerUnit * static_cast<float>(direction), 0.0f};
+    const Vector3 target{startPos.x, startPos.y + currentAmplitude * static_cast<float>(direction), 0.0f};
     element.SetPosition(Vector3::Lerp(element.Position(), target, Time::deltaTime * 0.5f));
 }

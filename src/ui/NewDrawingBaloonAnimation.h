@@ -3,7 +3,8 @@
 #include "engine/Component.h"
 #include "engine/Vector.h"
 
-// The new-drawing balloon's bobbing, about the place it started at.
+// The new-drawing balloon's bobbing about the place it started at (world
+// positions: screen pixels on a canvas).
 class NewDrawingBaloonAnimation : public Component {
 public:
     float timeToNextTick = 0.0f;

@@ -25,7 +25,8 @@ TEST(Ballon, StartsHiddenAboveItsPlaceAndDropsWithinItsTime) {
     BalloonScene ui;
     EXPECT_FALSE(ui.balloon.ActiveSelf());
     EXPECT_EQ(ui.component.transformContent, ui.balloon.GetChild(0));
-    EXPECT_FLOAT_EQ(ui.component.hiddenPos.y - ui.component.basePos.y, 300.0f);
+    const float scale = ui.canvas.GetComponent<Canvas>()->ScaleFactor();
+    EXPECT_FLOAT_EQ(ui.component.hiddenPos.y - ui.component.basePos.y, 300.0f * scale);
 
     ui.component.Show();
     EXPECT_TRUE(ui.balloon.ActiveSelf());

@@ -38,7 +38,8 @@ struct PagedRow : UiTestScene {
         paging.LeftArrow = &left;
         paging.RightArrow = &right;
         paging._imageTemplate = content.ChildCount() > 0 ? content.GetChild(0) : &viewport;
-        paging._pivotPointX = 20;
+        Frame();
+        paging._pivotPointX = static_cast<int>(std::lround(content.GetChild(0)->Position().x));
         paging._timeForTransition = 0.3f;
         paging._timeForSnap = 0.25f;
         paging._snapSensitivity = 200.0f;
