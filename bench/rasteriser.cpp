@@ -1,0 +1,98 @@
+// The drawing rasteriser on the largest free-drawing grid (16x15, 480
+// triangles): the per-pixel reference, the run painter, and memset of the same
+// number of bytes as the memory limit; at the home thumbnail's height (180)
+// and the export's (2048). Then the whole GetSprite path and the export's JPEG.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "canvas/GridTextureRenderer.h"
+#include "platform/sdl/PictureEncoder.h"
+
+namespace {
+
+constexpr int NbColumns = 16;
+constexpr int NbRows = 15;
+
+// A bright drawing: eight paint colours along the diagonals.
+std::string ChaineData() {
+    const char* pots[] = {"0.9411765,0.1960784,0.1960784", "1,0.5490196,0",        "1,0.8431373,0",
+                          "0.2,0.8,0.2",                   "0,0.6666667,0.8627451", "0.2352941,0.3137255,0.8627451",
+                          "0.6078432,0.2745098,0.8627451", "1,0.4117647,0.7058824"};
+    std::string text = std::to_string(NbColumns) + "|" + std::to_string(NbRows);
+    for (int c = 0; c < NbColumns; ++c) {
+        for (int r = 0; r < NbRows; ++r) {
+            for (int half = 0; half < 2; ++half) text += std::string("|") + pots[(c + r + half) % 8];
+        }
+    }
+    return text;
+}
+
+GridTextureRenderer::GridColors Grid() {
+    std::string error;
+    return *GridTextureRenderer::ReadGridString(ChaineData(), error);
+}
+
+Texture PictureTexture(int pHeight) {
+    return Texture(GridTextureRenderer::PictureWidth(NbColumns, NbRows, pHeight), pHeight);
+}
+
+void Reference(benchmark::State& pState) {
+    const auto grid = Grid();
+    Texture texture = PictureTexture(static_cast<int>(pState.range(0)));
+    for (auto _ : pState) {
+        GridTextureRenderer::PaintPixelsOneByOne(grid, texture);
+        benchmark::DoNotOptimize(texture.Data());
+        benchmark::ClobberMemory();
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations() * texture.SizeInBytes()));
+}
+
+void Runs(benchmark::State& pState) {
+    const auto grid = Grid();
+    Texture texture = PictureTexture(static_cast<int>(pState.range(0)));
+    for (auto _ : pState) {
+        GridTextureRenderer::PaintPixels(grid, texture);
+        benchmark::DoNotOptimize(texture.Data());
+        benchmark::ClobberMemory();
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations() * texture.SizeInBytes()));
+}
+
+void Memset(benchmark::State& pState) {
+    Texture texture = PictureTexture(static_cast<int>(pState.range(0)));
+    int value = 0;
+    for (auto _ : pState) {
+        std::memset(texture.Data(), ++value & 0xFF, texture.SizeInBytes());
+        benchmark::DoNotOptimize(texture.Data());
+        benchmark::ClobberMemory();
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations() * texture.SizeInBytes()));
+}
+
+// Reading the string, a fresh texture, painting and the sprite: what a caller pays.
+void WholeGetSprite(benchmark::State& pState) {
+    const std::string chaineData = ChaineData();
+    const int height = static_cast<int>(pState.range(0));
+    for (auto _ : pState) benchmark::DoNotOptimize(GridTextureRenderer::GetSprite(chaineData, height));
+}
+
+void EncodeJpeg(benchmark::State& pState) {
+    const auto sprite = GridTextureRenderer::GetSprite(ChaineData(), static_cast<int>(pState.range(0)));
+    for (auto _ : pState) {
+        benchmark::DoNotOptimize(PictureEncoder::EncodeJpeg(*sprite->texture, PictureEncoder::DefaultJpegQuality));
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations() * sprite->texture->SizeInBytes()));
+}
+
+}  // namespace
+
+BENCHMARK(Reference)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Runs)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memset)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WholeGetSprite)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeJpeg)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

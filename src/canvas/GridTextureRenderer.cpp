@@ -1,0 +1,395 @@
+#include "canvas/GridTextureRenderer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "engine/Log.h"
+
+namespace {
+
+// Grids are at most 16 cells a side; this only keeps a step picture's colour
+// list from being sized by a wild count.
+constexpr int MaxGridSide = 1024;
+
+// Bytes of one colour repeated 16 times: a whole number of pixels that
+// copies as three 16-byte blocks.
+constexpr int PatternPixels = 16;
+constexpr int PatternBytes = PatternPixels * 3;
+
+std::string_view Trim(std::string_view pText) {
+    const auto first = pText.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = pText.find_last_not_of(" \t\r\n");
+    return pText.substr(first, last - first + 1);
+}
+
+// Splits off the text before the next separator; pRest keeps what follows it.
+std::string_view TakeField(std::string_view& pRest, char pSeparator) {
+    const auto end = pRest.find(pSeparator);
+    const std::string_view field = pRest.substr(0, end);
+    pRest = end == std::string_view::npos ? std::string_view{} : pRest.substr(end + 1);
+    return field;
+}
+
+// Quoted, and cut short, for error lines about damaged text.
+std::string Quote(std::string_view pText) {
+    constexpr std::size_t shown = 24;
+    if (pText.size() <= shown) return "\"" + std::string(pText) + "\"";
+    return "\"" + std::string(pText.substr(0, shown)) + "...\"";
+}
+
+bool ReadWholeNumber(std::string_view pText, int& pValue) {
+    pText = Trim(pText);
+    const char* end = pText.data() + pText.size();
+    const auto [stop, fault] = std::from_chars(pText.data(), end, pValue);
+    return !pText.empty() && fault == std::errc() && stop == end;
+}
+
+// from_chars reads "." whatever the locale, in plain and exponent forms.
+bool ReadComponent(std::string_view pText, float& pValue) {
+    pText = Trim(pText);
+    const char* end = pText.data() + pText.size();
+    const auto [stop, fault] = std::from_chars(pText.data(), end, pValue, std::chars_format::general);
+    return !pText.empty() && fault == std::errc() && stop == end && std::isfinite(pValue);
+}
+
+bool ReadGridSide(std::string_view pText, const char* pWhat, int& pValue, std::string& pError) {
+    if (!ReadWholeNumber(pText, pValue)) {
+        pError = std::string(pWhat) + " " + Quote(pText) + " is not a whole number";
+        return false;
+    }
+    if (pValue < 1 || pValue > MaxGridSide) {
+        pError = std::string(pWhat) + " " + std::to_string(pValue) + " is outside 1.." + std::to_string(MaxGridSide);
+        return false;
+    }
+    return true;
+}
+
+bool ReadColorField(std::string_view pField, std::size_t pIndex, Color& pColor, std::string& pError) {
+    if (std::count(pField.begin(), pField.end(), ',') != 2) {
+        pError = "colour " + std::to_string(pIndex) + " " + Quote(pField) + " is not red,green,blue";
+        return false;
+    }
+    std::string_view rest = pField;
+    float components[3];
+    for (float& component : components) {
+        if (!ReadComponent(TakeField(rest, ','), component)) {
+            pError = "colour " + std::to_string(pIndex) + " " + Quote(pField) + " holds a component that is not a number";
+            return false;
+        }
+    }
+    pColor = Color(components[0], components[1], components[2], 1.0f);
+    return true;
+}
+
+std::string GridName(int pNbColumns, int pNbRows) {
+    return std::to_string(pNbColumns) + "x" + std::to_string(pNbRows);
+}
+
+std::size_t TriangleCount(const GridTextureRenderer::GridColors& pGrid) {
+    return static_cast<std::size_t>(pGrid.nbColumns) * static_cast<std::size_t>(pGrid.nbRows) * 2;
+}
+
+// Cell arithmetic in single precision, shared by both painters so that they
+// place every corner on the same float.
+struct Cell {
+    int column;
+    int row;
+    Vector2 coinA;  // the odd triangle's corner, on the cell's left edge
+    Vector2 coinB;  // the even triangle's corner, on its right edge
+};
+
+int ColumnOf(int pX, int pWidth, int pNbColumns) {
+    const int column = static_cast<int>(static_cast<float>(pX) / static_cast<float>(pWidth) * static_cast<float>(pNbColumns));
+    return std::min(column, pNbColumns - 1);
+}
+
+int RowOf(int pY, int pHeight, int pNbRows) {
+    const int row = static_cast<int>(static_cast<float>(pNbRows) * (static_cast<float>(pY) / static_cast<float>(pHeight)));
+    return std::min(row, pNbRows - 1);
+}
+
+Cell CellAt(int pColumn, int pRow, float pCellSize) {
+    const float half = pCellSize * 0.5f;
+    const Vector2 centre(half + pCellSize * static_cast<float>(pColumn), half + pCellSize * static_cast<float>(pRow));
+    if ((pColumn + pRow) % 2 == 0) return {pColumn, pRow, centre + Vector2(-half, -half), centre + Vector2(half, half)};
+    return {pColumn, pRow, centre + Vector2(-half, half), centre + Vector2(half, -half)};
+}
+
+float CellSize(int pHeight, int pNbRows) {
+    return static_cast<float>(pHeight) / static_cast<float>(pNbRows);
+}
+
+bool IsNearerToFirst(Vector2 pPoint, Vector2 pCoin1, Vector2 pCoin2) {
+    return (pPoint - pCoin1).Magnitude() < (pPoint - pCoin2).Magnitude();
+}
+
+// The squared magnitude exactly as Magnitude() sums it before its root.
+float SquaredDistance(Vector2 pFrom, Vector2 pTo) {
+    const Vector2 gap = pFrom - pTo;
+    return gap.x * gap.x + gap.y * gap.y;
+}
+
+// IsNearerToFirst, taking the roots only when they could matter: the float
+// roots of two squares more than 2^-21 apart (relatively) keep their order,
+// while closer ones may round to the same root, which is not "nearer".
+bool IsNearerToFirstQuick(Vector2 pPoint, Vector2 pCoin1, Vector2 pCoin2) {
+    const float first = SquaredDistance(pPoint, pCoin1);
+    const float second = SquaredDistance(pPoint, pCoin2);
+    if (!(first < second)) return false;
+    if (static_cast<double>(second) > static_cast<double>(first) * (1.0 + 0x1p-21)) return true;
+    return std::sqrt(first) < std::sqrt(second);
+}
+
+// The byte SetPixel writes for a component: the nearest of 0..255, halves
+// away from zero; the double sum is exact for every float. NaN gives 0.
+std::uint64_t ByteOf(float pComponent) {
+    const float clamped = pComponent > 0.0f ? std::min(pComponent, 1.0f) : 0.0f;
+    return static_cast<std::uint64_t>(static_cast<double>(clamped * 255.0f) + 0.5);
+}
+
+// Eight bytes of a repeated pixel starting with the given three bytes.
+std::uint64_t RepeatedPixel(std::uint64_t pFirst, std::uint64_t pSecond, std::uint64_t pThird) {
+    return (pFirst | pSecond << 8 | pThird << 16) * 0x0001000001000001ULL;
+}
+
+// 16 pixels of every colour; their eight-byte words start at pixel phases 0, 2, 1, 0, 2, 1.
+std::vector<std::uint8_t> PatternsOf(const std::vector<Color>& pColors, std::size_t pCount) {
+    std::vector<std::uint8_t> patterns(pCount * PatternBytes);
+    for (std::size_t i = 0; i < pCount; ++i) {
+        const std::uint64_t r = ByteOf(pColors[i].r), g = ByteOf(pColors[i].g), b = ByteOf(pColors[i].b);
+        const std::uint64_t words[3] = {RepeatedPixel(r, g, b), RepeatedPixel(b, r, g), RepeatedPixel(g, b, r)};
+        for (int word = 0; word < PatternBytes / 8; ++word) {
+            std::memcpy(patterns.data() + i * PatternBytes + word * 8, &words[word % 3], 8);
+        }
+    }
+    return patterns;
+}
+
+// First pixel of every cell along one side, and the pixel count as the last entry.
+std::vector<int> CellStarts(int pPixels, int pCells, int (*pCellOf)(int, int, int)) {
+    std::vector<int> starts(static_cast<std::size_t>(pCells) + 1, pPixels);
+    for (int pixel = pPixels - 1; pixel >= 0; --pixel) starts[static_cast<std::size_t>(pCellOf(pixel, pPixels, pCells))] = pixel;
+    for (int cell = pCells - 1; cell >= 0; --cell) starts[cell] = std::min(starts[cell], starts[cell + 1]);
+    return starts;
+}
+
+// Whole patterns, spilling up to 45 bytes past the run onto pixels that are
+// painted later (runs go left to right, rows upwards); near the end of the
+// pixels the run is written exactly.
+void FillRun(std::uint8_t* pDestination, int pCount, const std::uint8_t* pPattern, const std::uint8_t* pEnd) {
+    std::uint8_t* const stop = pDestination + static_cast<std::ptrdiff_t>(pCount) * 3;
+    if (pEnd - stop >= PatternBytes) {
+        for (; pDestination < stop; pDestination += PatternBytes) std::memcpy(pDestination, pPattern, PatternBytes);
+        return;
+    }
+    for (; pCount >= PatternPixels; pCount -= PatternPixels, pDestination += PatternBytes) {
+        std::memcpy(pDestination, pPattern, PatternBytes);
+    }
+    std::memcpy(pDestination, pPattern, static_cast<std::size_t>(pCount) * 3);
+}
+
+// One cell as the run painter sees it. Along a pixel row y the corners are
+// equally far at x = splitAtZero + splitSlope × y (exact arithmetic on the
+// float corners); left of it corner A is nearer.
+struct CellRun {
+    int x0;
+    int x1;
+    Cell cell;
+    double splitAtZero;
+    double splitSlope;
+    const std::uint8_t* odd;
+    const std::uint8_t* even;
+};
+
+CellRun CellRunOf(const Cell& pCell, int pX0, int pX1, const std::uint8_t* pOdd, const std::uint8_t* pEven) {
+    const double ax = pCell.coinA.x, ay = pCell.coinA.y, bx = pCell.coinB.x, by = pCell.coinB.y;
+    const double halfGap = (bx * bx + by * by - ax * ax - ay * ay) * 0.5;
+    return {pX0, pX1, pCell, halfGap / (bx - ax), -(by - ay) / (bx - ax), pOdd, pEven};
+}
+
+// Splits are shifted positive so that truncation floors them: cheaper than floor().
+constexpr double SplitShift = 1 << 22;
+
+// Float rounding can sway only a pixel within about 1e-6 cell sizes of the
+// split; a pixel within a quarter pixel of it is decided by the per-pixel rule.
+int FirstEvenPixel(const CellRun& pRun, int pY) {
+    const double shifted = pRun.splitAtZero + pRun.splitSlope * pY + SplitShift;
+    const auto below = static_cast<std::int64_t>(shifted);
+    const double fraction = shifted - static_cast<double>(below);
+    std::int64_t firstEven = below + 1 - static_cast<std::int64_t>(SplitShift);
+    if (fraction < 0.25 || fraction > 0.75) {
+        const std::int64_t nearest = fraction < 0.25 ? firstEven - 1 : firstEven;
+        if (nearest >= pRun.x0 && nearest < pRun.x1) {
+            const Vector2 point(static_cast<float>(nearest), static_cast<float>(pY));
+            firstEven = IsNearerToFirstQuick(point, pRun.cell.coinA, pRun.cell.coinB) ? nearest + 1 : nearest;
+        } else {
+            firstEven = nearest;
+        }
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(firstEven, pRun.x0, pRun.x1));
+}
+
+void PaintCellRow(std::uint8_t* pRow, int pY, const CellRun& pRun, const std::uint8_t* pEnd) {
+    const int firstEven = FirstEvenPixel(pRun, pY);
+    FillRun(pRow + pRun.x0 * 3, firstEven - pRun.x0, pRun.odd, pEnd);
+    FillRun(pRow + firstEven * 3, pRun.x1 - firstEven, pRun.even, pEnd);
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> GridTextureRenderer::GetSprite(std::string_view pChaineData, int pHeight) {
+    std::string error;
+    const auto grid = ReadGridString(pChaineData, error);
+    return SpriteOrNull(grid, pHeight, error);
+}
+
+std::shared_ptr<Sprite> GridTextureRenderer::GetSpriteForTutorialEditorStepItem(
+    const Color& pStepColor, const std::vector<int>& pLstTriangleIndex, int pNbColumns, int pNbRows, int pHeight) {
+    std::string error;
+    const auto grid = StepColors(pStepColor, pLstTriangleIndex, pNbColumns, pNbRows, error);
+    return SpriteOrNull(grid, pHeight, error);
+}
+
+Color GridTextureRenderer::PaintTriangle(Vector2 pPoint, Vector2 pCoin1, Vector2 pCoin2, const Color& pColor1,
+                                         const Color& pColor2) {
+    return IsNearerToFirst(pPoint, pCoin1, pCoin2) ? pColor1 : pColor2;
+}
+
+std::optional<GridTextureRenderer::GridColors> GridTextureRenderer::ReadGridString(std::string_view pChaineData,
+                                                                                   std::string& pError) {
+    const std::size_t fieldCount = static_cast<std::size_t>(std::count(pChaineData.begin(), pChaineData.end(), '|')) + 1;
+    if (fieldCount < 2) {
+        pError = "grid string " + Quote(pChaineData) + " has no row count";
+        return std::nullopt;
+    }
+    std::string_view rest = pChaineData;
+    GridColors grid;
+    if (!ReadGridSide(TakeField(rest, '|'), "column count", grid.nbColumns, pError)) return std::nullopt;
+    if (!ReadGridSide(TakeField(rest, '|'), "row count", grid.nbRows, pError)) return std::nullopt;
+    const std::size_t needed = TriangleCount(grid);
+    if (fieldCount - 2 < needed) {
+        pError = "grid string holds " + std::to_string(fieldCount - 2) + " colours, a " +
+                 GridName(grid.nbColumns, grid.nbRows) + " grid needs " + std::to_string(needed);
+        return std::nullopt;
+    }
+    // Colours beyond the grid's triangles are ignored, unread.
+    grid.lstColors.resize(needed);
+    for (std::size_t i = 0; i < needed; ++i) {
+        if (!ReadColorField(TakeField(rest, '|'), i, grid.lstColors[i], pError)) return std::nullopt;
+    }
+    return grid;
+}
+
+std::optional<GridTextureRenderer::GridColors> GridTextureRenderer::StepColors(const Color& pStepColor,
+                                                                               const std::vector<int>& pLstTriangleIndex,
+                                                                               int pNbColumns, int pNbRows,
+                                                                               std::string& pError) {
+    if (pNbColumns < 1 || pNbRows < 1 || pNbColumns > MaxGridSide || pNbRows > MaxGridSide) {
+        pError = "a " + GridName(pNbColumns, pNbRows) + " grid is outside 1.." + std::to_string(MaxGridSide) + " a side";
+        return std::nullopt;
+    }
+    GridColors grid{pNbColumns, pNbRows, {}};
+    grid.lstColors.assign(TriangleCount(grid), Color::White());
+    for (int index : pLstTriangleIndex) {
+        if (index < 0 || static_cast<std::size_t>(index) >= grid.lstColors.size()) {
+            Log::Warning("GridTextureRenderer: step triangle " + std::to_string(index) + " is outside the " +
+                         GridName(pNbColumns, pNbRows) + " grid; skipped");
+            continue;
+        }
+        grid.lstColors[static_cast<std::size_t>(index)] = pStepColor;
+    }
+    return grid;
+}
+
+int GridTextureRenderer::PictureWidth(int pNbColumns, int pNbRows, int pHeight) {
+    const float width = static_cast<float>(pNbColumns) / static_cast<float>(pNbRows) * static_cast<float>(pHeight);
+    // A float at or past 2^31 has no int; such widths are refused anyway.
+    if (!(width < 2147483648.0f)) return std::numeric_limits<int>::max();
+    return static_cast<int>(width);
+}
+
+std::shared_ptr<Texture> GridTextureRenderer::CreateTexture(const GridColors& pGrid, int pHeight, std::string& pError) {
+    if (pHeight < 1 || pHeight > MaxPictureSide) {
+        pError = "height " + std::to_string(pHeight) + " is outside 1.." + std::to_string(MaxPictureSide);
+        return nullptr;
+    }
+    if (pGrid.nbColumns < 1 || pGrid.nbRows < 1 || pGrid.lstColors.size() < TriangleCount(pGrid)) {
+        pError = "a " + GridName(pGrid.nbColumns, pGrid.nbRows) + " grid with " + std::to_string(pGrid.lstColors.size()) +
+                 " colours cannot be drawn";
+        return nullptr;
+    }
+    const int width = PictureWidth(pGrid.nbColumns, pGrid.nbRows, pHeight);
+    if (width < 1 || width > MaxPictureSide) {
+        pError = "a " + GridName(pGrid.nbColumns, pGrid.nbRows) + " grid at height " + std::to_string(pHeight) +
+                 " would be " + std::to_string(width) + " pixels wide, outside 1.." + std::to_string(MaxPictureSide);
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(width, pHeight);
+    PaintPixels(pGrid, *texture);
+    texture->Apply();
+    return texture;
+}
+
+bool GridTextureRenderer::PaintPixelsOneByOne(const GridColors& pGrid, Texture& pTexture) {
+    if (!Fits(pGrid, pTexture)) return false;
+    const int width = pTexture.Width();
+    const int height = pTexture.Height();
+    const float cellSize = CellSize(height, pGrid.nbRows);
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const Cell cell = CellAt(ColumnOf(x, width, pGrid.nbColumns), RowOf(y, height, pGrid.nbRows), cellSize);
+            const std::size_t k = static_cast<std::size_t>(pGrid.nbRows) * cell.column + cell.row;
+            const Vector2 point(static_cast<float>(x), static_cast<float>(y));
+            pTexture.SetPixel(x, y, PaintTriangle(point, cell.coinA, cell.coinB, pGrid.lstColors[2 * k + 1],
+                                                  pGrid.lstColors[2 * k]));
+        }
+    }
+    return true;
+}
+
+bool GridTextureRenderer::PaintPixels(const GridColors& pGrid, Texture& pTexture) {
+    if (!Fits(pGrid, pTexture)) return false;
+    const int width = pTexture.Width();
+    const int height = pTexture.Height();
+    const float cellSize = CellSize(height, pGrid.nbRows);
+    const std::vector<int> columnStarts = CellStarts(width, pGrid.nbColumns, ColumnOf);
+    const std::vector<int> rowStarts = CellStarts(height, pGrid.nbRows, RowOf);
+    const std::vector<std::uint8_t> patterns = PatternsOf(pGrid.lstColors, TriangleCount(pGrid));
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const std::uint8_t* end = pTexture.Data() + pTexture.SizeInBytes();
+    std::vector<CellRun> runs;
+    for (int row = 0; row < pGrid.nbRows; ++row) {
+        runs.clear();
+        for (int column = 0; column < pGrid.nbColumns; ++column) {
+            const std::size_t k = static_cast<std::size_t>(pGrid.nbRows) * column + row;
+            runs.push_back(CellRunOf(CellAt(column, row, cellSize), columnStarts[column], columnStarts[column + 1],
+                                     patterns.data() + (2 * k + 1) * PatternBytes, patterns.data() + 2 * k * PatternBytes));
+        }
+        for (int y = rowStarts[row]; y < rowStarts[row + 1]; ++y) {
+            for (const CellRun& run : runs) PaintCellRow(pTexture.Data() + rowBytes * y, y, run, end);
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<Sprite> GridTextureRenderer::SpriteOrNull(const std::optional<GridColors>& pGrid, int pHeight,
+                                                          const std::string& pError) {
+    std::string error = pError;
+    const auto texture = pGrid ? CreateTexture(*pGrid, pHeight, error) : nullptr;
+    if (!texture) {
+        Log::Error("GridTextureRenderer: no picture: " + error);
+        return nullptr;
+    }
+    return Sprite::Create(texture, {0.5f, 0.5f});
+}
+
+bool GridTextureRenderer::Fits(const GridColors& pGrid, const Texture& pTexture) {
+    return pGrid.nbColumns >= 1 && pGrid.nbRows >= 1 && pGrid.lstColors.size() >= TriangleCount(pGrid) &&
+           !pTexture.HasAlpha() && pTexture.Height() >= 1 &&
+           pTexture.Width() == PictureWidth(pGrid.nbColumns, pGrid.nbRows, pTexture.Height());
+}

@@ -1,0 +1,232 @@
+// tessary-render: a saved drawing or a grid string as a PNG or JPEG picture,
+// drawn by the same rasteriser as the home thumbnails and the export.
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "canvas/GridTextureRenderer.h"
+#include "platform/sdl/PictureEncoder.h"
+
+namespace {
+
+constexpr int ExitWritten = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+constexpr const char* UsageText = R"(Usage: tessary-render [options] DRAWING OUTPUT
+       tessary-render [options] --file FILE OUTPUT
+
+Draws a drawing as a picture, pixel for pixel as the home screen's thumbnails
+and the picture export draw it.
+
+DRAWING is a saved drawing record or a bare grid string, told apart by the
+number of fields between "|":
+  grid string  COLUMNS|ROWS|r,g,b|r,g,b|...        2 + 2n fields for n cells
+  record       EDITS|COLUMNS|ROWS|r,g,b|r,g,b|...  3 + 2n fields: the edit
+               count, then the grid string
+There is one colour (red, green and blue from 0 to 1, "." as the decimal
+point) per triangle, in triangle index order. Free drawings saved by older
+versions of the app are bare grid strings and are read as such. Give "-" to
+read the drawing from standard input. Spaces and line ends around it are
+ignored.
+
+OUTPUT ends in .png, .jpg or .jpeg.
+
+Options:
+  --file FILE    read the drawing from FILE ("-" for standard input)
+  --height N     picture height in pixels, 1..8192 (default 180, the home
+                 thumbnail; the picture export uses 2048); the width follows
+                 from the grid's shape
+  --quality Q    JPEG quality, 1..100 (default 90)
+  --help         show this text
+
+Exit status: 0 when the picture is written, 1 when the drawing is not valid
+or cannot be read or the picture cannot be written, 2 for wrong usage.
+)";
+
+enum class PictureKind { Png, Jpeg };
+
+struct Options {
+    std::optional<std::string> drawing;
+    std::optional<std::string> file;
+    std::string output;
+    int height = 180;
+    int quality = PictureEncoder::DefaultJpegQuality;
+    bool help = false;
+};
+
+// A fault, with the exit status it ends the tool with.
+struct Fault {
+    int status;
+    std::string message;
+};
+
+std::string_view Trim(std::string_view pText) {
+    const auto first = pText.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return pText.substr(first, pText.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool ReadWholeNumber(std::string_view pText, int& pValue) {
+    const char* end = pText.data() + pText.size();
+    const auto [stop, fault] = std::from_chars(pText.data(), end, pValue);
+    return !pText.empty() && fault == std::errc() && stop == end;
+}
+
+std::optional<Fault> ReadNumberOption(std::string_view pName, const char* pValue, int pLowest, int pHighest, int& pTarget) {
+    if (pValue != nullptr && ReadWholeNumber(pValue, pTarget) && pTarget >= pLowest && pTarget <= pHighest) {
+        return std::nullopt;
+    }
+    return Fault{ExitUsage, std::string(pName) + " needs a whole number from " + std::to_string(pLowest) + " to " +
+                                std::to_string(pHighest)};
+}
+
+std::optional<Fault> ReadOption(std::string_view pName, const char* pValue, Options& pOptions) {
+    if (pName == "--height") {
+        return ReadNumberOption(pName, pValue, 1, GridTextureRenderer::MaxPictureSide, pOptions.height);
+    }
+    if (pName == "--quality") return ReadNumberOption(pName, pValue, 1, 100, pOptions.quality);
+    if (pValue == nullptr) return Fault{ExitUsage, "--file needs a file name"};
+    pOptions.file = pValue;
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadArguments(int pArgc, char** pArgv, Options& pOptions) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < pArgc; ++i) {
+        const std::string_view argument = pArgv[i];
+        if (argument == "--help") {
+            pOptions.help = true;
+        } else if (argument == "--height" || argument == "--quality" || argument == "--file") {
+            const char* value = i + 1 < pArgc ? pArgv[++i] : nullptr;
+            if (auto fault = ReadOption(argument, value, pOptions)) return fault;
+        } else if (argument.starts_with("--")) {
+            return Fault{ExitUsage, "unknown option " + std::string(argument)};
+        } else {
+            positional.emplace_back(argument);
+        }
+    }
+    if (pOptions.help) return std::nullopt;
+    const std::size_t wanted = pOptions.file ? 1 : 2;
+    if (positional.size() != wanted) {
+        return Fault{ExitUsage, pOptions.file ? "give the output file after --file FILE" : "give a drawing and an output file"};
+    }
+    if (!pOptions.file) pOptions.drawing = positional.front();
+    pOptions.output = positional.back();
+    return std::nullopt;
+}
+
+std::optional<PictureKind> KindOf(const std::string& pOutput) {
+    std::string extension = std::filesystem::path(pOutput).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char pChar) { return static_cast<char>(std::tolower(pChar)); });
+    if (extension == ".png") return PictureKind::Png;
+    if (extension == ".jpg" || extension == ".jpeg") return PictureKind::Jpeg;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadSource(const std::string& pSource) {
+    if (pSource == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    std::ifstream file(pSource, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::optional<Fault> ReadDrawingText(const Options& pOptions, std::string& pText) {
+    const std::string source = pOptions.file ? *pOptions.file : *pOptions.drawing;
+    if (!pOptions.file && source != "-") {
+        pText = source;
+        return std::nullopt;
+    }
+    const auto text = ReadSource(source);
+    if (!text) return Fault{ExitFailed, "cannot read " + source};
+    pText = *text;
+    return std::nullopt;
+}
+
+std::size_t FieldCount(std::string_view pText) {
+    return static_cast<std::size_t>(std::count(pText.begin(), pText.end(), '|')) + 1;
+}
+
+// A record has an odd number of fields (the edit count, then 2 + 2n), a grid
+// string an even one; either must carry exactly one colour per triangle.
+std::optional<Fault> ReadDrawing(std::string_view pDrawing, GridTextureRenderer::GridColors& pGrid) {
+    if (pDrawing.empty()) return Fault{ExitFailed, "the drawing is empty"};
+    const bool isRecord = FieldCount(pDrawing) % 2 == 1;
+    std::string_view gridString = pDrawing;
+    if (isRecord) {
+        const auto bar = pDrawing.find('|');
+        int editCount = 0;
+        if (bar == std::string_view::npos || !ReadWholeNumber(Trim(pDrawing.substr(0, bar)), editCount) || editCount < 0) {
+            return Fault{ExitFailed, "not a drawing record: the edit count before the first \"|\" is not a whole number "
+                                     "of 0 or more (a grid string has an even number of fields)"};
+        }
+        gridString = pDrawing.substr(bar + 1);
+    }
+    const std::string form = std::string(isRecord ? "drawing record" : "grid string") + " (" +
+                             std::to_string(FieldCount(pDrawing)) + " fields; a grid string has 2 + 2n, a record 3 + 2n)";
+    std::string error;
+    const auto grid = GridTextureRenderer::ReadGridString(gridString, error);
+    if (!grid) return Fault{ExitFailed, "not a valid " + form + ": " + error};
+    const std::size_t colours = FieldCount(gridString) - 2;
+    if (colours != grid->lstColors.size()) {
+        return Fault{ExitFailed, "not a valid " + form + ": it holds " + std::to_string(colours) +
+                                     " colours, a " + std::to_string(grid->nbColumns) + "x" +
+                                     std::to_string(grid->nbRows) + " grid has " +
+                                     std::to_string(grid->lstColors.size()) + " triangles"};
+    }
+    pGrid = *grid;
+    return std::nullopt;
+}
+
+std::optional<Fault> WritePicture(const Texture& pPicture, const Options& pOptions, PictureKind pKind) {
+    const bool written = pKind == PictureKind::Png ? PictureEncoder::WritePng(pPicture, pOptions.output)
+                                                   : PictureEncoder::WriteJpeg(pPicture, pOptions.output, pOptions.quality);
+    if (!written) return Fault{ExitFailed, "cannot write " + pOptions.output};
+    return std::nullopt;
+}
+
+std::optional<Fault> Render(const Options& pOptions) {
+    const auto kind = KindOf(pOptions.output);
+    if (!kind) return Fault{ExitUsage, "the output file " + pOptions.output + " must end in .png, .jpg or .jpeg"};
+    std::string text;
+    if (auto fault = ReadDrawingText(pOptions, text)) return fault;
+    GridTextureRenderer::GridColors grid;
+    if (auto fault = ReadDrawing(Trim(text), grid)) return fault;
+    std::string error;
+    const auto picture = GridTextureRenderer::CreateTexture(grid, pOptions.height, error);
+    if (!picture) return Fault{ExitFailed, "no picture: " + error};
+    return WritePicture(*picture, pOptions, *kind);
+}
+
+int Run(int pArgc, char** pArgv) {
+    Options options;
+    auto fault = ReadArguments(pArgc, pArgv, options);
+    if (!fault && options.help) {
+        std::cout << UsageText;
+        return ExitWritten;
+    }
+    if (!fault) fault = Render(options);
+    if (!fault) return ExitWritten;
+    std::cerr << "tessary-render: " << fault->message << "\n";
+    if (fault->status == ExitUsage) std::cerr << "Try tessary-render --help\n";
+    return fault->status;
+}
+
+}  // namespace
+
+int main(int pArgc, char** pArgv) {
+    return Run(pArgc, pArgv);
+}
