@@ -68,6 +68,7 @@ void MusicSequencer::SetBank(const SoundBank* pBank) {
     pendingCount = 0;
     pianoVoiceCount = 0;
     lastPianoKey = -1;
+    pianoDirection = 1;
     music = MusicState::Stopped;
     parts = {};
     sentExpression.fill(-1);
@@ -193,18 +194,17 @@ int MusicSequencer::ChoosePianoKey() {
     }
     if (count == 0) return (piano.lowKey + piano.highKey) / 2;
     if (lastPianoKey < 0) return ladder[count / 2];
-    // From the chord tone nearest the last note, a small step up or down:
-    // painting sounds like a tune, not like random keys.
+    // From the chord tone nearest the last note, one or two chord tones on in
+    // the direction of the run, turning now and then and at the ends of the
+    // range: painting sounds like little arpeggios, not like random keys.
     int nearest = 0;
     for (int i = 1; i < count; ++i) {
         if (std::abs(ladder[i] - lastPianoKey) < std::abs(ladder[nearest] - lastPianoKey)) nearest = i;
     }
-    static constexpr int steps[] = {-2, -1, -1, -1, 1, 1, 1, 2};
-    int step = steps[Random() % 8];
-    // Lean back towards the middle of the range near its ends.
-    if (nearest + step < 0 || (nearest < count / 4 && step < 0 && Random() % 2)) step = -step;
-    if (nearest + step >= count || (nearest > count - 1 - count / 4 && step > 0 && Random() % 2)) step = -step;
-    return ladder[std::clamp(nearest + step, 0, count - 1)];
+    if (Random() % 4 == 0) pianoDirection = -pianoDirection;
+    const int size = Random() % 4 == 0 ? 2 : 1;
+    if (nearest + pianoDirection * size < 0 || nearest + pianoDirection * size >= count) pianoDirection = -pianoDirection;
+    return ladder[std::clamp(nearest + pianoDirection * size, 0, count - 1)];
 }
 
 void MusicSequencer::PlayPiano() {
@@ -308,9 +308,8 @@ void MusicSequencer::RunTracks(std::int64_t pEnd) {
 }
 
 void MusicSequencer::AdvanceGains(int pFrames) {
-    master.Advance(pFrames);
+    // Fades that reached zero in the block before have sent their zero: cut what still rings.
     for (auto& part : parts) {
-        part.gain.Advance(pFrames);
         if (part.state == PartState::Leaving && part.gain.Settled()) {
             SilencePart(part);
             part.state = PartState::Off;
@@ -326,6 +325,8 @@ void MusicSequencer::AdvanceGains(int pFrames) {
         music = MusicState::Stopped;
         master = {};
     }
+    master.Advance(pFrames);
+    for (auto& part : parts) part.gain.Advance(pFrames);
 }
 
 void MusicSequencer::SendExpression() {

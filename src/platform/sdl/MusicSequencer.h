@@ -102,7 +102,7 @@ private:
     std::int64_t musicStart = 0;
     Ramp master;
     std::array<Part, SoundBank::partCount> parts{};
-    std::array<TrackCursor, 64> cursors{};
+    std::array<TrackCursor, SoundBank::maxTracks> cursors{};
     std::array<int, 16> sentExpression{};
 
     std::array<Pending, pendingCapacity> pending{};
@@ -111,5 +111,6 @@ private:
     std::array<PianoVoice, 32> pianoVoices{};
     int pianoVoiceCount = 0;
     int lastPianoKey = -1;
+    int pianoDirection = 1;
     std::uint32_t randomState = 1;
 };

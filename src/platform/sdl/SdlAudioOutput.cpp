@@ -31,7 +31,8 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Shared() {
     return output;
 }
 
-SdlAudioOutput::SdlAudioOutput() {
+SdlAudioOutput::SdlAudioOutput(bool pOpenDevice) {
+    if (!pOpenDevice) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Error(std::string("Audio: no audio (") + SDL_GetError() + "); the app stays silent");
         return;

@@ -17,7 +17,8 @@ public:
 
     // The shared device, opened by the first caller and closed with the last holder.
     static std::shared_ptr<SdlAudioOutput> Shared();
-    SdlAudioOutput();
+    // pOpenDevice false: no device; the owner calls Mix itself (offline, tests).
+    explicit SdlAudioOutput(bool pOpenDevice = true);
     ~SdlAudioOutput();
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;

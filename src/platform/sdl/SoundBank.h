@@ -13,6 +13,7 @@ struct SoundBank {
     static constexpr int layerCount = 5;
     // Part 0 is the base music, parts 1 to 5 the layers.
     static constexpr int partCount = layerCount + 1;
+    static constexpr std::size_t maxTracks = 64;
 
     struct Note {
         int tick = 0;

@@ -1,5 +1,6 @@
 #include "platform/sdl/SoundBankReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -21,6 +22,14 @@ std::vector<std::string> Words(const std::string& pText) {
     std::string word;
     while (in >> word) words.push_back(word);
     return words;
+}
+
+// A comment starts with a word beginning with "#"; a "#" inside a word is a sharp (F#3).
+std::string WithoutComment(const std::string& pLine) {
+    for (std::size_t at = pLine.find('#'); at != std::string::npos; at = pLine.find('#', at + 1)) {
+        if (at == 0 || std::isspace(static_cast<unsigned char>(pLine[at - 1]))) return pLine.substr(0, at);
+    }
+    return pLine;
 }
 
 std::string Trim(const std::string& pText) {
@@ -73,7 +82,7 @@ int Integer(const std::string& pText, int pLow, int pHigh, const std::string& pW
 
 }  // namespace
 
-SoundBank SoundBankReader::Read(const std::string& pText, const std::string& pName) {
+std::optional<SoundBank> SoundBankReader::Read(const std::string& pText, const std::string& pName) {
     SoundBank bank;
     bank.name = pName;
     SoundBankReader reader(bank);
@@ -81,7 +90,11 @@ SoundBank SoundBankReader::Read(const std::string& pText, const std::string& pNa
     std::string line;
     while (std::getline(in, line)) {
         ++reader.lineNumber;
-        reader.ReadLine(line);
+        if (!reader.ReadLine(line)) return std::nullopt;
+    }
+    if (!reader.headerSeen) {
+        reader.Fail("empty: no \"tessary-bank 1\" line");
+        return std::nullopt;
     }
     reader.Finish();
     return bank;
@@ -103,23 +116,25 @@ void SoundBankReader::Fail(const std::string& pMessage) {
     Log::Error("Music: sound bank " + bank.name + where + ": " + pMessage);
 }
 
-void SoundBankReader::ReadLine(const std::string& pLine) {
-    const std::string text = Trim(pLine.substr(0, pLine.find('#')));
-    if (text.empty()) return;
+bool SoundBankReader::ReadLine(const std::string& pLine) {
+    const std::string text = Trim(WithoutComment(pLine));
+    if (text.empty()) return true;
     const auto words = Words(text);
-    const std::string rest = Trim(text.substr(words[0].size()));
-    try {
-        if (!headerSeen) {
-            if (words[0] != "tessary-bank" || words.size() != 2 || words[1] != "1") {
-                throw BankError("the bank must begin with \"tessary-bank 1\"");
-            }
-            headerSeen = true;
-            return;
+    if (!headerSeen) {
+        // Another file under the bank's name: read none of it.
+        if (words[0] != "tessary-bank" || words.size() != 2 || words[1] != "1") {
+            Fail("not a sound bank: it must begin with \"tessary-bank 1\"");
+            return false;
         }
-        ReadStatement(words[0], words, rest);
+        headerSeen = true;
+        return true;
+    }
+    try {
+        ReadStatement(words[0], words, Trim(text.substr(words[0].size())));
     } catch (const BankError& error) {
         Fail(error.what());
     }
+    return true;
 }
 
 void SoundBankReader::ReadStatement(const std::string& pKeyword, const std::vector<std::string>& pWords,
@@ -243,6 +258,7 @@ void SoundBankReader::ReadTrack(const std::vector<std::string>& pWords) {
     layout.octave = static_cast<int>(Number(options, "octave", 4, 0, 8));
     layout.velocity = static_cast<int>(Number(options, "velocity", 80, 1, 127));
     if (bank.BarTicks() % layout.steps != 0) throw BankError("steps must share a bar equally");
+    if (bank.lstTracks.size() == SoundBank::maxTracks) throw BankError("too many tracks");
     bank.lstTracks.push_back(track);
     lstTrackLayouts.push_back(layout);
 }
@@ -420,7 +436,11 @@ void SoundBankReader::ReadEvent(const std::vector<std::string>& pWords) {
 
 void SoundBankReader::Finish() {
     lineNumber = 0;
-    if (!headerSeen) Fail("not a sound bank (no \"tessary-bank 1\" line)");
+    // The sequencer walks each track in time order; play lines may come in any order.
+    for (auto& track : bank.lstTracks) {
+        std::stable_sort(track.lstNotes.begin(), track.lstNotes.end(),
+                         [](const SoundBank::Note& a, const SoundBank::Note& b) { return a.tick < b.tick; });
+    }
     for (const auto& [event, cueName] : lstCueEvents) {
         int index = -1;
         for (std::size_t i = 0; i < bank.lstCues.size(); ++i) {

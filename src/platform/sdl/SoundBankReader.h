@@ -8,8 +8,9 @@
 
 #include "platform/sdl/SoundBank.h"
 
-// Reads a sound bank from its text form. The format, one statement a line,
-// "#" to the end of a line is a comment:
+// Reads a sound bank from its text form. The format, one statement a line;
+// a word beginning with "#" starts a comment to the end of the line (a "#"
+// inside a word is a sharp):
 //
 //   tessary-bank 1                 first statement: the format and its version
 //   tempo 92                       beats a minute
@@ -45,18 +46,21 @@
 // track's octave, 2 the next ...; "'" raises it an octave, "," lowers it).
 //
 // A malformed statement is logged with its line number and skipped; the rest
-// of the bank still plays.
+// of the bank still plays. Text that does not begin with the format line is
+// not read at all.
 class SoundBankReader {
 public:
-    static SoundBank Read(const std::string& pText, const std::string& pName);
-    // None (and an error line) when the file cannot be opened.
+    // None (and an error line) when the text is not a sound bank.
+    static std::optional<SoundBank> Read(const std::string& pText, const std::string& pName);
+    // None (and an error line) when the file cannot be opened or is not a sound bank.
     static std::optional<SoundBank> ReadFile(const std::filesystem::path& pPath);
 
 private:
     using Options = std::map<std::string, std::string>;
 
     SoundBankReader(SoundBank& pBank) : bank(pBank) {}
-    void ReadLine(const std::string& pLine);
+    // False when the text turns out not to be a bank.
+    bool ReadLine(const std::string& pLine);
     void ReadStatement(const std::string& pKeyword, const std::vector<std::string>& pWords, const std::string& pRest);
     void ReadMetre(const std::vector<std::string>& pWords);
     void ReadFade(const Options& pOptions);
