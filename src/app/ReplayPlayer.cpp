@@ -19,7 +19,7 @@ int IdOf(const ReplayPointer& pPointer) { return pPointer.mouse ? kMouseId : pPo
 }  // namespace
 
 ReplayPlayer::ReplayPlayer(std::vector<ReplayCommand> pCommands, Scene& pScene, Screenshotter pScreenshot)
-    : commands(std::move(pCommands)), scene(pScene), screenshot(std::move(pScreenshot)) {}
+    : lstCommands(std::move(pCommands)), scene(pScene), screenshot(std::move(pScreenshot)) {}
 
 bool ReplayPlayer::BeforeFrame() {
     while (!over) {
@@ -27,17 +27,17 @@ bool ReplayPlayer::BeforeFrame() {
             --idleFrames;
             return true;
         }
-        if (!steps.empty()) {
-            Step step = std::move(steps.front());
-            steps.pop_front();
+        if (!lstSteps.empty()) {
+            Step step = std::move(lstSteps.front());
+            lstSteps.pop_front();
             step();
             return true;
         }
-        if (next >= commands.size()) {
+        if (next >= lstCommands.size()) {
             over = true;
             break;
         }
-        Execute(commands[next++]);
+        Execute(lstCommands[next++]);
     }
     return false;
 }
@@ -46,7 +46,7 @@ void ReplayPlayer::Fail(const ReplayCommand& pCommand, const std::string& pWhat)
     error = "line " + std::to_string(pCommand.line) + ": " + pWhat;
     Log::Error("Replay: " + error);
     over = true;
-    steps.clear();
+    lstSteps.clear();
 }
 
 bool ReplayPlayer::Resolve(const ReplayCommand& pCommand, const ReplayPosition& pPosition, Vector2& pOut) {
@@ -74,13 +74,18 @@ void ReplayPlayer::Down(const ReplayPointer& pPointer, Vector2 pAt) {
 }
 
 void ReplayPlayer::Remember(const ReplayPointer& pPointer, Vector2 pAt) {
-    const int id = IdOf(pPointer);
-    auto found = std::find_if(lastPositions.begin(), lastPositions.end(), [&](const auto& entry) { return entry.first == id; });
-    if (found == lastPositions.end()) {
-        lastPositions.emplace_back(id, pAt);
+    if (Vector2* last = LastPosition(IdOf(pPointer))) {
+        *last = pAt;
     } else {
-        found->second = pAt;
+        lstLastPositions.emplace_back(IdOf(pPointer), pAt);
     }
+}
+
+Vector2* ReplayPlayer::LastPosition(int pPointerId) {
+    for (auto& [id, position] : lstLastPositions) {
+        if (id == pPointerId) return &position;
+    }
+    return nullptr;
 }
 
 void ReplayPlayer::MoveTo(const ReplayPointer& pPointer, Vector2 pAt) {
@@ -105,21 +110,19 @@ void ReplayPlayer::Up(const ReplayPointer& pPointer, Vector2 pAt) {
 void ReplayPlayer::QueuePointer(const ReplayCommand& pCommand) {
     Vector2 at;
     if (pCommand.kind == Kind::Release && !pCommand.hasPosition) {
-        const int id = IdOf(pCommand.pointer);
-        auto found = std::find_if(lastPositions.begin(), lastPositions.end(), [&](const auto& entry) { return entry.first == id; });
-        if (found != lastPositions.end()) at = found->second;
+        if (const Vector2* last = LastPosition(IdOf(pCommand.pointer))) at = *last;
     } else if (!Resolve(pCommand, pCommand.position, at)) {
         return;
     }
     const ReplayPointer pointer = pCommand.pointer;
     switch (pCommand.kind) {
     case Kind::Tap:
-        steps.push_back([this, pointer, at] { Down(pointer, at); });
-        steps.push_back([this, pointer, at] { Up(pointer, at); });
+        lstSteps.push_back([this, pointer, at] { Down(pointer, at); });
+        lstSteps.push_back([this, pointer, at] { Up(pointer, at); });
         break;
-    case Kind::Press: steps.push_back([this, pointer, at] { Down(pointer, at); }); break;
-    case Kind::Move: steps.push_back([this, pointer, at] { MoveTo(pointer, at); }); break;
-    default: steps.push_back([this, pointer, at] { Up(pointer, at); }); break;
+    case Kind::Press: lstSteps.push_back([this, pointer, at] { Down(pointer, at); }); break;
+    case Kind::Move: lstSteps.push_back([this, pointer, at] { MoveTo(pointer, at); }); break;
+    default: lstSteps.push_back([this, pointer, at] { Up(pointer, at); }); break;
     }
 }
 
@@ -128,18 +131,18 @@ void ReplayPlayer::QueueDrag(const ReplayCommand& pCommand) {
     if (!Resolve(pCommand, pCommand.position, from) || !Resolve(pCommand, pCommand.target, to)) return;
     const ReplayPointer pointer = pCommand.pointer;
     const int frames = std::max(1, FramesFor(pCommand.seconds));
-    steps.push_back([this, pointer, from] { Down(pointer, from); });
+    lstSteps.push_back([this, pointer, from] { Down(pointer, from); });
     for (int i = 1; i <= frames; ++i) {
         const Vector2 at = from + (to - from) * (static_cast<float>(i) / frames);
-        steps.push_back([this, pointer, at] { MoveTo(pointer, at); });
+        lstSteps.push_back([this, pointer, at] { MoveTo(pointer, at); });
     }
-    steps.push_back([this, pointer, to] { Up(pointer, to); });
+    lstSteps.push_back([this, pointer, to] { Up(pointer, to); });
 }
 
 void ReplayPlayer::QueueKey(const ReplayCommand& pCommand) {
     const KeyCode key = pCommand.key;
-    if (pCommand.keyAction != ReplayCommand::KeyAction::Up) steps.push_back([key] { Input::FeedKey(key, true); });
-    if (pCommand.keyAction != ReplayCommand::KeyAction::Down) steps.push_back([key] { Input::FeedKey(key, false); });
+    if (pCommand.keyAction != ReplayCommand::KeyAction::Up) lstSteps.push_back([key] { Input::FeedKey(key, true); });
+    if (pCommand.keyAction != ReplayCommand::KeyAction::Down) lstSteps.push_back([key] { Input::FeedKey(key, false); });
 }
 
 void ReplayPlayer::Execute(const ReplayCommand& pCommand) {
@@ -150,7 +153,7 @@ void ReplayPlayer::Execute(const ReplayCommand& pCommand) {
     case Kind::Release: QueuePointer(pCommand); break;
     case Kind::Drag: QueueDrag(pCommand); break;
     case Kind::Key: QueueKey(pCommand); break;
-    case Kind::Type: steps.push_back([text = pCommand.text] { Input::FeedText(text); }); break;
+    case Kind::Type: lstSteps.push_back([text = pCommand.text] { Input::FeedText(text); }); break;
     case Kind::WaitSeconds: idleFrames = FramesFor(pCommand.seconds); break;
     case Kind::WaitFrames: idleFrames = pCommand.frames; break;
     case Kind::Screenshot:

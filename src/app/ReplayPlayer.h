@@ -40,15 +40,16 @@ private:
     void MoveTo(const ReplayPointer& pPointer, Vector2 pAt);
     void Up(const ReplayPointer& pPointer, Vector2 pAt);
     void Remember(const ReplayPointer& pPointer, Vector2 pAt);
+    Vector2* LastPosition(int pPointerId);
 
-    std::vector<ReplayCommand> commands;
+    std::vector<ReplayCommand> lstCommands;
     Scene& scene;
     Screenshotter screenshot;
     std::size_t next = 0;
-    std::deque<Step> steps;  // one per coming frame
+    std::deque<Step> lstSteps;  // one per coming frame
     int idleFrames = 0;
     bool over = false;
     std::string error;
     // Last position of each pointer (the mouse as -1), for a release without one.
-    std::vector<std::pair<int, Vector2>> lastPositions;
+    std::vector<std::pair<int, Vector2>> lstLastPositions;
 };

@@ -224,10 +224,10 @@ ReplayScript ReplayScript::Parse(std::string_view pText) {
         const std::string trimmed = Trimmed(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         try {
-            script.commands.push_back(ReadLine(trimmed, number));
+            script.lstCommands.push_back(ReadLine(trimmed, number));
         } catch (const LineError& error) {
             script.error = "line " + std::to_string(number) + ": " + error.what();
-            script.commands.clear();
+            script.lstCommands.clear();
             return script;
         }
     }

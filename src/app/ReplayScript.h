@@ -12,7 +12,7 @@
 // names its number. The format is described in README.md.
 class ReplayScript {
 public:
-    std::vector<ReplayCommand> commands;
+    std::vector<ReplayCommand> lstCommands;
     // Empty when the script was read completely.
     std::string error;
 

@@ -79,7 +79,7 @@ int TessaryApp::Run() {
 
     std::optional<ReplayPlayer> player;
     if (script) {
-        player.emplace(std::move(script->commands), scene, [&](const std::filesystem::path& pFile) {
+        player.emplace(std::move(script->lstCommands), scene, [&](const std::filesystem::path& pFile) {
             display->Render(scene);
             return display->SavePng(pFile);
         });

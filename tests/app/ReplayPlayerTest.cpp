@@ -27,10 +27,10 @@ void PrintTo(const Seen& pSeen, std::ostream* pOut) { *pOut << pSeen.event << "@
 
 class InputRecorder : public Component {
 public:
-    std::vector<std::vector<Seen>> frames;
+    std::vector<std::vector<Seen>> lstFrames;
 
     void Update() override {
-        auto& seen = frames.emplace_back();
+        auto& seen = lstFrames.emplace_back();
         static const char* const kPhases[] = {"began", "moved", "still", "ended", "canceled"};
         for (const Touch& touch : Input::Touches()) {
             seen.push_back({"finger" + std::to_string(touch.fingerId) + " " + kPhases[static_cast<int>(touch.phase)], touch.position});
@@ -71,15 +71,15 @@ protected:
         hidden.SetActive(false);
         scene.CreateObject("ball").localPosition = {2.5f, 0, 0};
         scene.RunFrame();
-        recorder->frames.clear();
+        recorder->lstFrames.clear();
     }
 
     // Plays a script to its end; the frames it took, as the scene saw them.
     std::vector<std::vector<Seen>> Play(const std::string& pScript) {
         ReplayScript script = ReplayScript::Parse(pScript);
         EXPECT_TRUE(script.IsValid()) << script.error;
-        ReplayPlayer player(script.commands, scene, [this](const std::filesystem::path& pFile) {
-            screenshots.push_back(pFile.string() + " at frame " + std::to_string(recorder->frames.size()));
+        ReplayPlayer player(script.lstCommands, scene, [this](const std::filesystem::path& pFile) {
+            screenshots.push_back(pFile.string() + " at frame " + std::to_string(recorder->lstFrames.size()));
             return pFile.string() != "fail.png";
         });
         while (player.BeforeFrame()) {
@@ -87,7 +87,7 @@ protected:
             scene.RunFrame();
         }
         error = player.Error();
-        return recorder->frames;
+        return recorder->lstFrames;
     }
 };
 
@@ -111,7 +111,7 @@ TEST_F(ReplayPlayerTest, PointerCommandsFeedFingersAndTheMouseFrameByFrame) {
         {"tap @ball", {{{"finger0 began", {125, 50}}}, {{"finger0 ended", {125, 50}}}}},
     };
     for (const Case& c : cases) {
-        recorder->frames.clear();
+        recorder->lstFrames.clear();
         Input::Reset();
         EXPECT_EQ(Play(c.script), c.expected) << c.script;
         EXPECT_EQ(error, "") << c.script;
@@ -132,7 +132,7 @@ TEST_F(ReplayPlayerTest, KeysTextAndWaitsTakeTheirFrames) {
 TEST_F(ReplayPlayerTest, ScreenshotsComeBetweenFramesAndQuitEndsTheScript) {
     Play("screenshot first.png\ntap 1,1\nscreenshot second.png\nquit\ntap 2,2\nscreenshot never.png");
     EXPECT_EQ(screenshots, (std::vector<std::string>{"first.png at frame 0", "second.png at frame 2"}));
-    EXPECT_EQ(recorder->frames.size(), 2u);
+    EXPECT_EQ(recorder->lstFrames.size(), 2u);
 }
 
 TEST_F(ReplayPlayerTest, ACommandThatCannotBeCarriedOutStopsWithItsLine) {
@@ -147,7 +147,7 @@ TEST_F(ReplayPlayerTest, ACommandThatCannotBeCarriedOutStopsWithItsLine) {
         {"dump /nonexistent/folder/tree.txt", "line 1: cannot write the dump /nonexistent/folder/tree.txt"},
     };
     for (const Case& c : cases) {
-        recorder->frames.clear();
+        recorder->lstFrames.clear();
         const Frames frames = Play(c.script);
         EXPECT_EQ(error, c.error) << c.script;
         EXPECT_LE(frames.size(), 1u) << "nothing after the failing line: " << c.script;

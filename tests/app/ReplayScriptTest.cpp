@@ -27,7 +27,7 @@ TEST(ReplayScript, ReadsEveryCommand) {
         "dump tree.txt\r\n"
         "quit\n");
     ASSERT_TRUE(script.IsValid()) << script.error;
-    const auto& c = script.commands;
+    const auto& c = script.lstCommands;
     ASSERT_EQ(c.size(), 15u);
 
     EXPECT_EQ(c[0].kind, Kind::Tap);
@@ -105,7 +105,7 @@ TEST(ReplayScript, ABadLineStopsTheScriptNamingItsNumber) {
     for (const Case& c : cases) {
         const ReplayScript script = ReplayScript::Parse("# header\ntap 1,1\n\n" + c.line + "\nquit\n");
         EXPECT_FALSE(script.IsValid()) << c.line;
-        EXPECT_TRUE(script.commands.empty()) << c.line;
+        EXPECT_TRUE(script.lstCommands.empty()) << c.line;
         EXPECT_EQ(script.error.rfind("line 4: ", 0), 0u) << c.line << " → " << script.error;
         EXPECT_NE(script.error.find(c.reason), std::string::npos) << c.line << " → " << script.error;
     }

@@ -83,9 +83,9 @@ SDL_FRect SceneRenderer::ToSdl(const Rect& pRect) const {
 SDL_FPoint SceneRenderer::ToSdl(float pX, float pY) const { return {pX, static_cast<float>(outputHeight) - pY}; }
 
 void SceneRenderer::Submit(SDL_Texture* pTexture) {
-    if (!mesh.indices.empty()) {
-        SDL_RenderGeometry(renderer, pTexture, mesh.vertices.data(), static_cast<int>(mesh.vertices.size()), mesh.indices.data(),
-                           static_cast<int>(mesh.indices.size()));
+    if (!mesh.lstIndices.empty()) {
+        SDL_RenderGeometry(renderer, pTexture, mesh.lstVertices.data(), static_cast<int>(mesh.lstVertices.size()), mesh.lstIndices.data(),
+                           static_cast<int>(mesh.lstIndices.size()));
     }
     mesh.Clear();
 }
@@ -93,7 +93,7 @@ void SceneRenderer::Submit(SDL_Texture* pTexture) {
 void SceneRenderer::Render(Scene& pScene) {
     int width = 0;
     SDL_GetRendererOutputSize(renderer, &width, &outputHeight);
-    clips.clear();
+    lstClips.clear();
     ApplyClip();
     const Camera* camera = FindCamera(pScene);
     const Color background = camera ? camera->background : Color::Black();
@@ -185,41 +185,41 @@ void SceneRenderer::DrawUiObject(const Object& pObject, float pScale) {
         if (auto* burst = dynamic_cast<const ParticleBurst*>(component.get())) DrawParticles(*burst, canvasToSdl);
     }
     const auto* scroll = pObject.GetComponent<ScrollView>();
-    const bool clips = scroll && scroll->IsEnabled();
-    if (clips) PushClip(rect);
+    const bool lstClips = scroll && scroll->IsEnabled();
+    if (lstClips) PushClip(rect);
     for (const auto& child : pObject.Children()) {
         // A canvas inside a canvas draws in its own turn.
         if (!child->GetComponent<Canvas>()) DrawUiObject(*child, pScale);
     }
-    if (clips) PopClip();
+    if (lstClips) PopClip();
 }
 
 void SceneRenderer::PushClip(const SDL_FRect& pRect) {
     SDL_Rect clip{static_cast<int>(std::floor(pRect.x)), static_cast<int>(std::floor(pRect.y)), static_cast<int>(std::ceil(pRect.w)),
                   static_cast<int>(std::ceil(pRect.h))};
-    if (!clips.empty()) {
+    if (!lstClips.empty()) {
         SDL_Rect inside{};
-        if (!SDL_IntersectRect(&clips.back(), &clip, &inside)) inside = {clip.x, clip.y, 0, 0};
+        if (!SDL_IntersectRect(&lstClips.back(), &clip, &inside)) inside = {clip.x, clip.y, 0, 0};
         clip = inside;
     }
-    clips.push_back(clip);
+    lstClips.push_back(clip);
     ApplyClip();
 }
 
 void SceneRenderer::PopClip() {
-    clips.pop_back();
+    lstClips.pop_back();
     ApplyClip();
 }
 
 void SceneRenderer::ApplyClip() {
-    if (clips.empty()) {
+    if (lstClips.empty()) {
         SDL_RenderSetClipRect(renderer, nullptr);
-    } else if (clips.back().w <= 0 || clips.back().h <= 0) {
+    } else if (lstClips.back().w <= 0 || lstClips.back().h <= 0) {
         // An empty clip would mean "no clip" to SDL; clip to one pixel off the target instead.
         const SDL_Rect nowhere{-2, -2, 1, 1};
         SDL_RenderSetClipRect(renderer, &nowhere);
     } else {
-        SDL_RenderSetClipRect(renderer, &clips.back());
+        SDL_RenderSetClipRect(renderer, &lstClips.back());
     }
 }
 

@@ -51,6 +51,6 @@ private:
     SdlTextureCache textures;
     SdlTextRenderer texts;
     Mesh mesh;
-    std::vector<SDL_Rect> clips;
+    std::vector<SDL_Rect> lstClips;
     int outputHeight = 0;
 };

@@ -46,29 +46,29 @@ bool IsEar(const std::vector<SDL_FPoint>& pPoints, const std::vector<int>& pLeft
 }  // namespace
 
 void ShapeGeometry::AddQuad(Mesh& pMesh, const SDL_FRect& pRect, SDL_Color pColor, SDL_FRect pUv) {
-    const int base = static_cast<int>(pMesh.vertices.size());
+    const int base = static_cast<int>(pMesh.lstVertices.size());
     const float u1 = pUv.x + pUv.w, v1 = pUv.y + pUv.h;
-    pMesh.vertices.push_back(Vertex(pRect.x, pRect.y, pColor, pUv.x, pUv.y));
-    pMesh.vertices.push_back(Vertex(pRect.x + pRect.w, pRect.y, pColor, u1, pUv.y));
-    pMesh.vertices.push_back(Vertex(pRect.x + pRect.w, pRect.y + pRect.h, pColor, u1, v1));
-    pMesh.vertices.push_back(Vertex(pRect.x, pRect.y + pRect.h, pColor, pUv.x, v1));
-    pMesh.indices.insert(pMesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    pMesh.lstVertices.push_back(Vertex(pRect.x, pRect.y, pColor, pUv.x, pUv.y));
+    pMesh.lstVertices.push_back(Vertex(pRect.x + pRect.w, pRect.y, pColor, u1, pUv.y));
+    pMesh.lstVertices.push_back(Vertex(pRect.x + pRect.w, pRect.y + pRect.h, pColor, u1, v1));
+    pMesh.lstVertices.push_back(Vertex(pRect.x, pRect.y + pRect.h, pColor, pUv.x, v1));
+    pMesh.lstIndices.insert(pMesh.lstIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 void ShapeGeometry::AddCorners(Mesh& pMesh, const SDL_FPoint (&pCorners)[4], SDL_Color pColor) {
-    const int base = static_cast<int>(pMesh.vertices.size());
+    const int base = static_cast<int>(pMesh.lstVertices.size());
     constexpr float kU[4] = {0, 1, 1, 0};
     constexpr float kV[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) pMesh.vertices.push_back(Vertex(pCorners[i].x, pCorners[i].y, pColor, kU[i], kV[i]));
-    pMesh.indices.insert(pMesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    for (int i = 0; i < 4; ++i) pMesh.lstVertices.push_back(Vertex(pCorners[i].x, pCorners[i].y, pColor, kU[i], kV[i]));
+    pMesh.lstIndices.insert(pMesh.lstIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 void ShapeGeometry::AddFan(Mesh& pMesh, SDL_FPoint pCentre, const std::vector<SDL_FPoint>& pRim, SDL_Color pColor) {
-    const int base = static_cast<int>(pMesh.vertices.size());
-    pMesh.vertices.push_back(Vertex(pCentre.x, pCentre.y, pColor));
-    for (const SDL_FPoint& point : pRim) pMesh.vertices.push_back(Vertex(point.x, point.y, pColor));
+    const int base = static_cast<int>(pMesh.lstVertices.size());
+    pMesh.lstVertices.push_back(Vertex(pCentre.x, pCentre.y, pColor));
+    for (const SDL_FPoint& point : pRim) pMesh.lstVertices.push_back(Vertex(point.x, point.y, pColor));
     const int count = static_cast<int>(pRim.size());
-    for (int i = 0; i < count; ++i) pMesh.indices.insert(pMesh.indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % count});
+    for (int i = 0; i < count; ++i) pMesh.lstIndices.insert(pMesh.lstIndices.end(), {base, base + 1 + i, base + 1 + (i + 1) % count});
 }
 
 void ShapeGeometry::AddRoundedRect(Mesh& pMesh, const SDL_FRect& pRect, float pRadius, SDL_Color pColor) {
@@ -112,22 +112,22 @@ void ShapeGeometry::AddSliced(Mesh& pMesh, const SDL_FRect& pRect, float pScreen
     const float ys[4] = {pRect.y, pRect.y + by, pRect.y + pRect.h - by, pRect.y + pRect.h};
     const float us[4] = {0, tx, 1 - tx, 1};
     const float vs[4] = {0, ty, 1 - ty, 1};
-    const int base = static_cast<int>(pMesh.vertices.size());
+    const int base = static_cast<int>(pMesh.lstVertices.size());
     for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) pMesh.vertices.push_back(Vertex(xs[column], ys[row], pColor, us[column], vs[row]));
+        for (int column = 0; column < 4; ++column) pMesh.lstVertices.push_back(Vertex(xs[column], ys[row], pColor, us[column], vs[row]));
     }
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const int a = base + row * 4 + column;
-            pMesh.indices.insert(pMesh.indices.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+            pMesh.lstIndices.insert(pMesh.lstIndices.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
         }
     }
 }
 
 void ShapeGeometry::AddPolygon(Mesh& pMesh, const std::vector<SDL_FPoint>& pPoints, SDL_Color pColor) {
     if (pPoints.size() < 3) return;
-    const int base = static_cast<int>(pMesh.vertices.size());
-    for (const SDL_FPoint& point : pPoints) pMesh.vertices.push_back(Vertex(point.x, point.y, pColor));
+    const int base = static_cast<int>(pMesh.lstVertices.size());
+    for (const SDL_FPoint& point : pPoints) pMesh.lstVertices.push_back(Vertex(point.x, point.y, pColor));
     const float winding = SignedArea(pPoints) >= 0 ? 1.0f : -1.0f;
     std::vector<int> left(pPoints.size());
     for (std::size_t i = 0; i < left.size(); ++i) left[i] = static_cast<int>(i);
@@ -137,8 +137,8 @@ void ShapeGeometry::AddPolygon(Mesh& pMesh, const std::vector<SDL_FPoint>& pPoin
         // A degenerate outline has no ear left: close it as a fan.
         if (ear == left.size()) break;
         const std::size_t n = left.size();
-        pMesh.indices.insert(pMesh.indices.end(), {base + left[(ear + n - 1) % n], base + left[ear], base + left[(ear + 1) % n]});
+        pMesh.lstIndices.insert(pMesh.lstIndices.end(), {base + left[(ear + n - 1) % n], base + left[ear], base + left[(ear + 1) % n]});
         left.erase(left.begin() + static_cast<long>(ear));
     }
-    for (std::size_t i = 1; i + 1 < left.size(); ++i) pMesh.indices.insert(pMesh.indices.end(), {base + left[0], base + left[i], base + left[i + 1]});
+    for (std::size_t i = 1; i + 1 < left.size(); ++i) pMesh.lstIndices.insert(pMesh.lstIndices.end(), {base + left[0], base + left[i], base + left[i + 1]});
 }

@@ -6,12 +6,12 @@
 
 // Triangles for SDL_RenderGeometry, in SDL's pixel space (y down).
 struct Mesh {
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<SDL_Vertex> lstVertices;
+    std::vector<int> lstIndices;
 
     void Clear() {
-        vertices.clear();
-        indices.clear();
+        lstVertices.clear();
+        lstIndices.clear();
     }
 };
 

@@ -1,0 +1,239 @@
+#include "app/DrawingScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/DessinController.h"
+#include "canvas/Gouache.h"
+#include "canvas/GouachePalette.h"
+#include "canvas/Grille.h"
+#include "canvas/GrilleController.h"
+#include "canvas/MenuInGame.h"
+#include "canvas/SaveButtonAnimator.h"
+#include "canvas/TriangleTemplate.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "ui/UISlide.h"
+
+namespace {
+struct GridSize {
+    int largeur;
+    int hauteur;
+};
+
+// Free drawing offers exactly these cell counts (48, 120, 196, 224, 240):
+// saved drawings are recognised by them. The tutorials draw on these sizes
+// too; a tutorial of another size needs its own grid added here.
+constexpr GridSize kFreeSizes[] = {{8, 6}, {12, 10}, {14, 14}, {16, 14}, {16, 15}};
+
+const Color kGridLines = Color::FromBytes(0xD3, 0xCB, 0xBE);
+const Color kToolbar = Color::FromBytes(0xFF, 0xFC, 0xF5);
+constexpr float kGridHeightShare = 0.92f;
+// Most screens: a little room above and below the grid.
+constexpr float kGridHeightShareNormalScreen = 0.88f;
+constexpr float kGridWidthShareOfRoom = 0.94f;
+constexpr float kMinimumPotMillimetres = 9.0f;
+constexpr int kPotCount = 9;
+constexpr float kPotShareOfSlot = 0.86f;
+constexpr float kCoverSlideTime = 0.3f;
+constexpr float kNoteInterval = 0.08f;
+
+// Sizes of the toolbar in screen pixels, from the screen's height and density.
+struct ToolbarMetrics {
+    int columns = 1;
+    float slot = 0;   // one pot's square of the toolbar
+    float width = 0;
+
+    static ToolbarMetrics FromScreen() {
+        const float pixelsPerMillimetre = (Screen::dpi > 0 ? Screen::dpi : 96.0f) / 25.4f;
+        const float minimumPot = kMinimumPotMillimetres * pixelsPerMillimetre;
+        const float height = static_cast<float>(std::max(Screen::height, 1));
+        ToolbarMetrics metrics;
+        // One column of the back button and the pots; two when a column would make the pots too small.
+        metrics.slot = height / (kPotCount + 1.5f);
+        if (metrics.slot * kPotShareOfSlot < minimumPot) {
+            metrics.columns = 2;
+            metrics.slot = height / ((kPotCount + 1) / 2 + 1.5f);
+        }
+        metrics.width = metrics.slot * (metrics.columns + 0.3f);
+        return metrics;
+    }
+};
+
+Object& AddUiChild(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition = {}) {
+    Object& child = pParent.AddChild(pName);
+    child.Rect() = pRect;
+    child.localPosition = pPosition;
+    return child;
+}
+
+void AddGridLines(Grille& pGrille, float pInset) {
+    // The grid's background shows as thin lines between the inset triangles.
+    const float halfWidth = pGrille.largeur * Grille::cellSize * 0.5f + pInset;
+    const float halfHeight = pGrille.hauteur * Grille::cellSize * 0.5f + pInset;
+    auto& lines = pGrille.GetObject().AddChild("imgGridLines").AddComponent<SpriteRenderer>();
+    lines.polygon = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
+    lines.color = kGridLines;
+    lines.sortingOrder = -1;
+}
+
+// The share of the screen's height that a grid may fill without leaving the
+// part of the screen right of the toolbar (square-ish screens limit wide grids).
+float FittingShare(GridSize pSize, float pShare, float pToolbarWidth) {
+    const float room = (Screen::width - pToolbarWidth) * kGridWidthShareOfRoom;
+    const float widthLimited = room * pSize.hauteur / (pSize.largeur * static_cast<float>(std::max(Screen::height, 1)));
+    return std::min(pShare, widthLimited);
+}
+
+Grille& AddGrille(Object& pController, GridSize pSize, float pInset, float pToolbarWidth) {
+    Object& object = pController.AddChild("Grille" + std::to_string(pSize.largeur) + "x" + std::to_string(pSize.hauteur));
+    Grille& grille = object.AddComponent<Grille>();
+    grille.largeur = pSize.largeur;
+    grille.hauteur = pSize.hauteur;
+    grille.screenHeightRatioToOccupy = FittingShare(pSize, kGridHeightShare, pToolbarWidth);
+    grille.screenHeightSmallRatioToOccupy = FittingShare(pSize, kGridHeightShareNormalScreen, pToolbarWidth);
+    grille.usesSmallerRatio = true;
+    AddGridLines(grille, pInset);
+    return grille;
+}
+
+void AddGrilles(Object& pController, DrawingScreen& pScreen, float pInset, float pToolbarWidth) {
+    for (GridSize size : kFreeSizes) pScreen.lstFreeGrilles.push_back(&AddGrille(pController, size, pInset, pToolbarWidth));
+}
+
+Object& AddCover(Object& pPot, float pPotSize) {
+    Object& cover = AddUiChild(pPot, "panCover", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {pPotSize, pPotSize}});
+    cover.AddComponent<Image>().sprite = Sprite::FromResource("Palette/cover");
+    // A covered pot takes no tap: the cover catches it.
+    Button& button = cover.AddComponent<Button>();
+    button.pressedColor = Color::White();
+    UISlide& slide = cover.AddComponent<UISlide>();
+    slide.slideCloseDirection = {-1.6f, 0.0f};
+    slide.animationDurationIn = kCoverSlideTime;
+    slide.animationDurationOut = kCoverSlideTime;
+    slide.easeTypeIn = EaseType::easeOutSine;
+    slide.easeTypeOut = EaseType::easeOutSine;
+    slide.isLocal = true;
+    slide.closedAtStart = true;
+    return cover;
+}
+
+Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vector3 pPosition, float pPotSize) {
+    Object& pot = AddUiChild(pToolbar, "gouache" + pEntry.colorName, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {pPotSize, pPotSize}}, pPosition);
+    Image& image = pot.AddComponent<Image>();
+    Gouache& gouache = pot.AddComponent<Gouache>();
+    gouache.colorName = pEntry.colorName;
+    gouache.color = pEntry.color;
+    gouache.spriteGouache = Sprite::FromResource("Palette/pot");
+    gouache.spriteGouacheSelected = Sprite::FromResource("Palette/pot_selected");
+    image.sprite = gouache.spriteGouache;
+    gouache.imgGouache = &image;
+    AddCover(pot, pPotSize);
+    Object& blob = AddUiChild(pot, "imgPaint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {pPotSize * 0.8f, pPotSize * 0.8f}},
+                              {0, pPotSize * 0.26f, 0});
+    Image& paint = blob.AddComponent<Image>();
+    paint.sprite = Sprite::FromResource("Palette/paint");
+    paint.raycastTarget = false;
+    gouache.imgPaint = &paint;
+    pot.AddComponent<Button>().AddListener([&gouache] { gouache.Select(false); });
+    return gouache;
+}
+
+// The slot centre of position pIndex of the toolbar (0 is the back button), canvas units from its top-left corner.
+Vector3 SlotPosition(const ToolbarMetrics& pMetrics, int pIndex, float pPixelsToCanvas) {
+    const int column = pIndex % pMetrics.columns;
+    const int row = pIndex / pMetrics.columns;
+    const float margin = pMetrics.slot * 0.15f;
+    const float x = margin + (column + 0.5f) * pMetrics.slot;
+    const float y = margin * 2.0f + (row + 0.5f) * pMetrics.slot;
+    return {x * pPixelsToCanvas, -y * pPixelsToCanvas, 0};
+}
+
+Button& AddBackButton(Object& pToolbar, const ToolbarMetrics& pMetrics, float pPixelsToCanvas) {
+    const float size = pMetrics.slot * kPotShareOfSlot * pPixelsToCanvas;
+    Object& object = AddUiChild(pToolbar, "btnBack", {{0, 1}, {0, 1}, {0.5f, 0.5f}, {size, size}}, SlotPosition(pMetrics, 0, pPixelsToCanvas));
+    object.AddComponent<Image>().sprite = Sprite::FromResource("Palette/back");
+    object.AddComponent<SaveButtonAnimator>();
+    return object.AddComponent<Button>();
+}
+
+MenuInGame& AddMenuInGame(Scene& pScene, DrawingScreen& pScreen, const ToolbarMetrics& pMetrics) {
+    Object& canvasObject = pScene.CreateObject("canvasInGame");
+    Canvas& canvas = canvasObject.AddComponent<Canvas>();
+    canvas.referenceResolution = {2048, 1536};
+    canvas.matchWidthOrHeight = 1.0f;
+    canvas.sortingOrder = 1;
+    const float pixelsToCanvas = 1.0f / canvas.ScaleFactor();
+
+    Object& menuObject = AddUiChild(canvasObject, "menuInGame", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}});
+    MenuInGame& menu = menuObject.AddComponent<MenuInGame>();
+    menu.toolbarScreenWidth = pMetrics.width;
+
+    Object& toolbar = AddUiChild(menuObject, "panToolbar", {{0, 0}, {0, 1}, {0, 0.5f}, {pMetrics.width * pixelsToCanvas, 0}});
+    Image& background = toolbar.AddComponent<Image>();
+    background.color = kToolbar;
+    background.cornerRadius = 40.0f;
+    pScreen.btnBack = &AddBackButton(toolbar, pMetrics, pixelsToCanvas);
+    const float potSize = pMetrics.slot * kPotShareOfSlot * pixelsToCanvas;
+    for (int i = 0; i < GouachePalette::Count(); ++i) {
+        Gouache& gouache = AddGouache(toolbar, GouachePalette::At(i), SlotPosition(pMetrics, i + 1, pixelsToCanvas), potSize);
+        if (i == 0) menu.defaultGouache = &gouache;
+    }
+    return menu;
+}
+
+void RestartDrawing(const DrawingScreen& pScreen) {
+    Grille* grille = pScreen.grilleController->LastUsedGrille();
+    if (!grille) return;
+    pScreen.dessinController->StopDrawing();
+    OpenFreeDrawing(pScreen, *grille);
+}
+
+void OpenNow(const DrawingScreen& pScreen, Grille& pGrille) {
+    pScreen.menuInGame->ResetGouacheSelectionnableState(true);
+    pScreen.grilleController->ShowGrille(pGrille);
+    pScreen.dessinController->StartDrawing();
+    pScreen.menuInGame->Show();
+}
+
+Routine OpenOnceStarted(DrawingScreen pScreen, Grille* pGrille) {
+    co_await NextFrame{};
+    OpenNow(pScreen, *pGrille);
+}
+}  // namespace
+
+DrawingScreen BuildDrawingScreen(Scene& pScene) {
+    DrawingScreen screen;
+    const TriangleTemplate look;
+    Object& controllerObject = pScene.CreateObject("dessinController");
+    GrilleController& grilleController = controllerObject.AddComponent<GrilleController>();
+    grilleController.triangleTemplate = [look](Object& pHolder) -> Triangle& { return look.Build(pHolder); };
+    DessinController& dessinController = controllerObject.AddComponent<DessinController>();
+    dessinController.minimumTimeBetweenNotes = kNoteInterval;
+    const ToolbarMetrics metrics = ToolbarMetrics::FromScreen();
+    AddGrilles(controllerObject, screen, look.inset, metrics.width);
+
+    MenuInGame& menu = AddMenuInGame(pScene, screen, metrics);
+    menu.dessinController = &dessinController;
+    grilleController.menuInGame = &menu;
+    dessinController.animatorBtnSave = screen.btnBack->GetObject().GetComponent<SaveButtonAnimator>();
+
+    screen.grilleController = &grilleController;
+    screen.dessinController = &dessinController;
+    screen.menuInGame = &menu;
+    // Until the home screen leads here, back starts the drawing afresh.
+    screen.btnBack->AddListener([screen] { RestartDrawing(screen); });
+    return screen;
+}
+
+void OpenFreeDrawing(const DrawingScreen& pScreen, Grille& pGrille) {
+    if (pGrille.IsBuilt()) {
+        OpenNow(pScreen, pGrille);
+        return;
+    }
+    pScreen.dessinController->StartRoutine(OpenOnceStarted(pScreen, &pGrille));
+}
