@@ -167,3 +167,21 @@ TEST(InputField, CaretBlinksWhileFocusedAndShowsAfterEachKey) {
     scene.test.RunFor(2 * InputField::kCaretBlinkSeconds);
     EXPECT_TRUE(scene.field->CaretVisible());
 }
+
+TEST(InputField, HeldBackspaceRepeatsAfterAPause) {
+    FieldScene scene;
+    scene.TapField();
+    scene.Type("abcdefghij");
+    Input::FeedKey(KeyCode::Backspace, true);
+    scene.test.Frame();
+    EXPECT_EQ(scene.field->Text(), "abcdefghi");
+    scene.test.RunFor(InputField::kRepeatDelay - EngineTestScene::kStep);
+    EXPECT_EQ(scene.field->Text(), "abcdefghi");
+    scene.test.Frame();
+    EXPECT_EQ(scene.field->Text(), "abcdefgh");
+    scene.test.RunFor(2 * InputField::kRepeatInterval + 0.01);
+    EXPECT_EQ(scene.field->Text(), "abcdef");
+    Input::FeedKey(KeyCode::Backspace, false);
+    scene.test.RunFor(1.0);
+    EXPECT_EQ(scene.field->Text(), "abcdef");
+}

@@ -98,6 +98,19 @@ bool InputField::CaretVisible() const {
     return static_cast<int>(std::floor((Time::time - focusedAt) / kCaretBlinkSeconds)) % 2 == 0;
 }
 
+void InputField::RepeatBackspace() {
+    if (Input::GetKeyDown(KeyCode::Backspace)) {
+        Backspace();
+        repeatAt = Time::time + kRepeatDelay;
+        return;
+    }
+    if (!Input::GetKey(KeyCode::Backspace)) return;
+    while (Time::time >= repeatAt && !text.empty()) {
+        Backspace();
+        repeatAt += kRepeatInterval;
+    }
+}
+
 void InputField::ActivateInputField() {
     if (!interactable || !IsActiveAndEnabled()) return;
     EventSystem::SetSelected(this);
@@ -127,7 +140,7 @@ void InputField::Update() {
         return;
     }
     if (!Input::InputString().empty()) Type(Input::InputString());
-    if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
+    RepeatBackspace();
     if (Input::GetKeyDown(KeyCode::Return)) DeactivateInputField();
 }
 

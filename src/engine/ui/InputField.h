@@ -36,6 +36,9 @@ public:
     // Whether the blinking caret after the text shows this frame.
     bool CaretVisible() const;
     static constexpr float kCaretBlinkSeconds = 0.5f;
+    // A held Backspace repeats after a pause.
+    static constexpr float kRepeatDelay = 0.5f;
+    static constexpr float kRepeatInterval = 0.05f;
     void ActivateInputField();
     void DeactivateInputField();
 
@@ -57,12 +60,14 @@ private:
     bool Accepts(const std::string& pSoFar, const std::string& pCharacter) const;
     void Type(const std::string& pUtf8);
     void Backspace();
+    void RepeatBackspace();
     void Refresh();
     static void Notify(const std::vector<std::function<void(const std::string&)>>& pListeners, const std::string& pText);
 
     std::string text;
     bool focused = false;
     float focusedAt = 0.0f;
+    float repeatAt = 0.0f;
     std::vector<std::function<void(const std::string&)>> lstOnValueChanged;
     std::vector<std::function<void(const std::string&)>> lstOnEndEdit;
 };
