@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/Camera.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlAudioOutput.h"
+#include "platform/sdl/SdlClipAudio.h"
+#include "platform/sdl/SdlResources.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -112,4 +118,74 @@ TEST(SoundManager, InstanceFindsTheSceneManagerOrMakesOne) {
     EXPECT_NE(&made, &s.manager);
     EXPECT_EQ(made.PlaySound(AudioClip("Sounds/Success", 1.0f)), 1.0f);
     EXPECT_EQ(platform.Audio().lstPlays.size(), 1u);
+}
+
+namespace {
+
+// The desktop clip player on packaged resources of a temporary folder, mixed by no device.
+struct ClipFolder {
+    HeadlessPlatform platform;
+    SdlResources resources{platform.DataFolder()};
+    Scene scene{"main", platform.Services().clock.get()};
+    SoundManager& manager = scene.CreateObject("SoundManager").AddComponent<SoundManager>();
+
+    ClipFolder() {
+        std::filesystem::create_directories(platform.DataFolder() / "sounds");
+        std::filesystem::copy_file(std::filesystem::path(TESSARY_SOURCE_ASSETS) / "Sounds" / "ThumbnailTap.wav",
+                                   platform.DataFolder() / "sounds" / "tap.wav");
+        platform.Services().audio =
+            std::make_unique<SdlClipAudio>(resources, std::make_shared<SdlAudioOutput>(false));
+        scene.RunFrame();
+    }
+    int Emitters() {
+        int count = 0;
+        for (const auto& child : scene.Root().Children()) count += child->name == "TempAudio";
+        return count;
+    }
+};
+
+}  // namespace
+
+TEST(SoundManager, ClipsLoadByNameOrTheirLowerCaseAndMissingOnesAreReported) {
+    struct Case {
+        const char* name;
+        bool found;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"sounds/tap", true, "sounds/tap"},
+        {"Sounds/Tap", true, "sounds/tap"},
+        {"Sounds/Drum", false, ""},
+        {"sounds/drum", false, ""},
+    };
+    for (const auto& c : cases) {
+        ClipFolder folder;
+        LogCapture log;
+        const auto clip = SoundManager::Load(c.name);
+        ASSERT_EQ(clip.has_value(), c.found) << c.name;
+        const std::string warning = std::string("Loading AudioClip failed : ") + c.name;
+        EXPECT_EQ(log.Contains(warning), !c.found) << c.name;
+        if (clip) {
+            EXPECT_EQ(clip->Name(), c.loaded);
+            EXPECT_NEAR(clip->Length(), 0.12f, 0.005f);
+        }
+
+        log.Clear();
+        const float length = folder.manager.PlaySound(std::string(c.name));
+        const std::string error = std::string("SoundManager : Couldn't find audio resource (") + c.name + ")";
+        EXPECT_EQ(log.Contains(error), !c.found) << c.name;
+        EXPECT_EQ(length, c.found ? clip->Length() : 0.0f) << c.name;
+        EXPECT_EQ(folder.Emitters(), c.found ? 1 : 0) << c.name;
+    }
+}
+
+TEST(SoundManager, PositionedPlayByNameOfAMissingClipPlaysNothing) {
+    ClipFolder folder;
+    LogCapture log;
+    EXPECT_EQ(folder.manager.PlaySoundAt(std::string("Sounds/Drum"), {2, 2, 0}), 0.0f);
+    EXPECT_EQ(folder.Emitters(), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_NEAR(folder.manager.PlaySoundAt(std::string("sounds/tap"), {2, 2, 0}), 0.12f, 0.005f);
+    ASSERT_EQ(folder.Emitters(), 1);
+    EXPECT_EQ(folder.manager.LastOneShotAudioCreated()->Position(), (Vector3{2, 2, 0}));
 }
