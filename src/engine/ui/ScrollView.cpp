@@ -182,10 +182,9 @@ void ScrollView::Glide(float pDeltaTime) {
 }
 
 void ScrollView::ReportChange() {
-    const Vector2 position = ContentPosition();
-    const bool changed = !hasPrevious || position != previousPosition || !(viewBounds == previousViewBounds) ||
+    const bool changed = ContentPosition() != previousPosition || !(viewBounds == previousViewBounds) ||
                          !(contentBounds == previousContentBounds);
-    if (changed && hasPrevious) {
+    if (hasPrevious && changed) {
         const Vector2 normalized = NormalizedPosition();
         auto listeners = lstOnValueChanged;
         for (auto& listener : listeners) listener(normalized);
