@@ -82,7 +82,43 @@ SDL_FRect SceneRenderer::ToSdl(const Rect& pRect) const {
 
 SDL_FPoint SceneRenderer::ToSdl(float pX, float pY) const { return {pX, static_cast<float>(outputHeight) - pY}; }
 
+// An upright rectangle of one colour: what most UI images and texts are.
+bool SceneRenderer::DrawAsRect(SDL_Texture* pTexture) {
+    const auto& v = mesh.lstVertices;
+    if (v.size() != 4 || mesh.lstIndices.size() != 6) return false;
+    const bool upright = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x && v[2].position.y == v[3].position.y &&
+                         v[3].position.x == v[0].position.x && v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y;
+    const SDL_Color c = v[0].color;
+    const bool oneColor = std::all_of(v.begin(), v.end(), [&](const SDL_Vertex& p) {
+        return p.color.r == c.r && p.color.g == c.g && p.color.b == c.b && p.color.a == c.a;
+    });
+    const float u0 = v[0].tex_coord.x, v0 = v[0].tex_coord.y, u1 = v[2].tex_coord.x, v1 = v[2].tex_coord.y;
+    if (!upright || !oneColor || u1 <= u0 || v1 <= v0) return false;
+    const SDL_FRect target{v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
+    if (!pTexture) {
+        // An opaque fill needs no blending, which saves most of a full-screen background's cost.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer, &target);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+    int width = 0, height = 0;
+    SDL_QueryTexture(pTexture, nullptr, nullptr, &width, &height);
+    const SDL_Rect source{static_cast<int>(std::lround(u0 * width)), static_cast<int>(std::lround(v0 * height)),
+                          static_cast<int>(std::lround((u1 - u0) * width)), static_cast<int>(std::lround((v1 - v0) * height))};
+    SDL_SetTextureColorMod(pTexture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(pTexture, c.a);
+    SDL_RenderCopyF(renderer, pTexture, &source, &target);
+    return true;
+}
+
 void SceneRenderer::Submit(SDL_Texture* pTexture) {
+    // Blits are far quicker than triangles in the software renderer.
+    if (DrawAsRect(pTexture)) {
+        mesh.Clear();
+        return;
+    }
     if (!mesh.lstIndices.empty()) {
         SDL_RenderGeometry(renderer, pTexture, mesh.lstVertices.data(), static_cast<int>(mesh.lstVertices.size()), mesh.lstIndices.data(),
                            static_cast<int>(mesh.lstIndices.size()));

@@ -43,6 +43,7 @@ private:
     void PopClip();
     void ApplyClip();
     void Submit(SDL_Texture* pTexture);
+    bool DrawAsRect(SDL_Texture* pTexture);
     // A screen rectangle (y from the bottom) in SDL's pixels (y down).
     SDL_FRect ToSdl(const Rect& pRect) const;
     SDL_FPoint ToSdl(float pX, float pY) const;
