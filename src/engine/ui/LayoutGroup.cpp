@@ -46,36 +46,52 @@ void LayoutGroup::Rebuild() {
     Arrange();
 }
 
-void LayoutGroup::Arrange() {
+// Children's sizes along and across the line, after size control along it.
+std::vector<Vector2> LayoutGroup::Measure(const std::vector<Object*>& pChildren, float pMainRoom, float pGaps) const {
+    const Axis main = AxisOf(horizontal);
+    std::vector<Vector2> sizes;
+    for (Object* child : pChildren) sizes.push_back(RectLayout::OwnSize(*child));
+    if (main.control && main.forceExpand && !pChildren.empty()) {
+        const float share = std::max(0.0f, (pMainRoom - pGaps) / static_cast<float>(pChildren.size()));
+        for (Vector2& size : sizes) SetAlong(size, horizontal, share);
+    }
+    return sizes;
+}
+
+Vector2 LayoutGroup::Fit(float pTotal, float pTallest) {
     Object& self = GetObject();
-    const std::vector<Object*> children = LaidOutChildren(self);
+    const Axis main = AxisOf(horizontal);
+    const Axis cross = AxisOf(!horizontal);
+    if (main.fit) Resize(self, horizontal, main.paddingBefore + main.paddingAfter + pTotal);
+    if (cross.fit) Resize(self, !horizontal, cross.paddingBefore + cross.paddingAfter + pTallest);
+    return RectLayout::OwnSize(self);
+}
+
+void LayoutGroup::Place(Object& pChild, Vector2 pSize, float pLeft, float pTop, Vector2 pOwn) {
+    const Vector2 pivot = GetObject().Rect().pivot;
+    RectTransform& rect = pChild.Rect();
+    rect.anchorMin = rect.anchorMax = pivot;
+    rect.sizeDelta = pSize;
+    pChild.localPosition.x = pLeft + pSize.x * rect.pivot.x - pivot.x * pOwn.x;
+    pChild.localPosition.y = pOwn.y - pTop - pSize.y + pSize.y * rect.pivot.y - pivot.y * pOwn.y;
+}
+
+void LayoutGroup::Arrange() {
+    const std::vector<Object*> children = LaidOutChildren(GetObject());
     const auto count = static_cast<float>(children.size());
     const Axis main = AxisOf(horizontal);
     const Axis cross = AxisOf(!horizontal);
-
-    std::vector<Vector2> sizes;
-    for (Object* child : children) sizes.push_back(RectLayout::OwnSize(*child));
     const float gaps = children.empty() ? 0.0f : spacing * (count - 1.0f);
+    const float mainRoomBefore = Along(RectLayout::OwnSize(GetObject()), horizontal) - main.paddingBefore - main.paddingAfter;
+    const std::vector<Vector2> sizes = Measure(children, mainRoomBefore, gaps);
 
-    Vector2 own = RectLayout::OwnSize(self);
-    const float mainRoom = Along(own, horizontal) - main.paddingBefore - main.paddingAfter;
-    if (main.control && main.forceExpand && !children.empty()) {
-        for (Vector2& size : sizes) SetAlong(size, horizontal, std::max(0.0f, (mainRoom - gaps) / count));
-    }
     float total = gaps;
     float tallest = 0.0f;
     for (Vector2 size : sizes) {
         total += Along(size, horizontal);
         tallest = std::max(tallest, Along(size, !horizontal));
     }
-    if (main.fit) {
-        Resize(self, horizontal, main.paddingBefore + main.paddingAfter + total);
-        own = RectLayout::OwnSize(self);
-    }
-    if (cross.fit) {
-        Resize(self, !horizontal, cross.paddingBefore + cross.paddingAfter + tallest);
-        own = RectLayout::OwnSize(self);
-    }
+    const Vector2 own = Fit(total, tallest);
     const float crossRoom = Along(own, !horizontal) - cross.paddingBefore - cross.paddingAfter;
     const float surplus = Along(own, horizontal) - main.paddingBefore - main.paddingAfter - total;
 
@@ -83,25 +99,13 @@ void LayoutGroup::Arrange() {
     const bool spread = main.forceExpand && !main.control && surplus > 0 && !children.empty();
     const float slotExtra = spread ? surplus / count : 0.0f;
     float at = main.paddingBefore + (spread ? 0.0f : surplus * main.alignment);
-
-    const RectTransform& frame = self.Rect();
     for (std::size_t i = 0; i < children.size(); ++i) {
         Vector2 size = sizes[i];
-        if (cross.control) SetAlong(size, !horizontal, cross.forceExpand ? std::max(0.0f, crossRoom) : Along(size, !horizontal));
-        const float mainSize = Along(size, horizontal);
-        const float crossSize = Along(size, !horizontal);
+        if (cross.control && cross.forceExpand) SetAlong(size, !horizontal, std::max(0.0f, crossRoom));
         // Distances from the group's left and top edges.
         const float mainStart = at + slotExtra * main.alignment;
-        const float crossStart = cross.paddingBefore + (crossRoom - crossSize) * cross.alignment;
-        const float left = horizontal ? mainStart : crossStart;
-        const float top = horizontal ? crossStart : mainStart;
-
-        Object& child = *children[i];
-        RectTransform& rect = child.Rect();
-        rect.anchorMin = rect.anchorMax = frame.pivot;
-        rect.sizeDelta = size;
-        child.localPosition.x = left + size.x * rect.pivot.x - frame.pivot.x * own.x;
-        child.localPosition.y = own.y - top - size.y + size.y * rect.pivot.y - frame.pivot.y * own.y;
-        at += mainSize + slotExtra + spacing;
+        const float crossStart = cross.paddingBefore + (crossRoom - Along(size, !horizontal)) * cross.alignment;
+        Place(*children[i], size, horizontal ? mainStart : crossStart, horizontal ? crossStart : mainStart, own);
+        at += Along(size, horizontal) + slotExtra + spacing;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Vector.h"
 #include "engine/ui/Label.h"
@@ -56,6 +58,10 @@ private:
     };
 
     Axis AxisOf(bool pHorizontal) const;
+    std::vector<Vector2> Measure(const std::vector<Object*>& pChildren, float pMainRoom, float pGaps) const;
+    // Fits the group's own rectangle where asked; returns its size.
+    Vector2 Fit(float pTotal, float pTallest);
+    void Place(Object& pChild, Vector2 pSize, float pLeft, float pTop, Vector2 pOwn);
     void Arrange();
 
     bool horizontal;
