@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/Input.h"
-#include "engine/Time.h"
 #include "engine/Object.h"
+#include "engine/Time.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
