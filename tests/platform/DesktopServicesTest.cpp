@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessFileSystem.h"
 #include "platform/sdl/DesktopDevice.h"
 #include "platform/sdl/DesktopFileSystem.h"
+#include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/DesktopUrlOpener.h"
 #include "platform/sdl/FilePreferences.h"
 
@@ -184,4 +185,30 @@ TEST(DesktopDevice, OsReleaseGivesThePrettyName) {
     EXPECT_FALSE(device.OperatingSystem().empty());
     EXPECT_EQ(device.Platform(), "linux");
     EXPECT_FALSE(device.IsHandheld());
+}
+
+TEST(DesktopPlatform, InstallsItsServicesWhileItLives) {
+    HeadlessFileSystem temporary;
+    const fs::path base = temporary.PersistentDataPath();
+    ScopedVariable config("XDG_CONFIG_HOME", (base / "config").string());
+    ScopedVariable assets("TESSARY_ASSETS", (base / "assets").string());
+    PlatformServices* before = PlatformServices::IsInstalled() ? &PlatformServices::Current() : nullptr;
+    {
+        DesktopPlatform platform(base / "data");
+        PlatformServices& services = PlatformServices::Current();
+        EXPECT_EQ(&services, &platform.Services());
+        EXPECT_TRUE(fs::is_directory(services.files->PersistentDataPath()));
+        EXPECT_EQ(services.files->PersistentDataPath(), base / "data");
+        EXPECT_EQ(services.resources->Root(), base / "assets");
+        services.preferences->SetString("language", "it");
+        EXPECT_TRUE(fs::is_regular_file(base / "config" / "tessary" / "preferences.txt"));
+        EXPECT_EQ(services.device->Platform(), "linux");
+        EXPECT_FALSE(services.urlOpener->OpenUrl("file:///etc/hostname"));
+        const double start = services.clock->Now();
+        EXPECT_GE(services.clock->Now(), start);
+        ASSERT_NE(services.textInput, nullptr);
+        ASSERT_NE(services.audio, nullptr);
+        ASSERT_NE(services.music, nullptr);
+    }
+    EXPECT_EQ(PlatformServices::IsInstalled() ? &PlatformServices::Current() : nullptr, before);
 }
