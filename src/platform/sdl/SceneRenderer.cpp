@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -45,7 +46,7 @@ void CollectWorld(const Object& pObject, std::vector<WorldItem>& pOut) {
 }
 
 Vector2 Rotated(Vector2 pPoint, float pDegrees) {
-    const float radians = pDegrees * 3.14159265f / 180.0f;
+    const float radians = pDegrees * std::numbers::pi_v<float> / 180.0f;
     const float c = std::cos(radians), s = std::sin(radians);
     return {pPoint.x * c - pPoint.y * s, pPoint.x * s + pPoint.y * c};
 }
