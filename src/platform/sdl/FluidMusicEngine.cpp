@@ -8,9 +8,8 @@
 
 FluidMusicEngine::FluidMusicEngine(std::filesystem::path pBankFolder, std::unique_ptr<ISynthesizer> pSynth,
                                    int pSampleRate)
-    : bankFolder(std::move(pBankFolder)), sampleRate(pSampleRate), synth(std::move(pSynth)),
-      scratch(2 * scratchFrames) {
-    if (synth) sequencer = std::make_unique<MusicSequencer>(*synth, sampleRate);
+    : bankFolder(std::move(pBankFolder)), synth(std::move(pSynth)), scratch(2 * scratchFrames) {
+    if (synth) sequencer = std::make_unique<MusicSequencer>(*synth, pSampleRate);
 }
 
 std::unique_ptr<FluidMusicEngine> FluidMusicEngine::Create(std::filesystem::path pBankFolder, int pSampleRate) {

@@ -43,10 +43,7 @@ public:
     // Writes (rather than adds) pFrames stereo frames.
     void Render(float* pOut, int pFrames);
 
-    int SampleRate() const { return sampleRate; }
     bool HasSynthesizer() const { return synth != nullptr; }
-    // The sequencer, for callers on the rendering thread (offline renders, tests).
-    const MusicSequencer* Sequencer() const { return sequencer.get(); }
 
 private:
     static constexpr int scratchFrames = 1024;
@@ -55,7 +52,6 @@ private:
     void DrainCommands();
 
     std::filesystem::path bankFolder;
-    int sampleRate;
     std::unique_ptr<ISynthesizer> synth;
     std::unique_ptr<MusicSequencer> sequencer;
     SpscRing<MusicCommand, 512> commands;

@@ -27,7 +27,6 @@ public:
     // Layer 1 to 5 plays (or fades out) now.
     bool IsLayerSounding(int pLayer) const;
     std::int64_t Clock() const { return clock; }
-    int SampleRate() const { return sampleRate; }
 
 private:
     enum class MusicState { Stopped, Playing, Stopping };

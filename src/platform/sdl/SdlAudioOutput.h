@@ -23,7 +23,6 @@ public:
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    bool IsOpen() const { return device != 0; }
     int SampleRate() const { return obtainedRate; }
 
     // Main thread; waits for the device's current buffer to finish.
