@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "services/SoundManager.h"
 #include "tutorials/ItemTutoEditor.h"
@@ -146,6 +147,9 @@ ItemTutoEditor& BuildTutoItem(Object& pParent) {
     Image& cross = deleteButton.AddComponent<Image>();
     cross.shape = Image::Shape::Ellipse;
     cross.color = Color::FromBytes(0xE5, 0x39, 0x35);
+    Label& mark = AddUi(deleteButton, "lblDelete", Stretched()).AddComponent<Label>();
+    mark.text = "x";
+    mark.fontSize = 44.0f;
     deleteButton.AddComponent<Button>().AddListener([&item] { item.Delete(); });
     item.btnDelete = &deleteButton;
     return item;

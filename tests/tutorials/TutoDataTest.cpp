@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/Log.h"
+#include "engine/Texture.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tutorials/TutoData.h"
 #include "tutorials/TutorialDataLoading.h"
@@ -105,10 +106,17 @@ TEST(TutorialDataLoadingTest, InstalledModeReadsThePackagedResource) {
     TutorialDataLoading loading;
     EXPECT_EQ(loading.GetReadResourcePath(), "Tutorials");
     const auto packaged = PlatformServices::Current().resources->LoadText("Tutorials");
-    const auto lines = loading.ReadData();
-    if (packaged) {
-        EXPECT_EQ(lines, TutorialDataLoading::SplitLines(*packaged));
-    } else {
-        EXPECT_TRUE(lines.empty());
+    ASSERT_TRUE(packaged);
+    EXPECT_EQ(loading.ReadData(), TutorialDataLoading::SplitLines(*packaged));
+    EXPECT_FALSE(loading.ReadData().empty());
+}
+
+TEST(TutorialDataLoadingTest, EveryPackagedTutorialHasItsIcon) {
+    HeadlessPlatform platform;
+    for (const auto& line : TutorialDataLoading().ReadData()) {
+        const TutoData tuto(line);
+        const auto icon = PlatformServices::Current().resources->LoadPicture(tuto.id);
+        ASSERT_TRUE(icon) << tuto.id;
+        EXPECT_EQ(icon->Height(), 256) << tuto.id;
     }
 }
