@@ -14,4 +14,5 @@ bool SdlMusicEngine::LoadBank(const std::string& pBankName) { return engine->Loa
 
 void SdlMusicEngine::PostEvent(const std::string& pEventName, int pEmitterId) { engine->PostEvent(pEventName, pEmitterId); }
 
-void SdlMusicEngine::SetVolume(float pVolume) { engine->SetVolume(pVolume); }
+// The volume of everything the app plays: the shared device's master volume.
+void SdlMusicEngine::SetVolume(float pVolume) { output->SetMasterVolume(pVolume); }
