@@ -20,10 +20,17 @@ std::optional<fs::path> SdlResources::Find(const std::string& pName, const std::
         if (part == "..") return std::nullopt;
     }
     if (relative.is_absolute()) return std::nullopt;
-    for (const auto& extension : pExtensions) {
-        fs::path candidate = root / (pName + extension);
-        std::error_code error;
-        if (fs::is_regular_file(candidate, error)) return candidate;
+    std::vector<fs::path> folders{root};
+#ifdef TESSARY_GENERATED_ASSETS
+    // Resources made at build time (the tutorial icons) come after the packaged ones.
+    folders.emplace_back(TESSARY_GENERATED_ASSETS);
+#endif
+    for (const auto& folder : folders) {
+        for (const auto& extension : pExtensions) {
+            fs::path candidate = folder / (pName + extension);
+            std::error_code error;
+            if (fs::is_regular_file(candidate, error)) return candidate;
+        }
     }
     return std::nullopt;
 }
