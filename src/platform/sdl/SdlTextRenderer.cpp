@@ -90,7 +90,8 @@ std::vector<fs::path> SdlTextRenderer::Candidates(const std::string& pFontName) 
     if (files.empty()) Log::Warning("Text: no font file for \"" + pFontName + "\", using the system's fallback fonts");
     for (const char* fallback : kFallbackFonts) {
         std::error_code error;
-        if (fs::is_regular_file(fallback, error)) files.emplace_back(fallback);
+        const bool listed = std::find(files.begin(), files.end(), fs::path(fallback)) != files.end();
+        if (!listed && fs::is_regular_file(fallback, error)) files.emplace_back(fallback);
     }
     candidates[pFontName] = files;
     return files;
