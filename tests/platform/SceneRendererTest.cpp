@@ -157,6 +157,9 @@ TEST_F(RendererTest, RoundedAndEllipseShapesLeaveTheirCornersEmpty) {
     ExpectPixel(At(*frame, 50, 2), {255, 255, 255}, "rounded edge middle");
     ExpectPixel(At(*frame, 110, 90), {0, 0, 0}, "outside the ellipse");
     ExpectPixel(At(*frame, 150, 50), {255, 255, 255}, "inside the ellipse");
+    int blended = 0;
+    for (int x = 100; x < 200; ++x) blended += At(*frame, x, 80).r > 10 && At(*frame, x, 80).r < 245;
+    EXPECT_GE(blended, 2) << "the edge is smoothed on both sides";
 }
 
 TEST_F(RendererTest, ATextureIsUploadedAgainWhenItsPixelsChange) {

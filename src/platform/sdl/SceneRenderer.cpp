@@ -277,13 +277,28 @@ void SceneRenderer::DrawImage(const Image& pImage, const SDL_FRect& pRect, float
         } else {
             ShapeGeometry::AddQuad(mesh, pImage.preserveAspect ? Fitted(pRect, static_cast<float>(width) / height) : pRect, color);
         }
-    } else if (pImage.shape == Image::Shape::Ellipse) {
-        ShapeGeometry::AddEllipse(mesh, pRect, color);
     } else {
-        ShapeGeometry::AddRoundedRect(mesh, pRect, pImage.cornerRadius * pScale, color);
+        texture = SmoothShape(pImage, pRect, pScale, color);
     }
     Submit(texture);
     if (clipped) PopClip();
+}
+
+SDL_Texture* SceneRenderer::SmoothShape(const Image& pImage, const SDL_FRect& pRect, float pScale, SDL_Color pColor) {
+    const bool ellipse = pImage.shape == Image::Shape::Ellipse;
+    const float radius = pImage.cornerRadius * pScale;
+    SDL_Texture* mask = nullptr;
+    if (ellipse || radius >= 1.0f) {
+        mask = textures.Shape(ellipse, static_cast<int>(std::ceil(pRect.w)), static_cast<int>(std::ceil(pRect.h)), static_cast<int>(std::lround(radius)));
+    }
+    if (mask) {
+        ShapeGeometry::AddQuad(mesh, pRect, pColor);
+    } else if (ellipse) {
+        ShapeGeometry::AddEllipse(mesh, pRect, pColor);
+    } else {
+        ShapeGeometry::AddRoundedRect(mesh, pRect, radius, pColor);
+    }
+    return mask;
 }
 
 void SceneRenderer::DrawLabel(const Label& pLabel, const SDL_FRect& pRect, float pScale) {

@@ -35,6 +35,8 @@ private:
     void DrawCanvas(const Canvas& pCanvas);
     void DrawUiObject(const Object& pObject, float pScale);
     void DrawImage(const Image& pImage, const SDL_FRect& pRect, float pScale);
+    // Anti-aliased ellipses and rounded rectangles, as a tinted mask when one can be made.
+    SDL_Texture* SmoothShape(const Image& pImage, const SDL_FRect& pRect, float pScale, SDL_Color pColor);
     void DrawLabel(const Label& pLabel, const SDL_FRect& pRect, float pScale);
     // Particles in their own space; pToScreen maps that space to SDL pixels.
     void DrawSprite(const SpriteRenderer& pSprite, const std::function<SDL_FPoint(Vector2)>& pToScreen);

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlTextureCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/Log.h"
@@ -9,6 +11,23 @@
 namespace {
 // Frames a texture may go unused before its GPU copy is released.
 constexpr long kIdleFrames = 120;
+
+// How much of the pixel centred at (pX, pY) a shape covers, from its signed
+// distance in pixels: a one-pixel ramp across the edge.
+float Coverage(float pDistance) { return std::clamp(0.5f - pDistance, 0.0f, 1.0f); }
+
+float EllipseDistance(float pX, float pY, float pRadiusX, float pRadiusY) {
+    const float nx = pX / pRadiusX, ny = pY / pRadiusY;
+    const float length = std::sqrt(nx * nx + ny * ny);
+    // Scaled back to pixels by the local radius, close enough for a one-pixel edge.
+    return (length - 1.0f) * std::min(pRadiusX, pRadiusY);
+}
+
+float RoundedBoxDistance(float pX, float pY, float pHalfWidth, float pHalfHeight, float pRadius) {
+    const float qx = std::abs(pX) - (pHalfWidth - pRadius), qy = std::abs(pY) - (pHalfHeight - pRadius);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return outside + std::min(std::max(qx, qy), 0.0f) - pRadius;
+}
 
 // Vector artwork is rendered at a few heights only, so a growing widget does
 // not make a new picture every frame.
@@ -23,6 +42,7 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* pRenderer) : renderer(pRenderer) 
 
 SdlTextureCache::~SdlTextureCache() {
     for (auto& [key, entry] : uploaded) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, mask] : masks) SDL_DestroyTexture(mask.texture);
 }
 
 std::shared_ptr<Texture> SdlTextureCache::LoadResource(const std::string& pName, int pPixelHeight) {
@@ -87,8 +107,44 @@ SDL_Texture* SdlTextureCache::Upload(const Texture& pTexture, SDL_Texture* pReus
     return texture;
 }
 
+SDL_Texture* SdlTextureCache::Shape(bool pEllipse, int pWidth, int pHeight, int pRadius) {
+    if (pWidth <= 0 || pHeight <= 0 || pWidth > 8192 || pHeight > 8192) return nullptr;
+    Mask& mask = masks[std::make_tuple(pEllipse, pWidth, pHeight, pEllipse ? 0 : pRadius)];
+    if (!mask.texture) mask.texture = MakeMask(pEllipse, pWidth, pHeight, pRadius);
+    mask.lastUsed = frame;
+    return mask.texture;
+}
+
+SDL_Texture* SdlTextureCache::MakeMask(bool pEllipse, int pWidth, int pHeight, int pRadius) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(pWidth) * pHeight);
+    const float halfWidth = pWidth * 0.5f, halfHeight = pHeight * 0.5f;
+    const float radius = std::clamp(static_cast<float>(pRadius), 0.0f, std::min(halfWidth, halfHeight));
+    for (int y = 0; y < pHeight; ++y) {
+        for (int x = 0; x < pWidth; ++x) {
+            const float px = x + 0.5f - halfWidth, py = y + 0.5f - halfHeight;
+            const float distance = pEllipse ? EllipseDistance(px, py, halfWidth, halfHeight) : RoundedBoxDistance(px, py, halfWidth, halfHeight, radius);
+            const auto alpha = static_cast<Uint32>(std::lround(Coverage(distance) * 255.0f));
+            pixels[static_cast<std::size_t>(y) * pWidth + x] = (alpha << 24) | 0xFFFFFFu;
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pWidth, pHeight);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), pWidth * 4);
+    return texture;
+}
+
 void SdlTextureCache::EndFrame() {
     ++frame;
+    for (auto it = masks.begin(); it != masks.end();) {
+        if (frame - it->second.lastUsed > kIdleFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = masks.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = uploaded.begin(); it != uploaded.end();) {
         if (frame - it->second.lastUsed > kIdleFrames || it->second.source.expired()) {
             SDL_DestroyTexture(it->second.texture);

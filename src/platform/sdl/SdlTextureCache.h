@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 class Texture;
@@ -25,6 +26,9 @@ public:
     // there is nothing to show (a missing resource is logged once).
     SDL_Texture* Get(const Sprite& pSprite, int pPixelHeight);
     SDL_Texture* Get(const std::shared_ptr<Texture>& pTexture);
+    // A white, anti-aliased mask of an ellipse or a rounded rectangle of that
+    // size in pixels, tinted when drawn; null when it cannot be made.
+    SDL_Texture* Shape(bool pEllipse, int pWidth, int pHeight, int pRadius);
     void EndFrame();
 
 private:
@@ -35,12 +39,19 @@ private:
         long lastUsed = 0;
     };
 
+    struct Mask {
+        SDL_Texture* texture = nullptr;
+        long lastUsed = 0;
+    };
+
     SDL_Texture* Upload(const Texture& pTexture, SDL_Texture* pReuse);
+    SDL_Texture* MakeMask(bool pEllipse, int pWidth, int pHeight, int pRadius);
     std::shared_ptr<Texture> LoadResource(const std::string& pName, int pPixelHeight);
 
     SDL_Renderer* renderer;
     std::map<const Texture*, Uploaded> uploaded;
     // Pictures by (name, height); a null entry remembers a missing resource.
     std::map<std::pair<std::string, int>, std::shared_ptr<Texture>> resources;
+    std::map<std::tuple<bool, int, int, int>, Mask> masks;
     long frame = 0;
 };
