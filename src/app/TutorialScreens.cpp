@@ -151,6 +151,8 @@ ItemTutoEditor& BuildTutoItem(Object& pParent) {
     mark.text = "x";
     mark.fontSize = 44.0f;
     deleteButton.AddComponent<Button>().AddListener([&item] { item.Delete(); });
+    // Shown by the entry once it knows it is in the editor.
+    deleteButton.SetActive(false);
     item.btnDelete = &deleteButton;
     return item;
 }

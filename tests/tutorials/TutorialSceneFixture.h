@@ -14,7 +14,6 @@
 #include "canvas/MenuInGame.h"
 #include "canvas/Triangle.h"
 #include "engine/Camera.h"
-#include "engine/HitShape.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -22,6 +21,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tutorials/TutoData.h"
 #include "tutorials/TutorialController.h"
+#include "tutorials/TriangleClicks.h"
 
 // The drawing screen with its tutorial player on the headless platform, and a
 // child's mouse to paint triangles with.
@@ -32,6 +32,7 @@ public:
     DrawingScreen screen;
     TutorialController* player = nullptr;
     std::vector<std::string> lstAnalytics;
+    TriangleClicks clicks{platform, scene};
 
     TutorialSceneFixture() {
         Screen::width = 2048;
@@ -49,12 +50,7 @@ public:
 
     ~TutorialSceneFixture() { GoogleAnalyticsSingleton::Instance().SetListener(nullptr); }
 
-    void Frames(int pCount) {
-        for (int i = 0; i < pCount; ++i) {
-            platform.Clock().Advance(1.0 / 60.0);
-            scene.RunFrame();
-        }
-    }
+    void Frames(int pCount) { clicks.Frames(pCount); }
 
     // As the screen flow starts a tutorial: the grid shown, the player started, the input on.
     Grille& Start(const TutoData& pTuto) {
@@ -64,16 +60,8 @@ public:
         return *grille;
     }
 
-    // A click on triangle pIndex of the shown grid: press in one frame, release in the next.
-    void Paint(int pIndex) {
-        const Vector2 point = PointInside(pIndex);
-        const Vector2 onScreen = scene.MainCamera()->WorldToScreenPoint({point.x, point.y, 0});
-        Input::FeedMouseMove(onScreen);
-        Input::FeedMouseButton(true);
-        Frames(1);
-        Input::FeedMouseButton(false);
-        Frames(1);
-    }
+    // A click on triangle pIndex of the shown grid.
+    void Paint(int pIndex) { clicks.Click(Shown(), pIndex); }
 
     Grille& Shown() const { return *screen.grilleController->LastUsedGrille(); }
     Triangle& TriangleAt(int pIndex) const { return Shown().GetTriangleAt(pIndex); }
@@ -91,22 +79,5 @@ public:
     int CountEvent(const std::string& pName) {
         const auto events = Events();
         return static_cast<int>(std::count(events.begin(), events.end(), pName));
-    }
-
-private:
-    // A world point that the grid's hit shapes give to that triangle.
-    Vector2 PointInside(int pIndex) const {
-        const Grille& grille = Shown();
-        const int cell = pIndex / 2;
-        const Vector3 local = grille.CellCentre(cell / grille.hauteur, cell % grille.hauteur);
-        const Vector2 middle = grille.GetObject().TransformPoint({local.x, local.y});
-        const float step = grille.GetObject().LossyScale().x * Grille::cellSize * 0.3f;
-        for (Vector2 offset : {Vector2{step, step}, Vector2{step, -step}, Vector2{-step, step}, Vector2{-step, -step}}) {
-            const Vector2 candidate{middle.x + offset.x, middle.y + offset.y};
-            PolygonCollider2D* hit = scene.OverlapPoint(candidate);
-            const Triangle* triangle = hit ? hit->GetObject().GetComponent<Triangle>() : nullptr;
-            if (triangle && triangle->TriangleIndex() == pIndex) return candidate;
-        }
-        return middle;
     }
 };
