@@ -74,20 +74,27 @@ struct Rig {
 
 }  // namespace
 
-TEST(MusicSequencer, ALayerSwitchedOnJoinsOnTheNextBeat) {
-    Rig rig;
-    rig.Post(MusicCommand::Kind::Start);
-    rig.RunFor(1.3 * rig.Beat());
-    const std::int64_t posted = rig.sequencer.Clock();
-    rig.Post(MusicCommand::Kind::LayerOn, 2);
-    rig.RunFor(3 * rig.Beat());
+TEST(MusicSequencer, ALayerSwitchedOnJoinsOnTheNextBeatOrBar) {
+    struct Case {
+        SoundBank::Join join;
+        double joinBeat;
+    };
+    for (const Case c : {Case{SoundBank::Join::Beat, 2.0}, Case{SoundBank::Join::Bar, 4.0}}) {
+        Rig rig;
+        rig.bank.layerJoin = c.join;
+        rig.Post(MusicCommand::Kind::Start);
+        rig.RunFor(1.3 * rig.Beat());
+        const std::int64_t posted = rig.sequencer.Clock();
+        rig.Post(MusicCommand::Kind::LayerOn, 2);
+        rig.RunFor(4 * rig.Beat());
 
-    const auto ons = rig.synth.Of(RecordingSynthesizer::Kind::On, rig.ChannelOf("bass"));
-    ASSERT_FALSE(ons.empty());
-    const auto beatTwo = static_cast<std::int64_t>(2 * rig.Beat() * rate);
-    EXPECT_GE(ons.front().frame, posted);
-    EXPECT_LE(std::llabs(ons.front().frame - beatTwo), MusicSequencer::blockFrames);
-    EXPECT_TRUE(rig.sequencer.IsLayerSounding(2));
+        const auto ons = rig.synth.Of(RecordingSynthesizer::Kind::On, rig.ChannelOf("bass"));
+        ASSERT_FALSE(ons.empty());
+        const auto joined = static_cast<std::int64_t>(c.joinBeat * rig.Beat() * rate);
+        EXPECT_GE(ons.front().frame, posted);
+        EXPECT_LE(std::llabs(ons.front().frame - joined), MusicSequencer::blockFrames) << "beat " << c.joinBeat;
+        EXPECT_TRUE(rig.sequencer.IsLayerSounding(2));
+    }
 }
 
 TEST(MusicSequencer, ALayerSwitchedOffFadesOutThenFallsSilent) {

@@ -30,12 +30,20 @@
 //         [steps=8] [octave=4] [velocity=80]
 //   play BARS: TOKEN ...           notes of the last track in the bars named
 //                                  ("*", or a list such as 1,3,5-8); one token a
-//                                  step, exactly `steps` tokens (steps share a bar)
+//                                  step, exactly `steps` tokens (steps share a bar);
+//                                  several lines for the same bars add up
+//
+// Part "base" plays from the start to the stop of the music; parts 1 to 5
+// are the layers. A channel belongs to one part, the piano or one cue, so
+// that fading a layer touches nothing else; bank=128 picks the drum kit.
 //
 //   piano channel= program= [volume= pan= reverb=] velocity= low=NOTE high=NOTE
 //         length=SECONDS voices=N  the note of each piano event is taken from the
 //                                  harmony sounding at that moment
 //   cue NAME channel= program= [...] step=SECONDS length=SECONDS [velocity=]: TOKEN ...
+//                                  an interface sound, apart from the music: one
+//                                  token every `step` seconds, each note `length`
+//                                  seconds (longer by the steps it is held)
 //
 //   event NAME start | stop | layer N on | layer N off | piano | cue NAME
 //
