@@ -6,7 +6,9 @@
 
 #include "app/TessaryApp.h"
 #include "engine/Log.h"
+#include "engine/Texture.h"
 #include "platform/headless/HeadlessFileSystem.h"
+#include "platform/sdl/SdlResources.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +53,17 @@ TEST_F(TessaryAppTest, AReplayThatTapsAndDragsGivesTheSamePictureTwice) {
     ASSERT_GT(first.size(), 1000u);
     EXPECT_EQ(first.substr(1, 3), "PNG");
     EXPECT_TRUE(first == ReadAll(File("second.png")));
+
+    // The main scene shows the app's name in its purple over the background.
+    LogCapture quiet;
+    const auto picture = SdlResources(folder.PersistentDataPath()).LoadPicture("first", 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 640);
+    int purple = 0;
+    for (int y = 0; y < picture->Height(); ++y) {
+        for (int x = 0; x < picture->Width(); ++x) purple += picture->GetPixel(x, y) == Color::FromBytes(0x5B, 0x3F, 0x99);
+    }
+    EXPECT_GT(purple, 1000);
 }
 
 TEST_F(TessaryAppTest, DumpListsTheActiveTreeWithRectanglesAndTexts) {
