@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg
   xvfb xauth
+  locales-all
 )
 
 missing=()

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "canvas/LastPosForFingerId.h"
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/Vector.h"
+
+class Gouache;
+class GrilleController;
+class SaveButtonAnimator;
+class Triangle;
+
+// Turns touches and mouse drags into coloured triangles. Every frame it reads
+// the pointers, fills the gaps of fast strokes by sampling the segment from
+// the stroke's last sample, and paints the triangle under each sample with the
+// current colour; it reports every change to its observers and drives the
+// drawing music. It sits beside the GrilleController.
+class DessinController : public Component {
+public:
+    // The longest gap between two painted samples of one stroke, world units.
+    static constexpr float MAX_DISTANCE_BETWEEN_DRAW = 0.2f;
+    static constexpr int musicLayerCount = 5;
+    static constexpr float saveReminderDelay = 30.0f;
+    static constexpr float saveReminderPulse = 0.1f;
+    // No reminder is planned during the app's first seconds.
+    static constexpr float saveReminderEarliest = 3.0f;
+
+    using StatusUpdateTriangleDrawn = std::function<void(Triangle&)>;
+    using StatusUpdateTriangleErased = std::function<void(Triangle&)>;
+    // Per music layer, the colour that switched it on; Color::Clear() marks a free layer.
+    using MusicTracks = std::array<Color, musicLayerCount>;
+
+    // Handheld devices read touches only; others read touches and the mouse.
+    bool hasTouchScreen = false;
+    Color currentDrawingColor = Color::Red();
+    std::vector<std::shared_ptr<LastPosForFingerId>> lstLasPositions;
+    GrilleController* grilleController = nullptr;
+    std::vector<StatusUpdateTriangleDrawn> OnTriangleDrawn;
+    std::vector<StatusUpdateTriangleErased> OnTriangleErased;
+    SaveButtonAnimator* animatorBtnSave = nullptr;
+    float minimumTimeBetweenNotes = 0.08f;
+    float lastTimePlayedNote = 0.0f;
+    // Absent until the first drawing starts.
+    std::optional<MusicTracks> tabMusicColorTracksActive;
+    // Whether the tutorial player beside this component plays a tutorial;
+    // set by the layout where a player exists.
+    std::function<bool()> isInTutorial;
+    // The kid's music setting; set by the layout, on when absent.
+    std::function<bool()> isMusicOn;
+
+    void AddTriangleDrawnObserver(StatusUpdateTriangleDrawn methode) { OnTriangleDrawn.push_back(std::move(methode)); }
+    void AddTriangleErasedObserver(StatusUpdateTriangleErased methode) { OnTriangleErased.push_back(std::move(methode)); }
+    void OnGouacheChanged(Gouache& pNewGouache);
+
+    const Color& CurrentColor() const { return currentDrawingColor; }
+    void SetCurrentColor(const Color& pColor) { currentDrawingColor = pColor; }
+
+    bool IsPointerOverUIObject() const;
+    void Draw(Vector3 pScreenPosition, std::shared_ptr<LastPosForFingerId> pLastWorldPos);
+    void DrawAtWorldPos(Vector3 pWorldPosition, const LastPosForFingerId* pLastWorldPos);
+    std::shared_ptr<LastPosForFingerId> GetAtFingerId(int pId) const;
+    void RemoveAtFingerId(int pId);
+    void InvalidateCurrentInputs();
+
+    void StartDrawing();
+    void StopDrawing();
+    void StartSaveButtonAnimation();
+    void StartSaveButtonAnimationNow();
+    void ManageWwizeOnDraw(const Color& pPreviousColor);
+
+    void Start() override;
+    void Update() override;
+
+private:
+    static constexpr int mouseId = -1;
+
+    void PollTouches();
+    void PollMouse();
+    void AddRecord(int pId);
+    bool AnyPointerActive() const;
+    static bool IsEraseHeld();
+    bool IsMusicOn() const;
+    bool IsTutorialRunning() const;
+    void SwitchLayerOn();
+    void SwitchLayersOff(const Color& pColor);
+    static void PlaySound(const std::string& pName);
+    static std::string LayerEvent(int pSlot, const char* pSuffix);
+    void SetSaveParameter(bool pSave);
+    Routine RemindSaveLater();
+    Routine EndSavePulse();
+
+    std::mt19937 random{std::random_device{}()};
+};

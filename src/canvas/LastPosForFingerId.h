@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/Vector.h"
+
+// One pointer that is down: its finger id (-1 for the mouse) and where its
+// stroke was last sampled, in world space.
+struct LastPosForFingerId {
+    int fingerId = 0;
+    // The zero vector means that the stroke has no sample yet.
+    Vector3 lastPos;
+
+    bool HasLastPos() const { return lastPos.x * lastPos.x + lastPos.y * lastPos.y + lastPos.z * lastPos.z >= 1e-10f; }
+};
