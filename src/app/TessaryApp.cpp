@@ -50,6 +50,10 @@ std::unique_ptr<SdlDisplay> OpenDisplay(const AppOptions& pOptions) {
 }
 }  // namespace
 
+TessaryApp::TessaryApp(AppOptions pOptions) : options(std::move(pOptions)) {}
+
+TessaryApp::~TessaryApp() = default;
+
 int TessaryApp::Run() {
     std::optional<ReplayScript> script;
     if (!options.replay.empty()) {
@@ -59,41 +63,44 @@ int TessaryApp::Run() {
             return 2;
         }
     }
-    // Headless runs and replays keep virtual time, so that they repeat exactly.
-    std::unique_ptr<HeadlessPlatform> headless;
-    std::unique_ptr<DesktopPlatform> desktop;
-    if (options.headless) {
-        headless = std::make_unique<HeadlessPlatform>(options.dataFolder);
-        headless->Services().resources = std::make_unique<SdlResources>(DesktopPlatform::AssetsFolder());
-    } else {
-        desktop = std::make_unique<DesktopPlatform>(options.dataFolder, script ? std::make_unique<VirtualClock>() : nullptr);
-    }
-    PlatformServices& services = headless ? headless->Services() : desktop->Services();
+    PlatformServices& services = InstallPlatform(script.has_value());
     std::unique_ptr<SdlDisplay> display = OpenDisplay(options);
     if (!display) return 1;
-
     Input::Reset();
     Scene scene("main", services.clock.get());
     BuildMainScene(scene);
-    RunFrame(scene, *display);
+    return Play(scene, *display, script, dynamic_cast<VirtualClock*>(services.clock.get()));
+}
 
+PlatformServices& TessaryApp::InstallPlatform(bool pReplaying) {
+    if (options.headless) {
+        headless = std::make_unique<HeadlessPlatform>(options.dataFolder);
+        headless->Services().resources = std::make_unique<SdlResources>(DesktopPlatform::AssetsFolder());
+        return headless->Services();
+    }
+    // Replays keep virtual time in a window too, so that they repeat exactly.
+    desktop = std::make_unique<DesktopPlatform>(options.dataFolder, pReplaying ? std::make_unique<VirtualClock>() : nullptr);
+    return desktop->Services();
+}
+
+int TessaryApp::Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock) {
+    RunFrame(pScene, pDisplay);
     std::optional<ReplayPlayer> player;
-    if (script) {
-        player.emplace(std::move(script->lstCommands), scene, [&](const std::filesystem::path& pFile) {
-            display->Render(scene);
-            return display->SavePng(pFile);
+    if (pScript) {
+        player.emplace(std::move(pScript->lstCommands), pScene, [&](const std::filesystem::path& pFile) {
+            pDisplay.Render(pScene);
+            return pDisplay.SavePng(pFile);
         });
     } else if (options.headless) {
         Log::Info("Headless: no replay given; running until interrupted");
     }
     std::optional<SdlEventPump> pump;
-    if (display->HasWindow()) pump.emplace(*display);
-    auto* virtualClock = dynamic_cast<VirtualClock*>(services.clock.get());
+    if (pDisplay.HasWindow()) pump.emplace(pDisplay);
     FramePacer pacer;
     while (!pump || pump->Poll()) {
         if (player && !player->BeforeFrame()) break;
-        if (virtualClock) virtualClock->Advance(kFrameSeconds);
-        RunFrame(scene, *display);
+        if (pVirtualClock) pVirtualClock->Advance(kFrameSeconds);
+        RunFrame(pScene, pDisplay);
         // Replays run headless as fast as they can; everything else keeps real time.
         if (pump || !player) pacer.Wait();
     }
