@@ -156,9 +156,9 @@ void ReadKey(Cursor& pCursor, ReplayCommand& pCommand) {
     }
 }
 
-// Commands whose argument is the rest of the line, kept as written.
-std::string RestOfLine(std::string_view pLine, std::string_view pName, bool pTrim) {
-    std::string_view rest = pLine.substr(pLine.find(pName) + pName.size());
+// Commands whose argument is the rest of the line (after the command word), kept as written.
+std::string RestOfLine(std::string_view pLine, std::string_view pWord, bool pTrim) {
+    std::string_view rest = pLine.substr(pWord.size());
     if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     return pTrim ? Trimmed(rest) : std::string(rest);
 }
@@ -178,11 +178,12 @@ ReplayCommand ReadLine(std::string_view pLine, int pNumber) {
     ReplayCommand command;
     command.line = pNumber;
     const std::string trimmed = Trimmed(pLine);
-    const std::string name = Lowered(Words(trimmed).front());
+    const std::string word = Words(trimmed).front();
+    const std::string name = Lowered(word);
     // Typed text and file names may hold '#'; elsewhere it starts a comment.
     if (name == "type" || name == "screenshot" || name == "dump") {
         command.kind = name == "type" ? Kind::Type : name == "screenshot" ? Kind::Screenshot : Kind::Dump;
-        command.text = RestOfLine(trimmed, Words(trimmed).front(), command.kind != Kind::Type);
+        command.text = RestOfLine(trimmed, word, command.kind != Kind::Type);
         if (command.text.empty()) throw LineError(name == "type" ? "missing text" : "missing file name");
         return command;
     }
@@ -208,7 +209,7 @@ ReplayCommand ReadLine(std::string_view pLine, int pNumber) {
     } else if (name == "quit") {
         command.kind = Kind::Quit;
     } else {
-        throw LineError("unknown command \"" + Words(trimmed).front() + "\"");
+        throw LineError("unknown command \"" + word + "\"");
     }
     cursor.End();
     return command;
