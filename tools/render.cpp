@@ -26,8 +26,8 @@ constexpr int ExitUsage = 2;
 constexpr const char* UsageText = R"(Usage: tessary-render [options] DRAWING OUTPUT
        tessary-render [options] --file FILE OUTPUT
 
-Draws a drawing as a picture, pixel for pixel as the home screen's thumbnails
-and the picture export draw it.
+Renders a drawing as a picture, pixel for pixel as the home screen's
+thumbnails and the picture export show it.
 
 DRAWING is a saved drawing record or a bare grid string, told apart by the
 number of fields between "|":
@@ -49,6 +49,9 @@ Options:
                  from the grid's shape
   --quality Q    JPEG quality, 1..100 (default 90)
   --help         show this text
+
+Example: the exported picture of a one-row drawing of two cells, edited once
+  tessary-render --height 2048 "1|2|1|1,1,1|1,0,0|1,1,1|1,1,1" drawing.jpg
 
 Exit status: 0 when the picture is written, 1 when the drawing is not valid
 or cannot be read or the picture cannot be written, 2 for wrong usage.

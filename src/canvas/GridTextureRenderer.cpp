@@ -202,6 +202,7 @@ struct CellRun {
     Cell cell;
     double splitAtZero;
     double splitSlope;
+    double doubtfulBand;  // how near the split a pixel is checked one by one
     const std::uint8_t* odd;
     const std::uint8_t* even;
 };
@@ -209,21 +210,24 @@ struct CellRun {
 CellRun CellRunOf(const Cell& pCell, int pX0, int pX1, const std::uint8_t* pOdd, const std::uint8_t* pEven) {
     const double ax = pCell.coinA.x, ay = pCell.coinA.y, bx = pCell.coinB.x, by = pCell.coinB.y;
     const double halfGap = (bx * bx + by * by - ax * ax - ay * ay) * 0.5;
-    return {pX0, pX1, pCell, halfGap / (bx - ax), -(by - ay) / (bx - ax), pOdd, pEven};
+    const double band = std::min(0.25, 1e-4 * (bx - ax));
+    return {pX0, pX1, pCell, halfGap / (bx - ax), -(by - ay) / (bx - ax), band, pOdd, pEven};
 }
 
 // Splits are shifted positive so that truncation floors them: cheaper than floor().
 constexpr double SplitShift = 1 << 22;
 
 // Float rounding can sway only a pixel within about 1e-6 cell sizes of the
-// split; a pixel within a quarter pixel of it is decided by the per-pixel rule.
+// split (the squared distances carry a relative error of a few 2^-24); a pixel
+// within a hundred times that, and never more than a quarter pixel, is decided
+// by the per-pixel rule.
 int FirstEvenPixel(const CellRun& pRun, int pY) {
     const double shifted = pRun.splitAtZero + pRun.splitSlope * pY + SplitShift;
     const auto below = static_cast<std::int64_t>(shifted);
     const double fraction = shifted - static_cast<double>(below);
     std::int64_t firstEven = below + 1 - static_cast<std::int64_t>(SplitShift);
-    if (fraction < 0.25 || fraction > 0.75) {
-        const std::int64_t nearest = fraction < 0.25 ? firstEven - 1 : firstEven;
+    if (fraction < pRun.doubtfulBand || fraction > 1.0 - pRun.doubtfulBand) {
+        const std::int64_t nearest = fraction < 0.5 ? firstEven - 1 : firstEven;
         if (nearest >= pRun.x0 && nearest < pRun.x1) {
             const Vector2 point(static_cast<float>(nearest), static_cast<float>(pY));
             firstEven = IsNearerToFirstQuick(point, pRun.cell.coinA, pRun.cell.coinB) ? nearest + 1 : nearest;

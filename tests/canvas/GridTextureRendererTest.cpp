@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <locale>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ std::string FirstWrongPixel(const Texture& pPicture, const std::function<Color(i
 std::string FirstDifference(const Texture& pFirst, const Texture& pSecond) {
     if (pFirst.Width() != pSecond.Width() || pFirst.Height() != pSecond.Height()) return "sizes differ";
     return FirstWrongPixel(pFirst, [&](int pX, int pY) { return pSecond.GetPixel(pX, pY); });
+}
+
+// pCount colour fields, joined by "|".
+std::string Colours(const std::string& pColour, int pCount) {
+    std::string colours = pColour;
+    for (int i = 1; i < pCount; ++i) colours += "|" + pColour;
+    return colours;
 }
 
 std::shared_ptr<Texture> Picture(std::string_view pChaineData, int pHeight) {
@@ -106,11 +114,7 @@ TEST(GridTextureRenderer, WidthIsTheSinglePrecisionShareOfTheHeight) {
         EXPECT_EQ(GridTextureRenderer::PictureWidth(c.columns, c.rows, c.height), c.width)
             << c.columns << "x" << c.rows << " at " << c.height;
     }
-    const auto picture = Picture("5|4|" + [] {
-        std::string colours;
-        for (int i = 0; i < 40; ++i) colours += (i ? "|" : "") + std::string("0.5,0.5,0.5");
-        return colours;
-    }(), 128);
+    const auto picture = Picture("5|4|" + Colours("0.5,0.5,0.5", 40), 128);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Width(), 160);
     EXPECT_EQ(picture->Height(), 128);
@@ -240,18 +244,8 @@ TEST(GridTextureRenderer, InvalidInputGivesNoPictureAndAnErrorNamingTheFault) {
         {valid, -5, "height -5 is outside"},
         {valid, 8193, "height 8193 is outside"},
         {"1|9|" + std::string(17, '|') + "1,1,1", 180, "colour 0 \"\""},
-        {"1|1000|" + [] {
-             std::string colours;
-             for (int i = 0; i < 2000; ++i) colours += (i ? "|" : "") + std::string("1,1,1");
-             return colours;
-         }(),
-         180, "would be 0 pixels wide"},
-        {"1000|1|" + [] {
-             std::string colours;
-             for (int i = 0; i < 2000; ++i) colours += (i ? "|" : "") + std::string("1,1,1");
-             return colours;
-         }(),
-         180, "would be 180000 pixels wide"},
+        {"1|1000|" + Colours("1,1,1", 2000), 180, "would be 0 pixels wide"},
+        {"1000|1|" + Colours("1,1,1", 2000), 180, "would be 180000 pixels wide"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -272,4 +266,27 @@ TEST(GridTextureRenderer, ABadStepGridGivesNoPicture) {
     EXPECT_EQ(GridTextureRenderer::GetSpriteForTutorialEditorStepItem(Red, {0}, 8, 6, 0), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
     EXPECT_TRUE(log.Contains("a 0x6 grid is outside"));
+}
+
+TEST(GridTextureRenderer, DamagedStringsGiveAPictureOfTheRightSizeOrNone) {
+    const std::string valid = "3|2|1,1,1|1,0,0|0.5,0.5,0.5|1E-05,1,0|0,0,1|1,1,1|1,1,0|0,1,1|1,0,1|0.25,0.75,1|1,1,1|0,0,0";
+    const std::string alphabet = "0123456789|,.-eE x";
+    std::mt19937 random(20240611);
+    LogCapture log;
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        std::string damaged = valid.substr(0, random() % (valid.size() + 1));
+        damaged += valid.substr(std::min(damaged.size() + random() % 4, valid.size()));
+        for (int change = random() % 4; change > 0 && !damaged.empty(); --change) {
+            damaged[random() % damaged.size()] = alphabet[random() % alphabet.size()];
+        }
+        std::string error;
+        const auto grid = GridTextureRenderer::ReadGridString(damaged, error);
+        const auto sprite = GridTextureRenderer::GetSprite(damaged, 16);
+        const int width = grid ? GridTextureRenderer::PictureWidth(grid->nbColumns, grid->nbRows, 16) : 0;
+        const bool drawable = width >= 1 && width <= GridTextureRenderer::MaxPictureSide;
+        ASSERT_EQ(sprite != nullptr, drawable) << damaged;
+        if (sprite) {
+            EXPECT_EQ(sprite->texture->Width(), width) << damaged;
+        }
+    }
 }
