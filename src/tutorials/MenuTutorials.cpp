@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/RectLayout.h"
+#include "library/ControllerMenu.h"
 #include "tutorials/ItemTutoEditor.h"
 #include "tutorials/ListCategoryTutorial.h"
 #include "tutorials/TutorialDataLoading.h"
@@ -57,10 +58,10 @@ ItemTutoEditor& MenuTutorials::CreateTutoItem() {
 
 void MenuTutorials::OnTutoItemSelected(ItemTutoEditor& pSelectedItem) {
     const auto tuto = pSelectedItem.GetTutoData();
-    if (startTutorial) {
-        startTutorial(*tuto);
+    if (ControllerMenu* controllerMenu = GetObject().GetComponentInParent<ControllerMenu>()) {
+        controllerMenu->StartTutorial(*tuto);
     } else {
-        Log::Error("MenuTutorials: no screen flow to start \"" + tuto->id + "\"");
+        Log::Error("MenuTutorials: no ControllerMenu above the menu to start \"" + tuto->id + "\"");
     }
     GoogleAnalyticsSingleton::Instance().LogEvent("TutorialStarted_" + tuto->id);
 }

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "library/ControllerMenu.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tutorials/ItemTutoEditor.h"
 #include "tutorials/ListCategoryTutorial.h"
@@ -44,12 +45,14 @@ public:
     HeadlessPlatform platform;
     Scene scene{"main", platform.Services().clock.get()};
     MenuTutorials* menu = nullptr;
+    ControllerMenu* controllerMenu = nullptr;
     std::vector<ListCategoryTutorial*> lstCategories;
 
     MenuScene(const std::string& pFileText, const std::vector<CategorySpec>& pCategories, bool pWriteFile = true) {
         if (pWriteFile) std::ofstream(platform.DataFolder() / "Tutorials.txt", std::ios::binary) << pFileText;
         Object& canvas = scene.CreateObject("Canvas");
         canvas.AddComponent<Canvas>();
+        controllerMenu = &canvas.AddComponent<ControllerMenu>();
         Object& screen = canvas.AddChild("menuTutorials");
         screen.Rect() = {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}};
         TutorialDataLoading& loading = screen.AddComponent<TutorialDataLoading>();
@@ -152,16 +155,15 @@ TEST(MenuTutorialsTest, ATapStartsTheTutorialThenLogsItThenPlaysTheSound) {
     MenuScene menu("boat|8|6|2/10/11", {{{"boat"}, 300}});
     menu.menu->LoadCategories();
     std::vector<std::string> order;
-    menu.menu->startTutorial = [&](const TutoData& pTuto) {
-        order.push_back("start " + pTuto.id);
-        EXPECT_TRUE(menu.platform.Audio().lstPlays.empty());
-    };
     GoogleAnalyticsSingleton::Instance().SetListener([&](bool pIsScreen, const std::string& pName) {
-        if (!pIsScreen) order.push_back(pName);
+        if (pIsScreen) return;
+        // The screen flow has started the tutorial: its back actions are in place.
+        order.push_back(pName + (menu.controllerMenu->OnBack.size() == 2 ? " after the start" : ""));
+        EXPECT_TRUE(menu.platform.Audio().lstPlays.empty());
     });
     menu.lstCategories[0]->lstItems.front()->OnClick();
     GoogleAnalyticsSingleton::Instance().SetListener(nullptr);
-    EXPECT_EQ(order, (std::vector<std::string>{"start boat", "TutorialStarted_boat"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"TutorialStarted_boat after the start"}));
     EXPECT_EQ(menu.platform.Audio().lstPlays.size(), 1u);
 }
 
