@@ -107,6 +107,8 @@ void AddGrilles(Object& pController, DrawingScreen& pScreen, float pInset, float
 
 Object& AddCover(Object& pPot, float pPotSize) {
     Object& cover = AddUiChild(pPot, "panCover", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {pPotSize, pPotSize}});
+    // Closed from the start: the slide takes its positions at the first cover.
+    cover.SetActive(false);
     cover.AddComponent<Image>().sprite = Sprite::FromResource("Palette/cover");
     // A covered pot takes no tap: the cover catches it.
     Button& button = cover.AddComponent<Button>();
@@ -172,6 +174,8 @@ MenuInGame& AddMenuInGame(Scene& pScene, DrawingScreen& pScreen, const ToolbarMe
     Object& menuObject = AddUiChild(canvasObject, "menuInGame", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}});
     MenuInGame& menu = menuObject.AddComponent<MenuInGame>();
     menu.toolbarScreenWidth = pMetrics.width;
+    // The screen starts with the first drawing.
+    menuObject.SetActive(false);
 
     Object& toolbar = AddUiChild(menuObject, "panToolbar", {{0, 0}, {0, 1}, {0, 0.5f}, {pMetrics.width * pixelsToCanvas, 0}});
     Image& background = toolbar.AddComponent<Image>();
@@ -204,6 +208,7 @@ Routine OpenOnceStarted(DrawingScreen pScreen, Grille* pGrille) {
     co_await NextFrame{};
     OpenNow(pScreen, *pGrille);
 }
+
 }  // namespace
 
 DrawingScreen BuildDrawingScreen(Scene& pScene) {
@@ -237,3 +242,4 @@ void OpenFreeDrawing(const DrawingScreen& pScreen, Grille& pGrille) {
     }
     pScreen.dessinController->StartRoutine(OpenOnceStarted(pScreen, &pGrille));
 }
+

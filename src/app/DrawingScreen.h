@@ -22,9 +22,11 @@ struct DrawingScreen {
 // Builds the drawing screen into a scene that has its camera and event
 // system: every grid once (in the world) and the palette toolbar with the
 // back button at the left edge (in its own canvas), sized from the screen.
+// Everything stays hidden until a drawing opens.
 DrawingScreen BuildDrawingScreen(Scene& pScene);
 
 // A new free drawing on a grid: every pot usable, the grid empty, the input
-// started. Safe before the scene's first frame: it waits for the components
-// to start.
+// started, the palette shown. Safe before the scene's first frame: it waits
+// for the components to start.
 void OpenFreeDrawing(const DrawingScreen& pScreen, Grille& pGrille);
+
