@@ -2,6 +2,6 @@
 
 class Scene;
 
-// The main scene: the event system first, the camera, and the canvas with the
-// background and the app's name.
+// The main scene: the event system first, the camera, then the drawings
+// library's screens (LibraryScreens.h), opening on the home screen.
 void BuildMainScene(Scene& pScene);

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "platform/headless/HeadlessFileSystem.h"
+#include "platform/headless/HeadlessGallery.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
 
@@ -18,6 +19,7 @@ HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
     services.textInput = std::make_unique<HeadlessTextInput>();
     services.audio = std::make_unique<RecordingAudio>();
     services.music = std::make_unique<RecordingMusic>();
+    services.gallery = std::make_unique<HeadlessGallery>(GalleryFolder());
     previous = PlatformServices::Install(&services);
 }
 
@@ -31,3 +33,4 @@ RecordingMusic& HeadlessPlatform::Music() { return static_cast<RecordingMusic&>(
 RecordingAudio& HeadlessPlatform::Audio() { return static_cast<RecordingAudio&>(*services.audio); }
 fs::path HeadlessPlatform::DataFolder() const { return services.files->PersistentDataPath(); }
 fs::path HeadlessPlatform::GalleryFolder() const { return DataFolder() / "Gallery"; }
+HeadlessGallery& HeadlessPlatform::Gallery() { return static_cast<HeadlessGallery&>(*services.gallery); }

@@ -4,6 +4,7 @@
 
 #include "engine/platform/PlatformServices.h"
 #include "platform/headless/HeadlessDevice.h"
+#include "platform/headless/HeadlessGallery.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/headless/RecordingMusic.h"
 #include "platform/headless/VirtualClock.h"
@@ -30,6 +31,7 @@ public:
     std::filesystem::path DataFolder() const;
     // Where the headless gallery writes exported pictures.
     std::filesystem::path GalleryFolder() const;
+    HeadlessGallery& Gallery();
 
 private:
     PlatformServices services;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/sdl/DesktopDevice.h"
+#include "platform/sdl/DesktopGallery.h"
 #include "platform/sdl/DesktopFileSystem.h"
 #include "platform/sdl/DesktopNetwork.h"
 #include "platform/sdl/DesktopSound.h"
@@ -23,6 +24,7 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.network = std::make_unique<DesktopNetwork>();
     services.urlOpener = std::make_unique<DesktopUrlOpener>();
     services.textInput = std::make_unique<SdlTextInput>();
+    services.gallery = std::make_unique<DesktopGallery>();
     services.audio = DesktopSound::CreateAudio(*services.resources);
     services.music = DesktopSound::CreateMusicEngine(services.resources->Root());
     previous = PlatformServices::Install(&services);

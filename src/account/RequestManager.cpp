@@ -1,0 +1,17 @@
+#include "account/RequestManager.h"
+
+#include "account/AccountManager.h"
+#include "engine/Log.h"
+
+RequestManager& RequestManager::Instance() {
+    // A function-local static is created once, under the language's own lock.
+    static RequestManager instance;
+    return instance;
+}
+
+void RequestManager::RequestChain(RequestCallback, RequestChainType pType) {
+    if (!AccountManager::Instance().IsConnected()) return;
+    ++pendingChains;
+    Log::Info("RequestManager: chain of type " + std::to_string(static_cast<int>(pType)) +
+              " kept for the request pipeline");
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Object.h"
+
+class Button;
+class Image;
+
+// The shared look of the drawings library's screens: colours and the few
+// building blocks (panels, cards, round icon buttons, rounded pictures).
+namespace LibraryLook {
+inline const Color kSky = Color::FromBytes(0xFF, 0xF4, 0xD9);
+inline const Color kShelf = Color::FromBytes(0xFF, 0xFF, 0xFF, 0x8C);
+inline const Color kCard = Color::White();
+inline const Color kInk = Color::FromBytes(0x5B, 0x3F, 0x99);
+inline const Color kSun = Color::FromBytes(0xFF, 0xE9, 0xA8);
+inline const Color kSea = Color::FromBytes(0xCF, 0xE4, 0xFF);
+
+// A child with its rectangle and anchored position.
+Object& AddUi(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition = {});
+// A child filling its parent.
+Object& AddStretched(Object& pParent, const std::string& pName);
+// A child of a fixed size at an anchor point of its parent.
+Object& AddAt(Object& pParent, const std::string& pName, Vector2 pAnchor, Vector2 pSize, Vector3 pPosition = {});
+Image& AddRounded(Object& pObject, const Color& pColor, float pRadius);
+Image& AddIcon(Object& pObject, const std::string& pResource);
+// A round picture button (the icon is the whole face).
+Button& AddIconButton(Object& pParent, const std::string& pName, const std::string& pIcon, Vector2 pAnchor, float pSize,
+                      Vector3 pPosition = {});
+// A picture that keeps its shape within pMaxSize, with rounded corners in pCardColor.
+Image& AddRoundedPicture(Object& pParent, const std::string& pName, Vector2 pMaxSize, const Color& pCardColor);
+}  // namespace LibraryLook

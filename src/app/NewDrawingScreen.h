@@ -1,0 +1,13 @@
+#pragma once
+
+#include <vector>
+
+class Grille;
+class MenuNouveau;
+class Object;
+
+// Builds the new-drawing screen, hidden, as a full-screen panel of
+// pCanvasObject: the size choices (a row on ordinary screens, a column on
+// wide ones) for the free-drawing grids, smallest first, and the big start
+// button showing the chosen size. The screen flow sets MenuNouveau::controllerMenu.
+MenuNouveau& BuildNewDrawingScreen(Object& pCanvasObject, const std::vector<Grille*>& pLstFreeGrilles);

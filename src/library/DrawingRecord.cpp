@@ -1,0 +1,59 @@
+#include "library/DrawingRecord.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "canvas/GridString.h"
+
+std::string DrawingRecord::NewRecord(std::string_view pGridString) { return WithEditCount(0, pGridString); }
+
+std::string DrawingRecord::WithEditCount(int pEditCount, std::string_view pGridString) {
+    return std::to_string(pEditCount) + "|" + std::string(pGridString);
+}
+
+std::string_view DrawingRecord::GridStringOf(std::string_view pRecord) {
+    const auto bar = pRecord.find('|');
+    return bar == std::string_view::npos ? pRecord : pRecord.substr(bar + 1);
+}
+
+std::optional<int> DrawingRecord::EditCountOf(std::string_view pRecord) {
+    const std::string_view text = pRecord.substr(0, pRecord.find('|'));
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty() || value < 0) return std::nullopt;
+    return value;
+}
+
+int DrawingRecord::FieldCount(std::string_view pRecord) {
+    return static_cast<int>(std::count(pRecord.begin(), pRecord.end(), '|')) + 1;
+}
+
+bool DrawingRecord::IsCurrentFreeDrawing(std::string_view pRecord) {
+    const int count = FieldCount(pRecord);
+    return std::find(std::begin(currentFieldCounts), std::end(currentFieldCounts), count) != std::end(currentFieldCounts);
+}
+
+std::optional<std::string> DrawingRecord::Fault(std::string_view pRecord) {
+    if (pRecord.find('|') == std::string_view::npos) return "no edit count";
+    if (!EditCountOf(pRecord)) return "the edit count \"" + std::string(pRecord.substr(0, pRecord.find('|'))) + "\" is not a number";
+    std::string error;
+    if (!GridString::Read(GridStringOf(pRecord), error)) return error;
+    return std::nullopt;
+}
+
+bool DrawingRecord::MigrateLegacy(std::vector<std::string>& pLstRecords) {
+    bool changed = false;
+    for (std::string& record : pLstRecords) {
+        if (IsCurrentFreeDrawing(record)) continue;
+        record = NewRecord(record);
+        changed = true;
+    }
+    return changed;
+}
+
+bool DrawingRecord::RemoveFirst(std::vector<std::string>& pLstRecords, const std::string& pRecord) {
+    const auto found = std::find(pLstRecords.begin(), pLstRecords.end(), pRecord);
+    if (found == pLstRecords.end()) return false;
+    pLstRecords.erase(found);
+    return true;
+}

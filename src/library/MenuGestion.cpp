@@ -1,0 +1,157 @@
+#include "library/MenuGestion.h"
+
+#include <chrono>
+
+#include "account/GoogleAnalyticsSingleton.h"
+#include "canvas/GridTextureRenderer.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/Texture.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/ui/Image.h"
+#include "library/ControllerMenu.h"
+#include "library/DrawingItem.h"
+#include "library/DrawingRecord.h"
+#include "services/SoundManager.h"
+#include "services/WiseSoundManager.h"
+#include "ui/TriggerAnimator.h"
+
+namespace {
+constexpr const char* kExportRoutine = "ExportPicture";
+}
+
+void MenuGestion::Start() {
+    whiteTexture = std::make_shared<Texture>(1, 1, true);
+    whiteTexture->SetPixel(0, 0, Color::White());
+    whiteTexture->Apply();
+    if (imgFlash) imgFlash->sprite = Sprite::Create(whiteTexture);
+}
+
+void MenuGestion::Show() {
+    GetObject().SetActive(true);
+    GoogleAnalyticsSingleton::Instance().LogScreen("ManageDrawing");
+    GoogleAnalyticsSingleton::Instance().LogEvent("ManageDrawing");
+}
+
+void MenuGestion::Hide() { GetObject().SetActive(false); }
+
+void MenuGestion::SetCurrentDrawing(DrawingItem* pItem) {
+    currentItem = pItem;
+    if (imgDrawing) imgDrawing->sprite = pItem ? pItem->GetSprite() : nullptr;
+}
+
+void MenuGestion::EditDrawing() {
+    if (!controllerMenu || !currentItem) return;
+    controllerMenu->StartEditingDrawing(*currentItem);
+    GoogleAnalyticsSingleton::Instance().LogEvent("EditDrawing");
+}
+
+void MenuGestion::DeleteDrawing() {
+    if (IsRoutineRunning("DeleteAfterAnimation")) return;
+    if (_animationController) _animationController->SetTrigger("DeleteButtonPressed");
+    StartRoutine(DeleteAfterAnimation(), "DeleteAfterAnimation");
+}
+
+Routine MenuGestion::DeleteAfterAnimation() {
+    co_await WaitForSeconds{deleteAnimationTime};
+    if (controllerMenu && currentItem) controllerMenu->DeleteDrawing(*currentItem);
+    WiseSoundManager::Instance().PlaySound("UI_Trash");
+    GoogleAnalyticsSingleton::Instance().LogEvent("DeleteDrawing");
+}
+
+void MenuGestion::ScreenCapture() {
+    // One export at a time, also for a second call before the flash begins.
+    if (inScreenCaptureAnimation || IsRoutineRunning(kExportRoutine)) return;
+    GoogleAnalyticsSingleton::Instance().LogEvent("ScreenshotDrawing");
+    if (_rayBlocker) _rayBlocker->SetActive(true);
+    StartRoutine(ExportPicture(), kExportRoutine);
+}
+
+Routine MenuGestion::ExportPicture() {
+    if (panLoading) panLoading->SetActive(true);
+    for (Object* mark : tabProgress) mark->SetActive(false);
+    co_await WaitForSeconds{loadingStep};
+    for (Object* mark : tabProgress) {
+        co_await WaitForSeconds{loadingStep};
+        mark->SetActive(true);
+    }
+    co_await NextFrame{};
+    SaveToGallery();
+    co_await NextFrame{};
+    if (panLoading) panLoading->SetActive(false);
+    if (screenCaptureAudio) SoundManager::Instance().PlaySound(*screenCaptureAudio);
+    inScreenCaptureAnimation = true;
+    alpha = 0.0f;
+    alphaDest = flashAlpha;
+    co_await Flash(alphaDest);
+    alphaDest = 0.0f;
+    co_await Flash(alphaDest);
+    EndExport();
+}
+
+Routine MenuGestion::Flash(float pTo) {
+    TweenOptions options;
+    options.time = flashStepTime;
+    options.easeType = EaseType::linear;
+    options.onUpdate = [this](float pValue) { UpdateAnimation(pValue); };
+    GetScene().Tweens().ValueTo(GetObject(), alpha, pTo, options);
+    co_await WaitForSeconds{flashStepTime};
+}
+
+void MenuGestion::SaveToGallery() {
+    // The record is read now, so the record shown is the record exported.
+    if (!currentItem) {
+        Log::Error("MenuGestion: no drawing to export");
+        return;
+    }
+    std::shared_ptr<Sprite> picture = GridTextureRenderer::GetSprite(DrawingRecord::GridStringOf(currentItem->ChaineData()), EXPORT_HEIGHT);
+    if (!picture || !picture->texture) {
+        Log::Error("MenuGestion: the drawing could not be made into a picture");
+        return;
+    }
+    if (!PlatformServices::IsInstalled() || !PlatformServices::Current().gallery) {
+        Log::Error("MenuGestion: no photo gallery to save the picture in");
+        return;
+    }
+    PlatformServices::Current().gallery->SavePicture(*picture->texture, PictureFileNameNow());
+}
+
+void MenuGestion::EndExport() {
+    inScreenCaptureAnimation = false;
+    if (_rayBlocker) _rayBlocker->SetActive(false);
+}
+
+void MenuGestion::UpdateAnimation(float pValue) { alpha = pValue; }
+
+void MenuGestion::Update() {
+    if (!imgFlash) return;
+    imgFlash->SetEnabled(inScreenCaptureAnimation);
+    imgFlash->color = Color(1.0f, 1.0f, 1.0f, alpha);
+}
+
+void MenuGestion::OnDisable() {
+    // Leaving the screen (the back key) ends a running export: nothing may
+    // stay blocking the touches or covering the screen.
+    if (panLoading) panLoading->SetActive(false);
+    EndExport();
+    alpha = 0.0f;
+    if (imgFlash) imgFlash->SetEnabled(false);
+}
+
+std::string MenuGestion::PictureFileName(const std::tm& pLocalTime, int pMillisecond) {
+    return "Tessary_" + std::to_string(pLocalTime.tm_mon + 1) + std::to_string(pLocalTime.tm_mday) +
+           std::to_string(pLocalTime.tm_year + 1900) + "_" + std::to_string(pLocalTime.tm_hour) +
+           std::to_string(pLocalTime.tm_min) + std::to_string(pMillisecond);
+}
+
+std::string MenuGestion::PictureFileNameNow() {
+    // The picture's name is a calendar stamp, not a timing: the wall clock.
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const int millisecond = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return PictureFileName(local, millisecond);
+}

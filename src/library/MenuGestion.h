@@ -1,0 +1,71 @@
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "services/AudioClip.h"
+
+class ControllerMenu;
+class DrawingItem;
+class Image;
+class Object;
+class Texture;
+class TriggerAnimator;
+
+// The manage-drawing screen: one saved drawing large, with edit, delete and
+// export to the photo gallery (a loading panel, then a white camera flash).
+class MenuGestion : public Component {
+public:
+    static constexpr int EXPORT_HEIGHT = 2048;
+    static constexpr float deleteAnimationTime = 0.8f;
+    static constexpr float loadingStep = 0.2f;
+    static constexpr float flashStepTime = 0.15f;
+    static constexpr float flashAlpha = 0.85f;
+
+    Image* imgDrawing = nullptr;
+    DrawingItem* currentItem = nullptr;
+    std::optional<AudioClip> screenCaptureAudio;
+    Object* panLoading = nullptr;
+    std::vector<Object*> tabProgress;
+    std::shared_ptr<Texture> whiteTexture;
+    bool inScreenCaptureAnimation = false;
+    float alpha = 0.0f;
+    float alphaDest = 0.0f;
+    Object* _rayBlocker = nullptr;
+    TriggerAnimator* _animationController = nullptr;
+    Object* EditButton = nullptr;
+    Object* DeleteButton = nullptr;
+    ControllerMenu* controllerMenu = nullptr;
+    // The full-screen image the flash is drawn with, above every screen.
+    Image* imgFlash = nullptr;
+
+    void Show();
+    void Hide();
+    DrawingItem* CurrentDrawing() const { return currentItem; }
+    // Also shows the drawing's thumbnail large.
+    void SetCurrentDrawing(DrawingItem* pItem);
+    void EditDrawing();
+    void DeleteDrawing();
+    void ScreenCapture();
+    void UpdateAnimation(float pValue);
+
+    // "Tessary_" + month, day, year, "_", hour, minute, millisecond, each
+    // without leading zeros: Tessary_3152024_1430123.
+    static std::string PictureFileName(const std::tm& pLocalTime, int pMillisecond);
+    static std::string PictureFileNameNow();
+
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    Routine DeleteAfterAnimation();
+    Routine ExportPicture();
+    Routine Flash(float pTo);
+    void SaveToGallery();
+    void EndExport();
+};

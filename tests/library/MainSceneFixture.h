@@ -1,0 +1,113 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "account/AccountManager.h"
+#include "account/FileManager.h"
+#include "account/UserData.h"
+#include "app/MainScene.h"
+#include "canvas/Grille.h"
+#include "canvas/GrilleController.h"
+#include "canvas/Triangle.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "library/ControllerMenu.h"
+#include "library/DrawingItem.h"
+#include "library/MenuAccueuil.h"
+#include "library/MenuGestion.h"
+#include "library/MenuNouveau.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+// The real main scene on the headless backend, with a fresh account per test.
+class MainSceneTest : public ::testing::Test {
+protected:
+    static constexpr double frame = 1.0 / 60.0;
+
+    HeadlessPlatform platform;
+    std::unique_ptr<Scene> scene;
+
+    MainSceneTest() { AccountManager::ResetForTests(); }
+    ~MainSceneTest() override {
+        scene.reset();
+        AccountManager::ResetForTests();
+        Input::Reset();
+    }
+
+    // Drawings saved before the app starts, as a previous session left them.
+    void GivenDrawings(const std::vector<std::string>& pLiberty, const std::vector<std::string>& pTuto = {}) {
+        auto kid = AccountManager::Instance().CurrentKid();
+        kid->state->LibertyList = pLiberty;
+        kid->state->TutoList = pTuto;
+        AccountManager::Instance().SaveUserData();
+        AccountManager::ResetForTests();
+    }
+
+    void Start(int pWidth = 1600, int pHeight = 900) {
+        Screen::width = pWidth;
+        Screen::height = pHeight;
+        scene = std::make_unique<Scene>("main", platform.Services().clock.get());
+        BuildMainScene(*scene);
+        Frames(3);
+    }
+
+    void Frames(int pCount) {
+        for (int i = 0; i < pCount; ++i) {
+            platform.Clock().Advance(frame);
+            scene->RunFrame();
+        }
+    }
+    void Wait(double pSeconds) { Frames(static_cast<int>(pSeconds / frame + 0.5)); }
+
+    ControllerMenu& Controller() { return *scene->Find("canvasMenus")->GetComponent<ControllerMenu>(); }
+    MenuAccueuil& Home() { return *Controller().menuAccueuil; }
+    MenuGestion& Manage() { return *Controller().menuGestion; }
+
+    std::vector<std::string> Row(Object* pRow) {
+        std::vector<std::string> records;
+        for (DrawingItem* item : MenuAccueuil::ItemsOf(*pRow)) records.push_back(item->ChaineData());
+        return records;
+    }
+    std::vector<std::string> FreeRow() { return Row(Home().LibertyContentParent); }
+    std::vector<std::string> TutoRow() { return Row(Home().TutoContentParent); }
+
+    // The kid's lists as "DataFile.xml" holds them now.
+    std::shared_ptr<UserData> SavedFile() {
+        return FileManager::DeserializeData<UserData>(platform.DataFolder() / "DataFile.xml");
+    }
+    void ExpectFileMatchesScreen() {
+        auto saved = SavedFile();
+        ASSERT_TRUE(saved && saved->currentKid && saved->currentKid->state);
+        EXPECT_EQ(saved->currentKid->state->LibertyList, FreeRow());
+        EXPECT_EQ(saved->currentKid->state->TutoList, TutoRow());
+    }
+
+    Grille& StartNewDrawing(int pCells = 48) {
+        Controller().PrepareNewDrawing();
+        Frames(2);
+        Grille* chosen = nullptr;
+        for (Grille* grille : Controller().grilleController->tabGrilles) {
+            if (grille->largeur * grille->hauteur == pCells) chosen = grille;
+        }
+        EXPECT_NE(chosen, nullptr);
+        Controller().StartNewDrawing(*chosen);
+        Frames(2);
+        return *chosen;
+    }
+
+    void Paint(Grille& pGrille, int pCount, const Color& pColor = Color::Red()) {
+        for (int i = 0; i < pCount; ++i) pGrille.GetTriangleAt(i).SetColor(pColor, false);
+    }
+
+    // A record of the 48-cell grid with pRed red triangles first, as a new drawing saves it.
+    static std::string Record48(int pEditCount, int pRed) {
+        std::string record = std::to_string(pEditCount) + "|8|6";
+        for (int i = 0; i < 96; ++i) record += i < pRed ? "|1,0,0" : "|1,1,1";
+        return record;
+    }
+};
