@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr float kScreenWidth = 2048.0f;
 constexpr float kRowHeight = 340.0f;
 constexpr float kTileSize = 260.0f;
 constexpr float kIconSize = 236.0f;
@@ -71,7 +70,7 @@ std::vector<Color> StarColors() {
 }
 
 ListCategoryTutorial& AddCategory(Object& pParent, const TutorialCategory& pCategory, const Color& pStripColor) {
-    Object& row = AddUi(pParent, "category" + pCategory.name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.0f}, {kScreenWidth, kRowHeight}});
+    Object& row = AddUi(pParent, "category" + pCategory.name, {{0, 0.5f}, {1, 0.5f}, {0.5f, 1.0f}, {0, kRowHeight}});
     ListCategoryTutorial& category = row.AddComponent<ListCategoryTutorial>();
     category.tabDrawingIds = pCategory.tabDrawingIds;
     category.seasonChristmas = pCategory.seasonChristmas;
@@ -171,7 +170,7 @@ MenuTutorials& BuildTutorialMenu(Object& pCanvasObject) {
     scroll.content = &content;
     // Categories are placed from this point, 1760 up to the first one's top;
     // the content grows downwards when more rows show than fit above it.
-    Object& origin = AddUi(content, "panCategories", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0}});
+    Object& origin = AddUi(content, "panCategories", {{0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}});
     int index = 0;
     int shownRows = 0;
     for (const auto& category : TutorialCategories()) {
