@@ -10,6 +10,7 @@
 #include "app/ReplayScript.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/DesktopPlatform.h"
@@ -18,6 +19,8 @@
 #include "platform/sdl/SdlResources.h"
 
 namespace {
+// Any fixed value: what matters is that every replay starts from the same one.
+constexpr std::uint32_t kReplaySeed = 20240601;
 constexpr double kFrameSeconds = 1.0 / ReplayPlayer::kFramesPerSecond;
 
 // Keeps a window that has no vsync from spinning faster than the app needs.
@@ -50,7 +53,8 @@ std::unique_ptr<SdlDisplay> OpenDisplay(const AppOptions& pOptions) {
 }
 }  // namespace
 
-TessaryApp::TessaryApp(AppOptions pOptions) : options(std::move(pOptions)) {}
+TessaryApp::TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene)
+    : options(std::move(pOptions)), buildScene(pBuildScene ? std::move(pBuildScene) : SceneBuilder(&BuildMainScene)) {}
 
 TessaryApp::~TessaryApp() = default;
 
@@ -67,8 +71,9 @@ int TessaryApp::Run() {
     std::unique_ptr<SdlDisplay> display = OpenDisplay(options);
     if (!display) return 1;
     Input::Reset();
+    if (options.headless || script) Random::Seed(kReplaySeed);
     Scene scene("main", services.clock.get());
-    BuildMainScene(scene);
+    buildScene(scene);
     return Play(scene, *display, script, dynamic_cast<VirtualClock*>(services.clock.get()));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,7 +19,10 @@ struct PlatformServices;
 // until the window closes or the replay ends.
 class TessaryApp {
 public:
-    explicit TessaryApp(AppOptions pOptions);
+    using SceneBuilder = std::function<void(Scene&)>;
+
+    // pBuildScene lays out the scene the app opens on: the main scene unless a test brings its own.
+    explicit TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene = {});
     ~TessaryApp();
     TessaryApp(const TessaryApp&) = delete;
     TessaryApp& operator=(const TessaryApp&) = delete;
@@ -31,6 +35,7 @@ private:
     int Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock);
 
     AppOptions options;
+    SceneBuilder buildScene;
     std::unique_ptr<HeadlessPlatform> headless;
     std::unique_ptr<DesktopPlatform> desktop;
 };

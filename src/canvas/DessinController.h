@@ -11,6 +11,7 @@
 #include "canvas/LastPosForFingerId.h"
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/Random.h"
 #include "engine/Vector.h"
 
 class Gouache;
@@ -97,5 +98,5 @@ private:
     Routine RemindSaveLater();
     Routine EndSavePulse();
 
-    std::mt19937 random{std::random_device{}()};
+    std::mt19937 random{Random::NextSeed()};
 };

@@ -8,6 +8,7 @@
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Particle.h"
+#include "engine/Random.h"
 #include "engine/Texture.h"
 
 // A burst of particles played on demand: Play() spawns burstCount particles
@@ -60,6 +61,6 @@ private:
     float Between(float pLow, float pHigh);
     Particle Spawn(Vector2 pOrigin);
 
-    std::mt19937 random{std::random_device{}()};
+    std::mt19937 random{Random::NextSeed()};
     std::vector<Particle> lstParticles;
 };

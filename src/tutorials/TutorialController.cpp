@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/ParticleBurst.h"
+#include "engine/Random.h"
 #include "services/WiseSoundManager.h"
 
 void TutorialController::Awake() {
@@ -117,7 +118,7 @@ void TutorialController::TutorialCompleted() {
 Routine TutorialController::ColourStarsAfterOneFrame() {
     co_await NextFrame{};
     if (!starParticles || tabParticleColors.empty()) co_return;
-    static std::mt19937 random{std::random_device{}()};
+    std::mt19937 random{Random::NextSeed()};
     std::uniform_int_distribution<size_t> pick(0, tabParticleColors.size() - 1);
     std::vector<Particle> particles = starParticles->Particles();
     if (static_cast<int>(particles.size()) > starParticles->maxParticles) particles.resize(starParticles->maxParticles);

@@ -2,11 +2,11 @@
 
 #include <random>
 
+#include "engine/Random.h"
+
 namespace {
-std::mt19937& Generator() {
-    static std::mt19937 generator{std::random_device{}()};
-    return generator;
-}
+// The shared generator, so that replays that seed it repeat the motions.
+std::mt19937& Generator() { return Random::Generator(); }
 }  // namespace
 
 float MotionRandom::Range(float pMin, float pMax) { return std::uniform_real_distribution<float>(pMin, pMax)(Generator()); }

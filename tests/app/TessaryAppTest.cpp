@@ -6,7 +6,14 @@
 
 #include "app/TessaryApp.h"
 #include "engine/Log.h"
+#include "engine/Camera.h"
+#include "engine/Scene.h"
 #include "engine/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "platform/headless/HeadlessFileSystem.h"
 #include "platform/sdl/SdlResources.h"
 
@@ -20,6 +27,26 @@ std::string ReadAll(const fs::path& pFile) {
     return content.str();
 }
 
+const Color kTitleColor = Color::FromBytes(0x5B, 0x3F, 0x99);
+
+// A small scene of known content: a purple title and a button that hides it.
+void BuildTestScene(Scene& pScene) {
+    pScene.CreateObject("EventSystem").AddComponent<EventSystem>();
+    pScene.CreateObject("MainCamera").AddComponent<Camera>();
+    Object& canvas = pScene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>().referenceResolution = {640, 360};
+    Object& title = canvas.AddChild("lblTitle");
+    title.Rect() = RectTransform{{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}};
+    Label& label = title.AddComponent<Label>();
+    label.text = "Tessary \"2\"";
+    label.fontSize = 80;
+    label.color = kTitleColor;
+    Object& button = canvas.AddChild("btnHide");
+    button.Rect() = RectTransform{{0, 0}, {0, 0}, {0, 0}, {100, 50}};
+    button.AddComponent<Image>();
+    button.AddComponent<Button>().AddListener([&title] { title.SetActive(false); });
+}
+
 // Runs the app headless at 640x360 on a script written into a temporary folder.
 class TessaryAppTest : public ::testing::Test {
 protected:
@@ -27,7 +54,7 @@ protected:
 
     fs::path File(const std::string& pName) const { return folder.PersistentDataPath() / pName; }
 
-    int RunScript(const std::string& pScript) {
+    int RunScript(const std::string& pScript, TessaryApp::SceneBuilder pBuild = BuildTestScene) {
         std::ofstream(File("script.txt")) << pScript;
         AppOptions options;
         options.headless = true;
@@ -35,55 +62,53 @@ protected:
         options.height = 360;
         options.replay = File("script.txt");
         options.dataFolder = File("data");
-        return TessaryApp(options).Run();
+        return TessaryApp(options, std::move(pBuild)).Run();
+    }
+
+    int TitlePixels(const std::string& pPicture) const {
+        LogCapture quiet;
+        const auto picture = SdlResources(folder.PersistentDataPath()).LoadPicture(pPicture, 0);
+        if (!picture) return -1;
+        int count = 0;
+        for (int y = 0; y < picture->Height(); ++y) {
+            for (int x = 0; x < picture->Width(); ++x) count += picture->GetPixel(x, y) == kTitleColor;
+        }
+        return count;
     }
 };
 }  // namespace
 
-TEST_F(TessaryAppTest, AReplayThatTapsAndDragsGivesTheSamePictureTwice) {
+TEST_F(TessaryAppTest, AReplayOfTheMainSceneGivesTheSamePictureTwice) {
     for (const char* shot : {"first.png", "second.png"}) {
         const std::string script = "tap 0.5,0.5\n"
                                    "drag 0.1,0.1 0.9,0.9 0.3 mouse\n"
-                                   "tap @imgPaintDrop\n"
+                                   "tap 0.3,0.7\n"
                                    "wait 0.25\n"
                                    "screenshot " + File(shot).string() + "\n";
-        ASSERT_EQ(RunScript(script), 0);
+        ASSERT_EQ(RunScript(script, {}), 0);
     }
     const std::string first = ReadAll(File("first.png"));
     ASSERT_GT(first.size(), 1000u);
     EXPECT_EQ(first.substr(1, 3), "PNG");
     EXPECT_TRUE(first == ReadAll(File("second.png")));
-
-    // The main scene shows the app's name in its purple over the background.
-    LogCapture quiet;
-    const auto picture = SdlResources(folder.PersistentDataPath()).LoadPicture("first", 0);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Width(), 640);
-    int purple = 0;
-    for (int y = 0; y < picture->Height(); ++y) {
-        for (int x = 0; x < picture->Width(); ++x) purple += picture->GetPixel(x, y) == Color::FromBytes(0x5B, 0x3F, 0x99);
-    }
-    EXPECT_GT(purple, 1000);
 }
 
-TEST_F(TessaryAppTest, DumpListsTheActiveTreeWithRectanglesAndTexts) {
-    ASSERT_EQ(RunScript("dump " + File("tree.txt").string() + "\n"), 0);
-    std::istringstream lines(ReadAll(File("tree.txt")));
-    std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ(line, "scene main 640x360");
-    std::getline(lines, line);
-    EXPECT_EQ(line.rfind("EventSystem active", 0), 0u) << "the event system comes first: " << line;
-    bool sawTitle = false, sawCanvas = false;
-    while (std::getline(lines, line)) {
-        sawCanvas |= line == "Canvas active rect=0,0,640,360";
-        if (line.rfind("  lblTitle active rect=", 0) == 0) {
-            sawTitle = true;
-            EXPECT_NE(line.find(" text=\"Tessary\""), std::string::npos) << line;
-        }
-    }
-    EXPECT_TRUE(sawCanvas);
-    EXPECT_TRUE(sawTitle);
+TEST_F(TessaryAppTest, ScreenshotsShowWhatTheReplayDid) {
+    ASSERT_EQ(RunScript("screenshot " + File("before.png").string() + "\ntap @btnHide\nscreenshot " + File("after.png").string() + "\n"), 0);
+    EXPECT_GT(TitlePixels("before"), 500);
+    EXPECT_EQ(TitlePixels("after"), 0);
+}
+
+TEST_F(TessaryAppTest, DumpListsTheTreeWithStatesRectanglesAndTexts) {
+    ASSERT_EQ(RunScript("dump " + File("before.txt").string() + "\ntap @btnHide\ndump " + File("after.txt").string() + "\n"), 0);
+    EXPECT_EQ(ReadAll(File("before.txt")),
+              "scene main 640x360\n"
+              "EventSystem active screen=320,180\n"
+              "MainCamera active screen=320,180\n"
+              "Canvas active rect=0,0,640,360\n"
+              "  lblTitle active rect=0,180,640,180 text=\"Tessary \\\"2\\\"\"\n"
+              "  btnHide active rect=0,0,100,50\n");
+    EXPECT_NE(ReadAll(File("after.txt")).find("  lblTitle inactive rect=0,180,640,180"), std::string::npos);
 }
 
 TEST_F(TessaryAppTest, ABadScriptStopsBeforeStartingWithItsLine) {
