@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "engine/Log.h"
 #include "engine/Texture.h"
@@ -119,4 +120,26 @@ TEST(TutorialDataLoadingTest, EveryPackagedTutorialHasItsIcon) {
         ASSERT_TRUE(icon) << tuto.id;
         EXPECT_EQ(icon->Height(), 256) << tuto.id;
     }
+}
+
+TEST(TutoDataTest, RandomLinesNeverBreakTheReaderAndValidOnesReadBackStably) {
+    const std::string alphabet = "0123456789||//- x\r\n";
+    std::mt19937 random(6);
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(0, 40);
+    LogCapture quiet;
+    int valid = 0;
+    for (int i = 0; i < 5000; ++i) {
+        std::string line;
+        for (int n = length(random); n > 0; --n) line += alphabet[pick(random)];
+        for (const auto& kept : TutorialDataLoading::SplitLines(line)) {
+            ASSERT_FALSE(TutoData::LineError(kept)) << kept;
+            const std::string written = TutoData(kept).ToString();
+            EXPECT_EQ(TutoData(written).ToString(), written) << kept;
+            ++valid;
+        }
+        TutoData parsedAnyway(line);
+        (void)parsedAnyway;
+    }
+    EXPECT_GT(valid, 0);
 }

@@ -8,7 +8,9 @@
 #include "canvas/Grille.h"
 #include "canvas/GrilleController.h"
 #include "engine/Input.h"
+#include "engine/Texture.h"
 #include "engine/Time.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "tutorials/ColorPaletteTuto.h"
@@ -204,4 +206,22 @@ TEST(TutorialEditorTest, ADeletedTutorialIsLeftOutOfTheFile) {
     EXPECT_FALSE(editor.Steps().GetObject().ActiveSelf());
     EXPECT_TRUE(editor.Editor().OnApplicationQuit());
     EXPECT_EQ(editor.WrittenFile(), "a|8|6|0/1\nc|8|6|2/3");
+}
+
+TEST(TutorialEditorTest, StepThumbnailsAndTheIconFollowTheEdits) {
+    EditorFixture editor("t|8|6|0/0|4/2");
+    editor.Tuto(0).Select();
+    const auto& thumbnail = editor.Step(1).imgThumbnail->sprite;
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->texture->Height(), 128);
+    EXPECT_EQ(thumbnail->texture->Width(), 170);
+    // Triangle 94 is the top-right half of the top-right cell (column 7, row 5).
+    editor.clicks.Click(editor.Shown(), 94);
+    const auto& repainted = editor.Step(1).imgThumbnail->sprite->texture;
+    EXPECT_TRUE(repainted->GetPixel(repainted->Width() - 2, repainted->Height() - 2) == Pot(4));
+    EXPECT_TRUE(editor.Step(0).imgThumbnail->sprite->texture->GetPixel(repainted->Width() - 2, repainted->Height() - 2) == Color::White());
+    EXPECT_FALSE(editor.Tuto(0).imgIcon->sprite);
+    editor.Steps().txtId->SetText("cat");
+    EXPECT_EQ(editor.Tuto(0).tutoData->id, "cat");
+    EXPECT_TRUE(editor.Tuto(0).imgIcon->sprite);
 }
