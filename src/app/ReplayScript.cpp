@@ -40,10 +40,27 @@ std::string Trimmed(std::string_view pText) {
     return std::string(pText.substr(start, end - start));
 }
 
+// Words split at spaces; @"a name" keeps its spaces and loses its quotes.
 std::vector<std::string> Words(std::string_view pText) {
-    std::istringstream in{std::string(pText)};
     std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
+    std::size_t at = 0;
+    while (at < pText.size()) {
+        if (std::isspace(static_cast<unsigned char>(pText[at]))) {
+            ++at;
+            continue;
+        }
+        if (pText.substr(at, 2) == "@\"") {
+            const auto closing = pText.find('"', at + 2);
+            if (closing == std::string_view::npos) throw LineError("the name after @\" has no closing quote");
+            words.push_back("@" + std::string(pText.substr(at + 2, closing - at - 2)));
+            at = closing + 1;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < pText.size() && !std::isspace(static_cast<unsigned char>(pText[end]))) ++end;
+        words.emplace_back(pText.substr(at, end - at));
+        at = end;
+    }
     return words;
 }
 
@@ -178,7 +195,7 @@ ReplayCommand ReadLine(std::string_view pLine, int pNumber) {
     ReplayCommand command;
     command.line = pNumber;
     const std::string trimmed = Trimmed(pLine);
-    const std::string word = Words(trimmed).front();
+    const std::string word = trimmed.substr(0, trimmed.find_first_of(" \t"));
     const std::string name = Lowered(word);
     // Typed text and file names may hold '#'; elsewhere it starts a comment.
     if (name == "type" || name == "screenshot" || name == "dump") {

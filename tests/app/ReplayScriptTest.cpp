@@ -13,13 +13,13 @@ TEST(ReplayScript, ReadsEveryCommand) {
         "\n"
         "tap 100,200\n"
         "press 0.5,0.25 finger 2   # trailing comment\n"
-        "move @btnBack mouse\n"
+        "move @\"Cell 0,1\" mouse\n"
         "release\n"
         "release 10,0.5 finger 2\n"
         "drag 0.1,0.1 @imgGrille 0.5\n"
         "key Escape\n"
         "key space down\n"
-        "type Léa #1\n"
+        "type Léa #1 @\"\n"
         "wait 1.5\n"
         "wait 2s\n"
         "wait 3 frames\n"
@@ -43,7 +43,7 @@ TEST(ReplayScript, ReadsEveryCommand) {
     EXPECT_EQ(c[1].pointer.finger, 2);
 
     EXPECT_EQ(c[2].kind, Kind::Move);
-    EXPECT_EQ(c[2].position.objectName, "btnBack");
+    EXPECT_EQ(c[2].position.objectName, "Cell 0,1");
     EXPECT_TRUE(c[2].pointer.mouse);
 
     EXPECT_EQ(c[3].kind, Kind::Release);
@@ -62,7 +62,7 @@ TEST(ReplayScript, ReadsEveryCommand) {
     EXPECT_EQ(c[7].keyAction, ReplayCommand::KeyAction::Down);
 
     EXPECT_EQ(c[8].kind, Kind::Type);
-    EXPECT_EQ(c[8].text, "Léa #1");
+    EXPECT_EQ(c[8].text, "Léa #1 @\"");
 
     EXPECT_EQ(c[9].kind, Kind::WaitSeconds);
     EXPECT_FLOAT_EQ(c[9].seconds, 1.5f);
@@ -89,6 +89,7 @@ TEST(ReplayScript, ABadLineStopsTheScriptNamingItsNumber) {
         {"tap 1.5,0.5", "outside 0..1"},
         {"tap x,3", "not a number"},
         {"tap @", "needs an object name"},
+        {"tap @\"Cell 0,1", "no closing quote"},
         {"tap 1,1 pen", "expected \"mouse\" or \"finger N\""},
         {"press 1,1 finger -1", "not a whole number"},
         {"drag 1,1 2,2", "missing duration"},
