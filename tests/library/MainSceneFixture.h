@@ -17,6 +17,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/ui/RectLayout.h"
 #include "library/ControllerMenu.h"
 #include "library/DrawingItem.h"
 #include "library/MenuAccueuil.h"
@@ -87,6 +88,21 @@ protected:
         EXPECT_EQ(saved->currentKid->state->TutoList, TutoRow());
     }
 
+    // A finger tap on the centre of a widget, as a child would do it.
+    void Tap(Object& pWidget) {
+        const Vector2 at = RectLayout::ScreenRect(pWidget).Center();
+        Input::FeedFingerDown(0, at);
+        Frames(1);
+        Input::FeedFingerUp(0, at);
+        Frames(2);
+    }
+
+    Object& Named(const std::string& pName) {
+        Object* found = scene->Find(pName);
+        EXPECT_NE(found, nullptr) << pName;
+        return *found;
+    }
+
     Grille& StartNewDrawing(int pCells = 48) {
         Controller().PrepareNewDrawing();
         Frames(2);
@@ -102,6 +118,14 @@ protected:
 
     void Paint(Grille& pGrille, int pCount, const Color& pColor = Color::Red()) {
         for (int i = 0; i < pCount; ++i) pGrille.GetTriangleAt(i).SetColor(pColor, false);
+    }
+
+    // Opens the manage screen of the free row's drawing at pIndex and edits it.
+    void EditFreeDrawing(int pIndex) {
+        MenuAccueuil::ItemsOf(*Home().LibertyContentParent).at(pIndex)->OnClick();
+        Frames(2);
+        Manage().EditDrawing();
+        Frames(2);
     }
 
     // A record of the 48-cell grid with pRed red triangles first, as a new drawing saves it.
