@@ -18,7 +18,7 @@
 
 namespace {
 
-struct CategorySpec {
+struct CategoryRow {
     std::vector<std::string> ids;
     float height = 300.0f;
     bool christmas = false;
@@ -48,7 +48,7 @@ public:
     ControllerMenu* controllerMenu = nullptr;
     std::vector<ListCategoryTutorial*> lstCategories;
 
-    MenuScene(const std::string& pFileText, const std::vector<CategorySpec>& pCategories, bool pWriteFile = true) {
+    MenuScene(const std::string& pFileText, const std::vector<CategoryRow>& pCategories, bool pWriteFile = true) {
         if (pWriteFile) std::ofstream(platform.DataFolder() / "Tutorials.txt", std::ios::binary) << pFileText;
         Object& canvas = scene.CreateObject("Canvas");
         canvas.AddComponent<Canvas>();
