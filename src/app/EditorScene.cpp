@@ -1,5 +1,6 @@
 #include "app/EditorScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/DrawingScreen.h"
@@ -10,6 +11,7 @@
 #include "canvas/GrilleController.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -41,6 +43,8 @@ constexpr float kSwatch = 100.0f;
 // The grid leaves room for the palette under it and the panels beside it.
 constexpr float kGridShare = 0.78f;
 constexpr float kPanelSlideTime = 0.3f;
+constexpr float kPanelMargin = 20.0f;
+constexpr float kReferenceHeight = 1536.0f;
 
 const Color kPanel = Color::FromBytes(0xFF, 0xFC, 0xF5);
 const Color kButton = Color::FromBytes(0x5B, 0x3F, 0x99);
@@ -225,7 +229,7 @@ InputField& BuildIdField(Object& pPanel) {
 }
 
 StepsController& BuildStepPanel(Object& pCanvas, DessinController& pDessin) {
-    Object& panel = AddUi(pCanvas, "panSteps", {{1, 0}, {1, 1}, {1, 0.5f}, {kStepsWidth, -40}}, {-20, 0, 0});
+    Object& panel = AddUi(pCanvas, "panSteps", {{1, 0}, {1, 1}, {1, 0.5f}, {kStepsWidth, -2 * kPanelMargin}}, {-kPanelMargin, 0, 0});
     AddPanel(panel);
     StepsController& steps = panel.AddComponent<StepsController>();
     steps.dessinController = &pDessin;
@@ -243,9 +247,16 @@ DrawingScreen BuildGrids(Scene& pScene) {
     DrawingScreen screen = BuildDrawingScreen(pScene);
     screen.grilleController->menuInGame = nullptr;
     if (Object* toolbar = pScene.Find("canvasInGame")) toolbar->SetActive(false);
+    // The grid stays centred on the screen, clear of the wider panel, in screen
+    // pixels (the canvas matches the screen's height).
+    const float canvasScale = static_cast<float>(std::max(Screen::height, 1)) / kReferenceHeight;
+    const float widestPanel = (std::max(kListWidth, kStepsWidth) + 2 * kPanelMargin) * canvasScale;
+    const float room = Screen::width - 2 * widestPanel;
     for (Grille* grille : screen.lstFreeGrilles) {
-        grille->screenHeightRatioToOccupy = kGridShare;
-        grille->screenHeightSmallRatioToOccupy = kGridShare;
+        const float widest = room / (std::max(Screen::height, 1) * static_cast<float>(grille->largeur) / grille->hauteur);
+        const float share = std::clamp(widest, 0.3f, kGridShare);
+        grille->screenHeightRatioToOccupy = share;
+        grille->screenHeightSmallRatioToOccupy = share;
     }
     return screen;
 }
@@ -261,7 +272,7 @@ EditorScreen BuildEditorScene(Scene& pScene, const std::filesystem::path& pTutor
 
     Object& canvasObject = pScene.CreateObject("canvasEditor");
     Canvas& canvas = canvasObject.AddComponent<Canvas>();
-    canvas.referenceResolution = {2048, 1536};
+    canvas.referenceResolution = {2048, kReferenceHeight};
     canvas.matchWidthOrHeight = 1.0f;
     canvas.sortingOrder = 2;
     TutorialDataLoading& loading = canvasObject.AddComponent<TutorialDataLoading>();
@@ -270,7 +281,7 @@ EditorScreen BuildEditorScene(Scene& pScene, const std::filesystem::path& pTutor
     TutorialEditorController& editor = canvasObject.AddComponent<TutorialEditorController>();
     editor.grilleController = grids.grilleController;
 
-    Object& list = AddUi(canvasObject, "panTutoList", {{0, 0}, {0, 1}, {0, 0.5f}, {kListWidth, -40}}, {20, 0, 0});
+    Object& list = AddUi(canvasObject, "panTutoList", {{0, 0}, {0, 1}, {0, 0.5f}, {kListWidth, -2 * kPanelMargin}}, {kPanelMargin, 0, 0});
     AddPanel(list);
     AddButton(list, "btnNewTuto", "Nouveau tutoriel", AtTop({kListWidth - 60, kButtonHeight}), {0, -30, 0})
         .AddListener([&editor] { editor.ShowNewTutoPanel(); });
