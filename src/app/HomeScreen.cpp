@@ -24,9 +24,9 @@
 using namespace LibraryLook;
 
 namespace {
-constexpr Vector2 kItemSize{400, 300};
+constexpr Vector2 kItemSize{440, 330};
 constexpr int kRowPadding = 40;
-constexpr float kRowHeight = 370;
+constexpr float kRowHeight = 400;
 constexpr float kArrowSize = 150;
 
 const Color kPaint[] = {Color::FromBytes(0xF2, 0x4B, 0x4B), Color::FromBytes(0xFF, 0xA6, 0x2B), Color::FromBytes(0xFF, 0xD9, 0x3D),
@@ -39,10 +39,11 @@ Object& AddRowItem(Object& pRow, const std::string& pName) {
 
 DrawingItem& BuildDrawingItem(Object& pRow) {
     Object& object = AddRowItem(pRow, "DrawingItem");
-    Image& card = AddRounded(object, kCard, 40);
+    Image& card = AddRounded(object, kFrame, 40);
     DrawingItem& item = object.AddComponent<DrawingItem>();
     item.targetImage = &card;
-    item.imgDrawing = &AddRoundedPicture(object, "imgDrawing", {kItemSize.x - 36, kItemSize.y - 36}, kCard);
+    item.originalColor = kFrame;
+    item.imgDrawing = &AddRoundedPicture(object, "imgDrawing", {kItemSize.x - 40, kItemSize.y - 40}, kFrame);
     item.buttonAudio = SoundManager::Load("Sounds/ThumbnailTap");
     return item;
 }
@@ -192,16 +193,13 @@ MenuAccueuil& BuildHomeScreen(Object& pCanvasObject) {
     const int fitting = ScrollBarGraphics::FittingItemCount(ScrollBarGraphics::ScreenAspect());
 
     BuildLogos(screen, menu);
-    Object& balloon = AddAt(screen, "imgBalloon", {0, 1}, {120, 150}, {170, -190, 0});
-    Image& balloonImage = balloon.AddChild("imgBalloonShape").AddComponent<Image>();
-    balloon.GetChild(0)->Rect() = RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}};
-    balloonImage.shape = Image::Shape::Ellipse;
-    balloonImage.color = kPaint[0];
-    balloonImage.raycastTarget = false;
-    balloon.GetChild(0)->AddComponent<BallonFlotteAnimation>();
+    Object& balloon = AddAt(screen, "panBalloon", {0, 1}, {150, 250}, {190, -230, 0});
+    Object& shape = AddStretched(balloon, "imgBalloon");
+    AddIcon(shape, "Library/balloon").raycastTarget = false;
+    shape.AddComponent<BallonFlotteAnimation>();
 
-    const Row free = BuildRow(screen, "Liberty", 110, fitting, kShelf, "Library/brush");
-    const Row tuto = BuildRow(screen, "Tuto", -350, fitting, kShelf, "Library/star");
+    const Row free = BuildRow(screen, "Liberty", 70, fitting, kShelf, "Library/brush");
+    const Row tuto = BuildRow(screen, "Tuto", -400, fitting, kShelf, "Library/star");
     menu.LibertyContentParent = free.content;
     menu.TutoContentParent = tuto.content;
     menu.drawingItemTemplate = BuildDrawingItem;

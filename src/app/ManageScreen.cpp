@@ -34,12 +34,12 @@ void AddDeleteAnimation(Object& pFrame) {
 }
 
 void AddLoadingPanel(Object& pScreen, MenuGestion& pMenu) {
-    Object& panel = AddAt(pScreen, "panLoading", {0.5f, 0.5f}, {720, 420});
+    Object& panel = AddAt(pScreen, "panLoading", {0.5f, 0.5f}, {760, 460});
     AddRounded(panel, kLoading, 80);
     AddIcon(AddAt(panel, "imgCamera", {0.5f, 0.5f}, {200, 200}, {0, 70, 0}), "Library/camera").raycastTarget = false;
     for (int i = 0; i < kProgressMarks; ++i) {
-        Object& mark = AddAt(panel, "imgProgress" + std::to_string(i), {0.5f, 0.5f}, {70, 70},
-                             {(static_cast<float>(i) - (kProgressMarks - 1) * 0.5f) * 110.0f, -110, 0});
+        Object& mark = AddAt(panel, "imgProgress" + std::to_string(i), {0.5f, 0.5f}, {90, 90},
+                             {(static_cast<float>(i) - (kProgressMarks - 1) * 0.5f) * 130.0f, -110, 0});
         Image& dot = mark.AddComponent<Image>();
         dot.shape = Image::Shape::Ellipse;
         dot.color = kMark;
@@ -69,8 +69,8 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     menu.screenCaptureAudio = SoundManager::Load("Sounds/CameraShutter");
 
     Object& frame = AddAt(screen, "panPicture", {0.5f, 0.5f}, {kPictureSize.x + 60, kPictureSize.y + 60}, {-230, 0, 0});
-    AddRounded(frame, kCard, 70).raycastTarget = false;
-    menu.imgDrawing = &AddRoundedPicture(frame, "imgDrawing", kPictureSize, kCard);
+    AddRounded(frame, kFrame, 70).raycastTarget = false;
+    menu.imgDrawing = &AddRoundedPicture(frame, "imgDrawing", kPictureSize, kFrame);
     AddDeleteAnimation(frame);
     menu._animationController = frame.GetComponent<TriggerAnimator>();
 
