@@ -13,6 +13,9 @@ void AbstractListItem::OnPointerUp(PointerEventData&) { SetIsPressed(false); }
 void AbstractListItem::OnPointerClick(PointerEventData&) { OnClick(); }
 
 void AbstractListItem::SetIsPressed(bool pIsPressed) {
+    // Releasing what was never pressed keeps the image's colour (a click from code).
+    if (!pIsPressed && !pressed) return;
+    pressed = pIsPressed;
     if (Image* image = TargetImage()) image->color = pIsPressed ? pressedColor : originalColor;
 }
 

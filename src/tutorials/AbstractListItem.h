@@ -27,4 +27,7 @@ public:
 
 protected:
     Image* TargetImage();
+
+private:
+    bool pressed = false;
 };
