@@ -108,8 +108,7 @@ void DessinController::Draw(Vector3 pScreenPosition, std::shared_ptr<LastPosForF
 }
 
 void DessinController::DrawAtWorldPos(Vector3 pWorldPosition, const LastPosForFingerId*) {
-    const PolygonCollider2D* hit = GetScene().OverlapPoint(pWorldPosition.XY());
-    Triangle* triangle = hit ? hit->GetObject().GetComponent<Triangle>() : nullptr;
+    Triangle* triangle = TriangleAt(pWorldPosition.XY());
     if (!triangle) return;
     if (IsEraseHeld()) {
         // Erasing is the observers' business; the colour stays.
@@ -122,6 +121,13 @@ void DessinController::DrawAtWorldPos(Vector3 pWorldPosition, const LastPosForFi
     const auto observers = OnTriangleDrawn;
     for (const auto& observer : observers) observer(*triangle);
     ManageWwizeOnDraw(previous);
+}
+
+Triangle* DessinController::TriangleAt(Vector2 pWorld) const {
+    // The grids answer from the cell under the point; a scene without grids asks every hit shape.
+    if (grilleController) return grilleController->TriangleAtWorld(pWorld);
+    const PolygonCollider2D* hit = GetScene().OverlapPoint(pWorld);
+    return hit ? hit->GetObject().GetComponent<Triangle>() : nullptr;
 }
 
 bool DessinController::IsEraseHeld() {

@@ -87,6 +87,7 @@ private:
     void PollMouse();
     void AddRecord(int pId);
     bool AnyPointerActive() const;
+    Triangle* TriangleAt(Vector2 pWorld) const;
     static bool IsEraseHeld();
     bool IsMusicOn() const;
     bool IsTutorialRunning() const;

@@ -1,12 +1,14 @@
 #include "canvas/Grille.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "canvas/GridString.h"
 #include "canvas/GrilleController.h"
 #include "canvas/Triangle.h"
 #include "engine/Camera.h"
+#include "engine/HitShape.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -98,4 +100,25 @@ bool Grille::IsWorthyGrid() const {
 int Grille::GetNbTrianglesOfColor(const Color& pColor) const {
     return static_cast<int>(std::count_if(lstTriangles.begin(), lstTriangles.end(),
                                           [&](const Triangle* triangle) { return triangle->GetColor() == pColor; }));
+}
+
+Triangle* Grille::TriangleAtWorld(Vector2 pWorld) const {
+    if (!GetObject().ActiveInHierarchy() || lstTriangles.empty()) return nullptr;
+    const Vector2 local = GetObject().InverseTransformPoint(pWorld);
+    const int column = static_cast<int>(std::floor(local.x / cellSize + largeur * 0.5f));
+    const int row = static_cast<int>(std::floor(local.y / cellSize + hauteur * 0.5f));
+    constexpr int kAround[] = {0, -1, 1};
+    for (int dc : kAround) {
+        for (int dr : kAround) {
+            const int c = column + dc;
+            const int r = row + dr;
+            if (c < 0 || c >= largeur || r < 0 || r >= hauteur) continue;
+            for (int half = 0; half < 2; ++half) {
+                Triangle* triangle = lstTriangles[2 * (c * hauteur + r) + half];
+                const auto* shape = triangle->GetObject().GetComponent<PolygonCollider2D>();
+                if (shape && shape->IsActiveAndEnabled() && shape->OverlapPoint(pWorld)) return triangle;
+            }
+        }
+    }
+    return nullptr;
 }

@@ -51,6 +51,11 @@ public:
     std::vector<Triangle*>::const_iterator begin() const { return lstTriangles.cbegin(); }
     std::vector<Triangle*>::const_iterator end() const { return lstTriangles.cend(); }
 
+    // The triangle whose hit shape holds a world point, or none. Only the
+    // cell under the point and its neighbours (for points on shared edges)
+    // are asked, so that a query costs the same whatever the grid's size.
+    Triangle* TriangleAtWorld(Vector2 pWorld) const;
+
     // Whether cell (c, r) is cut from top-left to bottom-right.
     bool HasFallingDiagonal(int pColumn, int pRow) const;
     Vector3 CellCentre(int pColumn, int pRow) const;

@@ -27,6 +27,14 @@ Grille* GrilleController::FindGrille(int pLargeur, int pHauteur) {
     return nullptr;
 }
 
+Triangle* GrilleController::TriangleAtWorld(Vector2 pWorld) {
+    Prepare();
+    for (Grille* grille : tabGrilles) {
+        if (Triangle* triangle = grille->TriangleAtWorld(pWorld)) return triangle;
+    }
+    return nullptr;
+}
+
 void GrilleController::ShowGrille(Grille& pGrille) {
     Prepare();
     for (Grille* grille : tabGrilles) grille->GetObject().SetActive(grille == &pGrille);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Vector.h"
 
 class Grille;
 class MenuInGame;
@@ -39,6 +40,9 @@ public:
     Grille* ShowGrille(const TutoData& pTutoData);
     Grille* ShowGrille(int pLargeur, int pHauteur);
     Grille* ShowGrilleForTutorial(const TutoData& pTutoData);
+
+    // The triangle under a world point on the shown grids, or none.
+    Triangle* TriangleAtWorld(Vector2 pWorld);
 
     // The first grid of that size, or none.
     Grille* FindGrille(int pLargeur, int pHauteur);

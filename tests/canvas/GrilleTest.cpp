@@ -385,3 +385,28 @@ TEST(Grille, TutorialsShowTheGridOfTheirSize) {
     EXPECT_EQ(started, 1) << "no tutorial is played on a grid of another size";
     EXPECT_TRUE(log.Contains("5x5"));
 }
+
+TEST(Grille, TheGridFindsTheTriangleThatTheHitShapesFind) {
+    GridScene world;
+    Grille& grille = world.Add(16, 15);
+    grille.usesReverseTriangleOrientation = true;
+    world.Start();
+    world.grilleController->ShowGrille(grille);
+    world.Frame();
+
+    const float halfWidth = grille.largeur * Grille::cellSize * 0.5f;
+    const float halfHeight = grille.hauteur * Grille::cellSize * 0.5f;
+    int inside = 0;
+    // A lattice that runs past every edge of the grid, off the cells' own lines.
+    for (float fx = -0.05f; fx < 1.05f; fx += 0.0137f) {
+        for (float fy = -0.05f; fy < 1.05f; fy += 0.0173f) {
+            const Vector2 world2 = grille.GetObject().TransformPoint({(fx * 2 - 1) * halfWidth, (fy * 2 - 1) * halfHeight});
+            Triangle* expected = world.TriangleAtWorld(world2);
+            EXPECT_EQ(world.grilleController->TriangleAtWorld(world2), expected) << fx << "," << fy;
+            inside += expected != nullptr;
+        }
+    }
+    EXPECT_GT(inside, 4000);
+    grille.GetObject().SetActive(false);
+    EXPECT_EQ(world.grilleController->TriangleAtWorld(grille.GetObject().TransformPoint({0.1f, 0.1f})), nullptr);
+}
