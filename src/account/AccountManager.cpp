@@ -1,0 +1,412 @@
+#include "account/AccountManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "account/AppSettings.h"
+#include "account/ConstantPath.h"
+#include "account/FileManager.h"
+#include "account/GoogleAnalyticsSingleton.h"
+#include "engine/Log.h"
+#include "engine/platform/PlatformServices.h"
+#include "services/TranslationManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<AccountManager>& Holder() {
+    static std::unique_ptr<AccountManager> instance;
+    return instance;
+}
+
+std::mutex& CreationMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string Trim(const std::string& pText) {
+    const auto first = pText.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos) return "";
+    const auto last = pText.find_last_not_of(" \t\r\n\v\f");
+    return pText.substr(first, last - first + 1);
+}
+
+std::string TrimUpper(const std::optional<std::string>& pText) {
+    return pText ? TranslationManager::ToUpper(Trim(*pText)) : std::string();
+}
+
+// A file that exists but cannot be read is moved aside rather than lost.
+void KeepDamagedAside(const fs::path& pPath, FileManager::ReadStatus pStatus) {
+    if (pStatus != FileManager::ReadStatus::Damaged && pStatus != FileManager::ReadStatus::Unreadable) return;
+    if (const auto aside = FileManager::KeepAside(pPath)) {
+        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read; kept aside as " +
+                     aside->filename().string());
+    } else {
+        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read and cannot be moved aside");
+    }
+}
+
+}  // namespace
+
+AccountManager& AccountManager::Instance() {
+    AccountManager* manager = nullptr;
+    bool created = false;
+    {
+        // The lock guards creation only, so that one instance is ever made; it
+        // is never held while waiting for the record's lock.
+        std::lock_guard lock(CreationMutex());
+        auto& instance = Holder();
+        if (!instance) {
+            instance.reset(new AccountManager());
+            created = true;
+        }
+        manager = instance.get();
+    }
+    std::lock_guard recordLock(manager->recordMutex);
+    if (!manager->user) manager->LoadUserData();
+    if (!manager->user) {
+        // No file, or an unreadable one: the app starts with one kid "Kid".
+        manager->user = std::make_shared<UserData>();
+        manager->InitializeAccount(std::nullopt, std::nullopt);
+        manager->CreateLocalKid(std::nullopt, nullptr);
+    } else if (created) {
+        ++manager->user->launchCount;
+        manager->SaveUserData();
+    }
+    return *manager;
+}
+
+void AccountManager::ResetForTests() {
+    std::lock_guard lock(CreationMutex());
+    Holder().reset();
+}
+
+std::shared_ptr<KidData> AccountManager::CurrentKid() {
+    std::lock_guard lock(recordMutex);
+    if (!user) return nullptr;
+    if (user->currentKid) return user->currentKid;
+    if (user->kids.empty()) CreateLocalKid(std::nullopt, nullptr);
+    // Not saved by itself.
+    user->currentKid = user->kids.front();
+    return user->currentKid;
+}
+
+void AccountManager::SetCurrentKid(std::shared_ptr<KidData> pValue) {
+    std::lock_guard lock(recordMutex);
+    if (!user) {
+        Log::Error("ERROR USER NULL");
+        return;
+    }
+    if (pValue) {
+        UpdateCurrent(pValue);
+    } else if (!user->kids.empty()) {
+        user->currentKid = user->kids.front();
+    }
+    SaveUserData();
+}
+
+void AccountManager::UpdateCurrent(const std::shared_ptr<KidData>& pValue) {
+    for (auto& kid : user->kids) {
+        const bool sameId = KidData::hasValidID(kid) && KidData::hasValidID(pValue) && *kid->id == *pValue->id;
+        const bool sameName = kid && kid->firstname && pValue->firstname && *kid->firstname == *pValue->firstname;
+        if (sameId || sameName) {
+            kid = pValue;
+            user->currentKid = pValue;
+            return;
+        }
+    }
+}
+
+void AccountManager::LoadUserData() {
+    std::lock_guard lock(recordMutex);
+    const fs::path path = ConstantPath::PATH_USER_DATA();
+    FileManager::ReadStatus status;
+    auto loaded = FileManager::DeserializeData<UserData>(path, &status);
+    if (!loaded) {
+        KeepDamagedAside(path, status);
+        return;
+    }
+    user = std::move(loaded);
+    // The current kid becomes the list entry with its first name (the last one
+    // when several share it); the separate copy read from the file is dropped.
+    if (user->currentKid) {
+        const auto currentName = user->currentKid->firstname;
+        for (const auto& kid : user->kids) {
+            if (kid && kid->firstname == currentName) user->currentKid = kid;
+        }
+    }
+    ApplyGlobalVolume();
+}
+
+void AccountManager::ApplyGlobalVolume() {
+    if (!PlatformServices::IsInstalled()) return;
+    const float volume = user->sound ? 1.0f : 0.0f;
+    PlatformServices& platform = PlatformServices::Current();
+    if (platform.audio) platform.audio->SetGlobalVolume(volume);
+    if (platform.music) platform.music->SetVolume(volume);
+}
+
+void AccountManager::SaveUserData() {
+    std::lock_guard lock(recordMutex);
+    if (!user) return;
+    // A failure is logged by the file manager; the change stays in memory and
+    // goes out with the next successful save.
+    FileManager::SerializeData(*user, ConstantPath::PATH_USER_DATA());
+}
+
+void AccountManager::InitializeAccount(std::optional<std::string> pEmail, std::optional<std::string> pToken) {
+    std::lock_guard lock(recordMutex);
+    if (!user) user = std::make_shared<UserData>();
+    user->token = std::move(pToken);
+    user->email = std::move(pEmail);
+    user->sound = true;
+    user->launchCount = 1;
+    user->nbTimesEnteredDashboard = 0;
+    user->currentLanguage = Language();
+    user->kids.clear();
+    user->currentKid = nullptr;
+    SaveUserData();
+}
+
+std::string AccountManager::VerifyKidName(const std::optional<std::string>& pKidName) {
+    std::lock_guard lock(recordMutex);
+    const std::string base = pKidName.value_or("Kid");
+    if (!user || user->kids.empty()) return base;
+    auto taken = [this](const std::string& pName) {
+        return std::any_of(user->kids.begin(), user->kids.end(), [&pName](const std::shared_ptr<KidData>& pKid) {
+            return pKid && pKid->FlagUpdate() != KidFlagUpdate::STATE_DELETE && pKid->firstname == pName;
+        });
+    };
+    std::string candidate = base;
+    for (int number = 2; taken(candidate); ++number) candidate = base + " " + std::to_string(number);
+    return candidate;
+}
+
+std::shared_ptr<KidData> AccountManager::CreateLocalKid(std::optional<std::string> pKidName, std::shared_ptr<KidState> pState) {
+    std::lock_guard lock(recordMutex);
+    if (!user) return nullptr;
+    const std::string name = VerifyKidName(pKidName);
+    std::shared_ptr<KidData> kid;
+    // A kid already listed with that very name can only be a deleted one: it is
+    // brought back, with its id, picture and state.
+    const auto deleted = std::find_if(user->kids.begin(), user->kids.end(), [&name](const std::shared_ptr<KidData>& pKid) {
+        return pKid && pKid->firstname == name && pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE;
+    });
+    if (deleted != user->kids.end()) {
+        kid = *deleted;
+        kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+        user->kids.erase(deleted);
+    } else {
+        kid = std::make_shared<KidData>();
+        kid->firstname = name;
+        kid->SetFlagUpdate(KidFlagUpdate::STATE_CREATE);
+    }
+    if (pState) kid->state = std::move(pState);
+    user->kids.insert(user->kids.begin(), kid);
+    SaveUserData();
+    return kid;
+}
+
+std::vector<std::shared_ptr<KidData>> AccountManager::ListKids(bool pIncludeRemoved) {
+    std::lock_guard lock(recordMutex);
+    if (!user) return {};
+    if (pIncludeRemoved) return user->kids;
+    std::vector<std::shared_ptr<KidData>> kids;
+    for (const auto& kid : user->kids) {
+        if (kid && kid->FlagUpdate() != KidFlagUpdate::STATE_DELETE) kids.push_back(kid);
+    }
+    return kids;
+}
+
+void AccountManager::SetCurrentKidFirstNonDelete() {
+    std::lock_guard lock(recordMutex);
+    for (const auto& kid : ListKids(false)) {
+        SetCurrentKid(kid);
+        return;
+    }
+}
+
+void AccountManager::UpdateUserData(std::optional<std::string> pEmail, std::vector<std::shared_ptr<KidData>> pListKids,
+                                    std::shared_ptr<KidData> pCurrentKid) {
+    std::lock_guard lock(recordMutex);
+    if (!user) return;
+    user->email = std::move(pEmail);
+    if (!forceUserUpdate && user->currentKid) {
+        const auto& local = user->currentKid;
+        const bool otherKid = !pCurrentKid || local->firstname != pCurrentKid->firstname;
+        const DateTime localUpdate = local->state ? local->state->lastUpdate : DateTime::MinValue();
+        const DateTime givenUpdate = pCurrentKid && pCurrentKid->state ? pCurrentKid->state->lastUpdate : DateTime::MinValue();
+        if (otherKid || !(localUpdate < givenUpdate)) return;
+    }
+    forceUserUpdate = false;
+    Log::Info("Overwrite local data ");
+    user->currentKid = std::move(pCurrentKid);
+    user->kids = std::move(pListKids);
+    SaveUserData();
+}
+
+std::shared_ptr<KidData> AccountManager::RetrieveNonLoggedInKid() {
+    std::lock_guard lock(recordMutex);
+    const fs::path path = ConstantPath::PATH_USER_DATA_NOT_LOGGED_IN();
+    if (!FileManager::FileExists(path)) return nullptr;
+    FileManager::ReadStatus status;
+    const auto anonymous = FileManager::DeserializeData<UserData>(path, &status);
+    std::shared_ptr<KidData> kid;
+    if (anonymous && anonymous->currentKid && anonymous->currentKid->firstname != GuestFirstName) kid = anonymous->currentKid;
+    if (anonymous) {
+        DeleteUserDataNonLoggedIn();
+    } else {
+        // Gone from its name in every case; a damaged copy is kept aside, not deleted.
+        KeepDamagedAside(path, status);
+        if (FileManager::FileExists(path)) DeleteUserDataNonLoggedIn();
+    }
+    return kid;
+}
+
+std::shared_ptr<KidData> AccountManager::AttachNonLoggedInKid(const std::string& pForceKidFirstName) {
+    std::lock_guard lock(recordMutex);
+    const auto anonymous = RetrieveNonLoggedInKid();
+    if (!anonymous || !user) return nullptr;
+
+    std::string name = TrimUpper(anonymous->firstname);
+    if (!pForceKidFirstName.empty()) {
+        const std::string forced = TrimUpper(pForceKidFirstName);
+        const bool known = std::any_of(user->kids.begin(), user->kids.end(), [&forced](const std::shared_ptr<KidData>& pKid) {
+            return pKid && TrimUpper(pKid->firstname) == forced;
+        });
+        if (known) name = forced;
+    }
+    Log::Info("Attaching unloggedKid's firstName => " + name);
+
+    for (const auto& kid : user->kids) {
+        if (!kid || TrimUpper(kid->firstname) != name) continue;
+        const KidState empty;
+        const KidState& anonymousState = anonymous->state ? *anonymous->state : empty;
+        const KidState& accountState = kid->state ? *kid->state : empty;
+        if (anonymousState.IsMoreAdvancedThan(accountState)) {
+            Log::Info("UnloggedKid is more advanced than logged one => saving data");
+            kid->state = anonymous->state;
+            kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+            SaveUserData();
+        }
+        return kid;
+    }
+    return CreateLocalKid(anonymous->firstname, anonymous->state);
+}
+
+void AccountManager::DeleteUserDataNonLoggedIn() {
+    const fs::path path = ConstantPath::PATH_USER_DATA_NOT_LOGGED_IN();
+    if (FileManager::FileExists(path)) PlatformServices::Current().files->Delete(path);
+}
+
+void AccountManager::LogOut() {
+    std::lock_guard lock(recordMutex);
+    GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_LogOut");
+    const fs::path dataFile = ConstantPath::PATH_USER_DATA();
+    IFileSystem& files = *PlatformServices::Current().files;
+    if (AppSettings::attachNonLoggedInKid && !IsConnected()) {
+        // The anonymous drawings are kept for a later login; the copy replaces the
+        // old one in one step.
+        if (const auto bytes = files.ReadAll(dataFile)) {
+            FileManager::WriteFileSafely(ConstantPath::PATH_USER_DATA_NOT_LOGGED_IN(), *bytes);
+        } else {
+            DeleteUserDataNonLoggedIn();
+        }
+    }
+    if (FileManager::FileExists(dataFile)) files.Delete(dataFile);
+    IPreferences* preferences = PlatformServices::Current().preferences.get();
+    if (preferences && preferences->HasKey("language")) SetLanguage(preferences->GetString("language", ""));
+    user = std::make_shared<UserData>();
+    InitializeAccount(std::nullopt, std::nullopt);
+    CurrentKid();
+}
+
+bool AccountManager::IsConnected() { return TokenAccount().has_value(); }
+
+std::optional<std::string> AccountManager::TokenAccount() {
+    std::lock_guard lock(recordMutex);
+    if (!user || !user->token || user->token->empty()) return std::nullopt;
+    return user->token;
+}
+
+std::optional<std::string> AccountManager::GetEmailAccount() {
+    std::lock_guard lock(recordMutex);
+    if (!user) return std::nullopt;
+    return user->email;
+}
+
+bool AccountManager::SetLanguage(const std::string& pCode) {
+    std::lock_guard lock(recordMutex);
+    if (!user || user->currentLanguage == pCode) return false;
+    user->currentLanguage = pCode;
+    SaveUserData();
+    return true;
+}
+
+std::string AccountManager::Language() {
+    std::lock_guard lock(recordMutex);
+    if (user && user->currentLanguage && !user->currentLanguage->empty()) return *user->currentLanguage;
+    return UserData::DeviceLanguageCode();
+}
+
+void AccountManager::SetSound(bool pOn) {
+    std::lock_guard lock(recordMutex);
+    if (!user) return;
+    user->sound = pOn;
+    SaveUserData();
+}
+
+bool AccountManager::Sound() {
+    std::lock_guard lock(recordMutex);
+    return !user || user->sound;
+}
+
+bool AccountManager::HasSeenRateUsPopup() {
+    IPreferences* preferences = PlatformServices::Current().preferences.get();
+    if (!preferences || !preferences->HasKey("hasSeenRateUsPopup")) return false;
+    std::string text = Trim(preferences->GetString("hasSeenRateUsPopup", ""));
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Written as "True"/"False"; anything unreadable counts as not seen.
+    return text == "true";
+}
+
+void AccountManager::SetHasSeenRateUsPopup(bool pSeen) {
+    IPreferences* preferences = PlatformServices::Current().preferences.get();
+    if (!preferences) return;
+    preferences->SetString("hasSeenRateUsPopup", pSeen ? "True" : "False");
+    preferences->Save();
+}
+
+void AccountManager::SetAllKidsSent() {
+    std::lock_guard lock(recordMutex);
+    if (!user) return;
+    for (const auto& kid : user->kids) {
+        if (kid) kid->flagSend = KidFlagSend::STATE_SEND;
+    }
+    if (user->currentKid) user->currentKid->flagSend = KidFlagSend::STATE_SEND;
+    SaveUserData();
+}
+
+AccountManager::ObserverId AccountManager::AddUserDataUpdateObserver(StatusUpdateUserData pObserver) {
+    std::lock_guard lock(recordMutex);
+    const ObserverId id = nextObserverId++;
+    OnUserDataUpdate.emplace_back(id, std::move(pObserver));
+    return id;
+}
+
+void AccountManager::RemoveUserDataUpdateObserver(ObserverId pObserver) {
+    std::lock_guard lock(recordMutex);
+    std::erase_if(OnUserDataUpdate, [pObserver](const auto& pEntry) { return pEntry.first == pObserver; });
+}
+
+void AccountManager::NotifyUserUpdate() {
+    std::vector<std::pair<ObserverId, StatusUpdateUserData>> observers;
+    {
+        std::lock_guard lock(recordMutex);
+        observers = OnUserDataUpdate;
+    }
+    for (const auto& [id, observer] : observers) {
+        if (observer) observer();
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "account/KidData.h"
+#include "account/UserData.h"
+
+// The account singleton: owns the one UserData record, is the only
+// writer of "DataFile.xml", and keeps the anonymous copy
+// "NotLoggedInDataFile.xml" until it is attached to an account.
+//
+// Threads: the screens use it on the main thread; the request pipeline may
+// apply a decoded answer from a worker. Every operation holds Mutex() (a
+// recursive lock), and a worker that changes kids outside these operations
+// holds it too. Kids are shared records, so a screen's kid stays valid when a
+// fetch answer replaces the list.
+class AccountManager {
+public:
+    using StatusUpdateUserData = std::function<void()>;
+    using ObserverId = int;
+
+    // The first name under which the anonymous data is never attached.
+    static inline const std::string GuestFirstName = "Madison";
+
+    // Created under a lock on first use, then loaded: "DataFile.xml", or a fresh
+    // record with one kid "Kid". launchCount counts starts on an existing file.
+    static AccountManager& Instance();
+    // Drops the instance (tests install a fresh platform each time).
+    static void ResetForTests();
+
+    std::shared_ptr<UserData> user;
+    // When set, the next fetch answer replaces the local kids whatever the dates.
+    bool forceUserUpdate = false;
+
+    // The selected kid, creating a first kid when there is none; none without a record.
+    std::shared_ptr<KidData> CurrentKid();
+    // Selects a kid (the list entry matching it by id or first name receives it)
+    // and saves; none selects the first kid. Without a record: "ERROR USER NULL".
+    void SetCurrentKid(std::shared_ptr<KidData> pValue);
+
+    void LoadUserData();
+    void SaveUserData();
+    void InitializeAccount(std::optional<std::string> pEmail, std::optional<std::string> pToken);
+
+    std::shared_ptr<KidData> CreateLocalKid(std::optional<std::string> pKidName, std::shared_ptr<KidState> pState);
+    std::string VerifyKidName(const std::optional<std::string>& pKidName);
+    // With pIncludeRemoved, every kid of the record; otherwise those not flagged
+    // STATE_DELETE, in order. Empty without a record.
+    std::vector<std::shared_ptr<KidData>> ListKids(bool pIncludeRemoved);
+    void SetCurrentKidFirstNonDelete();
+    // Applies a fetch answer (decoded by the API messages).
+    void UpdateUserData(std::optional<std::string> pEmail, std::vector<std::shared_ptr<KidData>> pListKids,
+                        std::shared_ptr<KidData> pCurrentKid);
+
+    std::shared_ptr<KidData> AttachNonLoggedInKid(const std::string& pForceKidFirstName);
+    std::shared_ptr<KidData> RetrieveNonLoggedInKid();
+    void DeleteUserDataNonLoggedIn();
+
+    void LogOut();
+
+    bool IsConnected();
+    std::optional<std::string> TokenAccount();
+    std::optional<std::string> GetEmailAccount();
+
+    bool SetLanguage(const std::string& pCode);
+    // The record's language, else the device's (see UserData::DeviceLanguageCode).
+    std::string Language();
+
+    void SetSound(bool pOn);
+    bool Sound();
+
+    // The preference "hasSeenRateUsPopup" ("True"/"False"), flushed at once.
+    bool HasSeenRateUsPopup();
+    void SetHasSeenRateUsPopup(bool pSeen);
+
+    void SetAllKidsSent();
+
+    ObserverId AddUserDataUpdateObserver(StatusUpdateUserData pObserver);
+    void RemoveUserDataUpdateObserver(ObserverId pObserver);
+    // Called by the pipeline after a fetch answer was applied and its callback ran.
+    void NotifyUserUpdate();
+
+    std::recursive_mutex& Mutex() { return recordMutex; }
+
+private:
+    AccountManager() = default;
+    void UpdateCurrent(const std::shared_ptr<KidData>& pValue);
+    void ApplyGlobalVolume();
+
+    std::recursive_mutex recordMutex;
+    std::vector<std::pair<ObserverId, StatusUpdateUserData>> OnUserDataUpdate;
+    ObserverId nextObserverId = 1;
+};

@@ -1,0 +1,136 @@
+#include "account/FileManager.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "account/DateTime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrorText(int pError) { return std::strerror(pError); }
+
+bool WriteAll(int pFile, std::string_view pBytes) {
+    while (!pBytes.empty()) {
+        const ssize_t written = ::write(pFile, pBytes.data(), pBytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        pBytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// The folder's own entry is flushed so that a rename in it survives a power cut.
+void SyncFolder(const fs::path& pFolder) {
+    const int folder = ::open(pFolder.empty() ? "." : pFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+}  // namespace
+
+bool FileManager::FileExists(const fs::path& pPath) {
+    std::error_code error;
+    return fs::is_regular_file(pPath, error);
+}
+
+bool FileManager::WriteFileSafely(const fs::path& pPath, std::string_view pBytes) {
+    const fs::path temporary = pPath.string() + ".tmp";
+    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0) {
+        Log::Error("FileManager: cannot write " + temporary.string() + ": " + ErrorText(errno));
+        return false;
+    }
+    const char* failedStep = nullptr;
+    int failure = 0;
+    if (!WriteAll(file, pBytes)) {
+        failedStep = "write";
+        failure = errno;
+    } else if (::fsync(file) != 0) {
+        failedStep = "flush";
+        failure = errno;
+    }
+    if (::close(file) != 0 && !failedStep) {
+        failedStep = "close";
+        failure = errno;
+    }
+    if (!failedStep && ::rename(temporary.c_str(), pPath.c_str()) != 0) {
+        failedStep = "replace";
+        failure = errno;
+    }
+    if (failedStep) {
+        ::unlink(temporary.c_str());
+        Log::Error(std::string("FileManager: cannot ") + failedStep + " " + pPath.string() + ": " + ErrorText(failure) +
+                   "; the previous file is kept");
+        return false;
+    }
+    SyncFolder(pPath.parent_path());
+    return true;
+}
+
+std::optional<std::string> FileManager::ReadFile(const fs::path& pPath, ReadStatus& pStatus) {
+    const int file = ::open(pPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        pStatus = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+        return std::nullopt;
+    }
+    // One read of the whole file: records run to several megabytes.
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(file, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    bool failed = false;
+    while (true) {
+        const std::size_t room = bytes.capacity() - bytes.size();
+        if (room > 0) {
+            // Straight into the string while it has room.
+            const std::size_t before = bytes.size();
+            bytes.resize(bytes.capacity());
+            const ssize_t got = ::read(file, bytes.data() + before, room);
+            bytes.resize(before + static_cast<std::size_t>(got > 0 ? got : 0));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) failed = true;
+            if (got <= 0) break;
+            continue;
+        }
+        const ssize_t got = ::read(file, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed = true;
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(file);
+    if (failed) {
+        pStatus = ReadStatus::Unreadable;
+        return std::nullopt;
+    }
+    pStatus = ReadStatus::Ok;
+    return bytes;
+}
+
+std::optional<fs::path> FileManager::KeepAside(const fs::path& pPath) {
+    const std::string stamp = DateTime::UtcNow().ToFileStamp();
+    const fs::path folder = pPath.parent_path();
+    const std::string stem = pPath.stem().string();
+    const std::string extension = pPath.extension().string();
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
+        const fs::path aside = folder / (stem + ".damaged-" + stamp + suffix + extension);
+        std::error_code error;
+        if (fs::exists(aside, error)) continue;
+        if (::rename(pPath.c_str(), aside.c_str()) != 0) {
+            Log::Error("FileManager: cannot keep " + pPath.string() + " aside: " + ErrorText(errno));
+            return std::nullopt;
+        }
+        SyncFolder(folder);
+        return aside;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "account/XmlForm.h"
+#include "engine/Log.h"
+
+// The serializer behind the record files. A record type T has
+// a static XmlRoot name, WriteXml(root) and a static ReadXml(root) that throws
+// XmlFormError on a bad value (UserData, KidState, and the request stores'
+// TaskList).
+//
+// Saving never loses the previous file (unlike a "delete, then
+// move", which leaves no file at all when the app dies between the two steps):
+// the bytes go to "<path>.tmp", which is flushed to the disk and renamed over
+// the file in one step, and the folder is flushed so that the rename itself
+// lasts. On any failure the old file stays as it was and the ".tmp" is removed.
+// A ".tmp" left by a crash is never read: only the file itself is.
+class FileManager {
+public:
+    enum class ReadStatus { Ok, Missing, Unreadable, Damaged };
+
+    template <class T>
+    static bool SerializeData(const T& pRecord, const std::filesystem::path& pPath) {
+        return WriteFileSafely(pPath, XmlForm::ToFileBytes(ToDocument(pRecord)));
+    }
+
+    // None when the file is missing or cannot be read or parsed; pStatus says which.
+    template <class T>
+    static std::shared_ptr<T> DeserializeData(const std::filesystem::path& pPath, ReadStatus* pStatus = nullptr) {
+        ReadStatus status = ReadStatus::Ok;
+        std::shared_ptr<T> record;
+        if (const auto bytes = ReadFile(pPath, status)) {
+            pugi::xml_document document;
+            if (XmlForm::Parse(document, *bytes)) record = FromDocument<T>(document);
+            if (!record) status = ReadStatus::Damaged;
+        }
+        if (pStatus) *pStatus = status;
+        return record;
+    }
+
+    // The same form as a text (UTF-8, declaration "utf-16" as the server expects).
+    template <class T>
+    static std::optional<std::string> SerializeDataToString(const T& pRecord) {
+        return XmlForm::ToText(ToDocument(pRecord));
+    }
+
+    template <class T>
+    static std::shared_ptr<T> DeserializeDataFromString(std::string_view pText) {
+        pugi::xml_document document;
+        if (!XmlForm::Parse(document, pText, true)) return nullptr;
+        return FromDocument<T>(document);
+    }
+
+    static bool FileExists(const std::filesystem::path& pPath);
+
+    // The safe write described above; false (and logged) on failure.
+    static bool WriteFileSafely(const std::filesystem::path& pPath, std::string_view pBytes);
+
+    // Moves a file that cannot be read out of the way, under its name with
+    // ".damaged-<UTC time stamp>" before the extension, so that the next save
+    // does not overwrite what a parent or a developer could still recover.
+    // Returns the new path, or none when the move failed.
+    static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& pPath);
+
+private:
+    template <class T>
+    static pugi::xml_document ToDocument(const T& pRecord) {
+        pugi::xml_document document;
+        pRecord.WriteXml(XmlForm::BeginDocument(document, T::XmlRoot));
+        return document;
+    }
+
+    template <class T>
+    static std::shared_ptr<T> FromDocument(const pugi::xml_document& pDocument) {
+        const pugi::xml_node root = XmlForm::Root(pDocument, T::XmlRoot);
+        if (!root) return nullptr;
+        try {
+            return T::ReadXml(root);
+        } catch (const std::exception& error) {
+            Log::Warning(std::string("FileManager: unreadable ") + T::XmlRoot + ": " + error.what());
+            return nullptr;
+        }
+    }
+
+    static std::optional<std::string> ReadFile(const std::filesystem::path& pPath, ReadStatus& pStatus);
+};

@@ -1,0 +1,110 @@
+#include "account/KidData.h"
+
+#include <openssl/evp.h>
+
+#include <cstring>
+
+#include "account/XmlForm.h"
+#include "services/TranslationManager.h"
+
+KidData::KidData() : state(std::make_shared<KidState>()) {}
+
+void KidData::SetFlagUpdate(KidFlagUpdate pValue) {
+    // A kid not yet created on the server stays a creation, and a pending
+    // picture is not lost to a plain update.
+    const bool updateValue = pValue == KidFlagUpdate::STATE_UPDATE || pValue == KidFlagUpdate::STATE_UPDATE_WITH_AVATAR;
+    if (flagUpdate == KidFlagUpdate::STATE_CREATE && updateValue) return;
+    if (flagUpdate == KidFlagUpdate::STATE_UPDATE_WITH_AVATAR && pValue == KidFlagUpdate::STATE_UPDATE) return;
+    if (pValue != KidFlagUpdate::STATE_NONE && state) state->lastUpdate = DateTime::UtcNow();
+    flagUpdate = pValue;
+    flagSend = KidFlagSend::STATE_NONE;
+}
+
+std::string KidData::FirstName() const {
+    if (!firstname) return "";
+    const std::string translation = TranslationManager::Instance().Translate("kidName");
+    std::string shown;
+    const std::string& name = *firstname;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t found = name.find("Kid", at);
+        if (found == std::string::npos) break;
+        shown.append(name, at, found - at);
+        shown += translation;
+        at = found + 3;
+    }
+    shown.append(name, at, std::string::npos);
+    return shown;
+}
+
+bool KidData::hasValidID(const KidData* pKid) { return pKid && pKid->id && !pKid->id->empty(); }
+
+std::string KidData::PictureNameOf(const std::string& pPictureUrl) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(pPictureUrl.data(), pPictureUrl.size(), digest, &length, EVP_md5(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string name;
+    for (unsigned int i = 0; i < length; ++i) {
+        name += kHex[digest[i] >> 4];
+        name += kHex[digest[i] & 0x0f];
+    }
+    return name + ".png";
+}
+
+void KidData::WriteXml(pugi::xml_node pElement) const {
+    if (id) pElement.append_attribute("id") = id->c_str();
+    XmlForm::AddString(pElement, "Firstname", firstname);
+    XmlForm::AddString(pElement, "Picture", pictureUrl);
+    XmlForm::AddString(pElement, "PictureName", pictureName);
+    XmlForm::AddString(pElement, "Gender", gender);
+    XmlForm::AddString(pElement, "pictureData", pictureData);
+    XmlForm::AddText(pElement, "flagSend", ToString(flagSend));
+    if (state) state->WriteXml(pElement.append_child("state"));
+    XmlForm::AddText(pElement, "FlagUpdate", ToString(flagUpdate));
+}
+
+std::shared_ptr<KidData> KidData::ReadXml(pugi::xml_node pElement) {
+    auto kid = std::make_shared<KidData>();
+    if (pugi::xml_attribute attribute = pElement.attribute("id")) kid->id = attribute.value();
+
+    std::optional<KidFlagUpdate> flagUpdate;
+    bool seenFirstname = false, seenPicture = false, seenPictureName = false, seenGender = false, seenPictureData = false,
+         seenFlagSend = false, seenState = false, seenFlagUpdate = false;
+    for (pugi::xml_node child : pElement.children()) {
+        if (child.type() != pugi::node_element) continue;
+        const char* name = child.name();
+        if (!seenFirstname && std::strcmp(name, "Firstname") == 0) {
+            seenFirstname = true;
+            kid->firstname = XmlForm::ReadString(child);
+        } else if (!seenPicture && std::strcmp(name, "Picture") == 0) {
+            seenPicture = true;
+            kid->pictureUrl = XmlForm::ReadString(child);
+        } else if (!seenPictureName && std::strcmp(name, "PictureName") == 0) {
+            seenPictureName = true;
+            kid->pictureName = XmlForm::ReadString(child);
+        } else if (!seenGender && std::strcmp(name, "Gender") == 0) {
+            seenGender = true;
+            kid->gender = XmlForm::ReadString(child);
+        } else if (!seenPictureData && std::strcmp(name, "pictureData") == 0) {
+            seenPictureData = true;
+            kid->pictureData = XmlForm::ReadString(child);
+        } else if (!seenFlagSend && std::strcmp(name, "flagSend") == 0) {
+            seenFlagSend = true;
+            const auto value = ParseKidFlagSend(XmlForm::TrimmedValue(child));
+            if (!value) throw XmlFormError("bad value in <flagSend>");
+            kid->flagSend = *value;
+        } else if (!seenState && std::strcmp(name, "state") == 0) {
+            seenState = true;
+            kid->state = XmlForm::IsNil(child) ? nullptr : KidState::ReadXml(child);
+        } else if (!seenFlagUpdate && std::strcmp(name, "FlagUpdate") == 0) {
+            seenFlagUpdate = true;
+            flagUpdate = ParseKidFlagUpdate(XmlForm::TrimmedValue(child));
+            if (!flagUpdate) throw XmlFormError("bad value in <FlagUpdate>");
+        }
+    }
+    // Through the setter, after the send flag and the state: a kid that still
+    // has something to send comes back unsent, stamped with the load time.
+    if (flagUpdate) kid->SetFlagUpdate(*flagUpdate);
+    return kid;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "account/DateTime.h"
+
+// A value in a record file that cannot be read ("yes" for a boolean, an unknown
+// enumeration member): the whole file counts as unreadable.
+class XmlFormError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one XML form of the record files and of the KidState
+// documents sent to the server:
+// - UTF-16 little-endian with a byte-order mark (files), declaration
+//   <?xml version="1.0" encoding="utf-16"?>, two spaces per level, LF line
+//   ends, no line break after the root's end tag;
+// - the root declares xmlns:xsi and xmlns:xsd;
+// - a null string or object is left out, an empty string is an empty element,
+//   booleans "true"/"false", integers decimal, enumerations by member name,
+//   lists one element with one child per item, date-times in round-trip form.
+// Readers take children in any order, ignore what they do not know, and take the
+// first element of a name when it repeats.
+class XmlForm {
+public:
+    static constexpr const char* kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+    static constexpr const char* kXsdNamespace = "http://www.w3.org/2001/XMLSchema";
+
+    // A fresh document: the declaration and the root with its namespace declarations.
+    static pugi::xml_node BeginDocument(pugi::xml_document& pDocument, const char* pRootName);
+    // The file bytes (UTF-16 LE with BOM) and the text form (UTF-8, no BOM).
+    static std::string ToFileBytes(const pugi::xml_document& pDocument);
+    static std::string ToText(const pugi::xml_document& pDocument);
+    // Parses bytes in any encoding pugixml recognises (BOM or declaration) or,
+    // for pAsUtf8Text, UTF-8 text. False on malformed XML.
+    static bool Parse(pugi::xml_document& pDocument, std::string_view pBytes, bool pAsUtf8Text = false);
+    // The root element when it has that name, else an empty node.
+    static pugi::xml_node Root(const pugi::xml_document& pDocument, const char* pRootName);
+
+    // Writers; each appends one child element.
+    static void AddString(pugi::xml_node pParent, const char* pName, const std::optional<std::string>& pValue);
+    static void AddText(pugi::xml_node pParent, const char* pName, std::string_view pValue);
+    static void AddBool(pugi::xml_node pParent, const char* pName, bool pValue);
+    static void AddInt(pugi::xml_node pParent, const char* pName, std::int64_t pValue);
+    static void AddDateTime(pugi::xml_node pParent, const char* pName, const DateTime& pValue);
+    static void AddStringList(pugi::xml_node pParent, const char* pName, const std::vector<std::string>& pItems);
+
+    // Readers of one element; they throw XmlFormError on a bad value.
+    static bool IsNil(pugi::xml_node pElement);
+    // The element's text (its character data and CDATA); none when xsi:nil.
+    static std::optional<std::string> ReadString(pugi::xml_node pElement);
+    static bool ReadBool(pugi::xml_node pElement);
+    static std::int32_t ReadInt32(pugi::xml_node pElement);
+    static std::uint32_t ReadUInt32(pugi::xml_node pElement);
+    static DateTime ReadDateTime(pugi::xml_node pElement);
+    // The texts of the children named pItemName; nil items read as empty texts.
+    static std::vector<std::string> ReadStringList(pugi::xml_node pElement, const char* pItemName = "string");
+    // The value text with the blanks XML allows around it removed.
+    static std::string TrimmedValue(pugi::xml_node pElement);
+};
