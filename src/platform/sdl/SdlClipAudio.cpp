@@ -27,14 +27,14 @@ const SdlClipAudio::Clip* SdlClipAudio::Load(const std::string& pClipName) {
 }
 
 std::unique_ptr<SdlClipAudio::Clip> SdlClipAudio::Decode(const std::string& pPath) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(pPath.c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(pPath.c_str(), &wavFormat, &data, &bytes)) {
         Log::Error("Audio: cannot read the clip " + pPath + " (" + SDL_GetError() + ")");
         return nullptr;
     }
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2,
+    SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 2,
                                                  output->SampleRate());
     auto clip = std::make_unique<Clip>();
     if (stream && SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
