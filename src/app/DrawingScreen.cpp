@@ -40,6 +40,8 @@ constexpr float kMinimumPotMillimetres = 9.0f;
 constexpr int kPotCount = 9;
 constexpr float kPotShareOfSlot = 0.86f;
 constexpr float kCoverSlideTime = 0.3f;
+// The pot's mouth, from the bottom of its picture.
+constexpr float kPaintPivotY = 0.7f;
 constexpr float kNoteInterval = 0.08f;
 
 // Sizes of the toolbar in screen pixels, from the screen's height and density.
@@ -135,8 +137,9 @@ Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vecto
     image.sprite = gouache.spriteGouache;
     gouache.imgGouache = &image;
     AddCover(pot, pPotSize);
-    Object& blob = AddUiChild(pot, "imgPaint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {pPotSize * 0.8f, pPotSize * 0.8f}},
-                              {0, pPotSize * 0.26f, 0});
+    // The paint covers the pot's frame and grows out of its mouth.
+    Object& blob = AddUiChild(pot, "imgPaint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, kPaintPivotY}, {pPotSize, pPotSize}},
+                              {0, (kPaintPivotY - 0.5f) * pPotSize, 0});
     Image& paint = blob.AddComponent<Image>();
     paint.sprite = Sprite::FromResource("Palette/paint");
     paint.raycastTarget = false;

@@ -16,7 +16,7 @@ public:
 
     // How far the painted shapes stay inside the half-cell, in grid units, so
     // that thin lines of the grid's background show between the triangles.
-    float inset = 0.022f;
+    float inset = 0.028f;
 
     Triangle& Build(Object& pParent) const;
 
