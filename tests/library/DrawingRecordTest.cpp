@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Texture.h"
+#include "library/DrawingRecord.h"
+#include "platform/headless/HeadlessFileSystem.h"
+#include "platform/sdl/DesktopGallery.h"
+
+TEST(DrawingRecord, OnlyRecordsWithACountAndAGridStringRead) {
+    const std::string grid = "2|1|1,1,1|1,0,0|1,1,1|1,1,1";
+    struct Case {
+        std::string record;
+        bool readable;
+    };
+    for (const Case& c : {Case{"1|" + grid, true}, Case{"0|" + grid, true}, Case{grid, false}, Case{"x|" + grid, false},
+                          Case{"-1|" + grid, false}, Case{"|" + grid, false}, Case{"0|2|1|1,1,1", false}, Case{"0|2|1|1,1|1,0,0|1,1,1|1,1,1", false},
+                          Case{"", false}}) {
+        EXPECT_EQ(!DrawingRecord::Fault(c.record), c.readable) << c.record;
+    }
+    EXPECT_EQ(DrawingRecord::EditCountOf("12|" + grid), 12);
+    EXPECT_EQ(DrawingRecord::GridStringOf("12|" + grid), grid);
+    EXPECT_EQ(DrawingRecord::FieldCount("1|" + grid), 7) << "3 + 2 n fields for n cells";
+}
+
+TEST(DrawingRecord, MigrationPrefixesEveryOtherFieldCountInOnePass) {
+    std::string legacy = "8|6";
+    for (int i = 0; i < 96; ++i) legacy += "|1,1,1";
+    std::vector<std::string> list{legacy, "0|" + legacy, legacy};
+    EXPECT_TRUE(DrawingRecord::MigrateLegacy(list));
+    EXPECT_EQ(list, (std::vector<std::string>{"0|" + legacy, "0|" + legacy, "0|" + legacy}));
+    EXPECT_FALSE(DrawingRecord::MigrateLegacy(list));
+}
+
+TEST(DesktopGallery, SavesUnderTessaryInThePicturesFolderTheEnvironmentNames) {
+    HeadlessFileSystem folder;
+    const auto pictures = folder.PersistentDataPath() / "Pictures";
+    const char* previous = std::getenv("XDG_PICTURES_DIR");
+    const std::string kept = previous ? previous : "";
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    DesktopGallery gallery;
+    if (previous) setenv("XDG_PICTURES_DIR", kept.c_str(), 1);
+    else unsetenv("XDG_PICTURES_DIR");
+
+    EXPECT_EQ(gallery.Folder(), pictures / "Tessary");
+    Texture picture(8, 6);
+    EXPECT_TRUE(gallery.SavePicture(picture, "Tessary_1"));
+    EXPECT_TRUE(gallery.SavePicture(picture, "Tessary_1"));
+    EXPECT_TRUE(std::filesystem::exists(pictures / "Tessary" / "Tessary_1.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(pictures / "Tessary" / "Tessary_1 2.jpg"));
+}
