@@ -7,6 +7,10 @@
 #include "ui/AspectFitter.h"
 
 namespace LibraryLook {
+namespace {
+constexpr float kCornerBleed = 3.0f;
+}  // namespace
+
 Object& AddUi(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition) {
     Object& child = pParent.AddChild(pName);
     child.Rect() = pRect;
@@ -58,7 +62,10 @@ Image& AddRoundedPicture(Object& pParent, const std::string& pName, Vector2 pMax
         Vector2 anchor;
     } corners[] = {{"tl", {0, 1}}, {"tr", {1, 1}}, {"bl", {0, 0}}, {"br", {1, 0}}};
     for (const auto& corner : corners) {
-        Object& mask = AddUi(object, std::string("imgCorner_") + corner.name, RectTransform{corner.anchor, corner.anchor, corner.anchor, {radius, radius}});
+        // A little past the corner, so that no edge of the picture shows beyond the curve.
+        const Vector3 outward{(corner.anchor.x - 0.5f) * 2 * kCornerBleed, (corner.anchor.y - 0.5f) * 2 * kCornerBleed, 0};
+        Object& mask = AddUi(object, std::string("imgCorner_") + corner.name,
+                             RectTransform{corner.anchor, corner.anchor, corner.anchor, {radius + kCornerBleed, radius + kCornerBleed}}, outward);
         Image& image = mask.AddComponent<Image>();
         image.sprite = Sprite::FromResource(std::string("Library/corner_") + corner.name);
         image.color = pCardColor;

@@ -1,20 +1,27 @@
 #include "app/ManageScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/LibraryLook.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
 #include "library/MenuGestion.h"
 #include "services/SoundManager.h"
+#include "ui/AspectFitter.h"
 #include "ui/TriggerAnimator.h"
 
 using namespace LibraryLook;
 
 namespace {
-constexpr Vector2 kPictureSize{1300, 1080};
+constexpr float kPictureHeight = 1080;
 constexpr float kActionSize = 270;
+// The buttons' column at the right edge, and the room kept left of the picture for the back button.
+constexpr float kColumnWidth = 480;
+constexpr float kLeftMargin = 220;
 constexpr int kProgressMarks = 4;
 const Color kLoading = Color::FromBytes(0x5B, 0x3F, 0x99, 0xE6);
 const Color kMark = Color::FromBytes(0xFF, 0xD9, 0x3D);
@@ -68,18 +75,27 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     MenuGestion& menu = screen.AddComponent<MenuGestion>();
     menu.screenCaptureAudio = SoundManager::Load("Sounds/CameraShutter");
 
-    Object& frame = AddAt(screen, "panPicture", {0.5f, 0.5f}, {kPictureSize.x + 60, kPictureSize.y + 60}, {-230, 0, 0});
+    // The picture takes the room between the back button and the buttons' column.
+    const Canvas* canvas = RectLayout::CanvasOf(screen);
+    const float width = canvas ? canvas->CanvasRect().width : 2048.0f;
+    const float room = width - kColumnWidth - kLeftMargin;
+    const Vector2 pictureSize{std::min(room - 100, kPictureHeight * 4 / 3), std::min(kPictureHeight, (room - 100) * 0.85f)};
+    Object& frame = AddAt(screen, "panPicture", {0, 0.5f}, {pictureSize.x + 60, pictureSize.y + 60}, {kLeftMargin + room * 0.5f, 0, 0});
     AddRounded(frame, kFrame, 70).raycastTarget = false;
-    menu.imgDrawing = &AddRoundedPicture(frame, "imgDrawing", kPictureSize, kFrame);
+    menu.imgDrawing = &AddRoundedPicture(frame, "imgDrawing", pictureSize, kFrame);
+    // The frame hugs the picture's shape too.
+    AspectFitter& hug = frame.AddComponent<AspectFitter>();
+    hug.image = menu.imgDrawing;
+    hug.maxSize = {pictureSize.x + 60, pictureSize.y + 60};
     AddDeleteAnimation(frame);
     menu._animationController = frame.GetComponent<TriggerAnimator>();
 
-    const float column = kPictureSize.x * 0.5f + 420;
-    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {0.5f, 0.5f}, kActionSize, {column, 340, 0});
+    const float column = -kColumnWidth * 0.5f;
+    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {1, 0.5f}, kActionSize, {column, 340, 0});
     edit.AddListener([&menu] { menu.EditDrawing(); });
-    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {0.5f, 0.5f}, kActionSize, {column, 0, 0});
+    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {1, 0.5f}, kActionSize, {column, 0, 0});
     share.AddListener([&menu] { menu.ScreenCapture(); });
-    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {0.5f, 0.5f}, kActionSize, {column, -340, 0});
+    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {1, 0.5f}, kActionSize, {column, -340, 0});
     remove.AddListener([&menu] { menu.DeleteDrawing(); });
     menu.EditButton = &edit.GetObject();
     menu.DeleteButton = &remove.GetObject();
