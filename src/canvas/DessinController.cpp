@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "canvas/Gouache.h"
 #include "canvas/Grille.h"
@@ -149,7 +150,8 @@ void DessinController::InvalidateCurrentInputs() { lstLasPositions = {}; }
 
 void DessinController::OnGouacheChanged(Gouache& pNewGouache) { currentDrawingColor = pNewGouache.color; }
 
-bool DessinController::IsMusicOn() const { return !isMusicOn || isMusicOn(); }
+// The music setting of the parent area: it silences the drawing music and the start cue only.
+bool DessinController::IsMusicOn() const { return AccountManager::Instance().Sound(); }
 
 bool DessinController::IsTutorialRunning() const { return isInTutorial && isInTutorial(); }
 

@@ -54,8 +54,6 @@ public:
     // Whether the tutorial player beside this component plays a tutorial;
     // set by the layout where a player exists.
     std::function<bool()> isInTutorial;
-    // The kid's music setting; set by the layout, on when absent.
-    std::function<bool()> isMusicOn;
 
     void AddTriangleDrawnObserver(StatusUpdateTriangleDrawn methode) { OnTriangleDrawn.push_back(std::move(methode)); }
     void AddTriangleErasedObserver(StatusUpdateTriangleErased methode) { OnTriangleErased.push_back(std::move(methode)); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "app/DrawingScreen.h"
 #include "canvas/DessinController.h"
@@ -41,6 +42,8 @@ public:
         Screen::height = pHeight;
         Screen::dpi = pDpi;
         Input::Reset();
+        // The account, with its music setting, comes from this test's own data folder.
+        AccountManager::ResetForTests();
         platform.Device().handheld = pHandheld;
         // Well after the app's start, as a drawing usually is.
         platform.Clock().Advance(pAppTime);
@@ -52,6 +55,7 @@ public:
     }
 
     ~CanvasTestScene() {
+        AccountManager::ResetForTests();
         GoogleAnalyticsSingleton::Instance().SetListener(nullptr);
         Input::Reset();
     }

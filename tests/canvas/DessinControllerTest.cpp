@@ -5,6 +5,7 @@
 #include <set>
 
 #include "CanvasTestScene.h"
+#include "account/AccountManager.h"
 #include "canvas/GouachePalette.h"
 #include "canvas/SaveButtonAnimator.h"
 #include "engine/SpriteRenderer.h"
@@ -257,7 +258,7 @@ TEST(DessinController, AFingerLiftedOverAWidgetDoesNotStreakTheNextStroke) {
 TEST(DessinController, StartAndStopPostTheirSoundsAndStopAlwaysSwitchesTheFiveLayersOff) {
     for (bool music : {true, false}) {
         DrawingScene world;
-        world.dessinController->isMusicOn = [music] { return music; };
+        AccountManager::Instance().SetSound(music);
         world.dessinController->StopDrawing();
         world.Events().clear();
 
