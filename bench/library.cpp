@@ -2,6 +2,8 @@
 //   HomeRows/200        rebuilding both rows with 200 free drawings (a
 //                       thumbnail rendered per record, as every rebuild does)
 //   Thumbnails/200      the rasteriser alone on the same 200 records at 180 px
+//   SaveUserData/200    writing the user data file with those 200 drawings,
+//                       which every rebuild does once
 //   Export/240cells     a 240-cell drawing made into the 2048 px picture and
 //                       encoded as JPEG (what the export does before the saver)
 //   Rasterise/240cells  the rasteriser alone at 2048 px
@@ -87,6 +89,16 @@ void Thumbnails(benchmark::State& pState) {
     pState.SetItemsProcessed(pState.iterations() * pState.range(0));
 }
 BENCHMARK(Thumbnails)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void SaveUserData(benchmark::State& pState) {
+    Quiet quiet;
+    HeadlessPlatform platform;
+    AccountManager::ResetForTests();
+    AccountManager::Instance().CurrentKid()->state->LibertyList = Drawings(static_cast<int>(pState.range(0)));
+    for (auto _ : pState) AccountManager::Instance().SaveUserData();
+    AccountManager::ResetForTests();
+}
+BENCHMARK(SaveUserData)->Arg(200)->Unit(benchmark::kMillisecond);
 
 const std::string& Drawing240() {
     static const std::string record = [] {

@@ -1,6 +1,7 @@
 #include "app/HomeScreen.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "app/LibraryLook.h"
@@ -37,14 +38,14 @@ Object& AddRowItem(Object& pRow, const std::string& pName) {
     return AddUi(pRow, pName, RectTransform{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, kItemSize});
 }
 
-DrawingItem& BuildDrawingItem(Object& pRow) {
+DrawingItem& BuildDrawingItem(Object& pRow, const std::optional<AudioClip>& pTapSound) {
     Object& object = AddRowItem(pRow, "DrawingItem");
     Image& card = AddRounded(object, kFrame, 40);
     DrawingItem& item = object.AddComponent<DrawingItem>();
     item.targetImage = &card;
     item.originalColor = kFrame;
     item.imgDrawing = &AddRoundedPicture(object, "imgDrawing", {kItemSize.x - 40, kItemSize.y - 40}, kFrame);
-    item.buttonAudio = SoundManager::Load("Sounds/ThumbnailTap");
+    item.buttonAudio = pTapSound;
     return item;
 }
 
@@ -202,7 +203,9 @@ MenuAccueuil& BuildHomeScreen(Object& pCanvasObject) {
     const Row tuto = BuildRow(screen, "Tuto", -400, fitting, kShelf, "Library/star");
     menu.LibertyContentParent = free.content;
     menu.TutoContentParent = tuto.content;
-    menu.drawingItemTemplate = BuildDrawingItem;
+    // Loaded once: every rebuild makes a thumbnail per drawing.
+    const std::optional<AudioClip> tapSound = SoundManager::Load("Sounds/ThumbnailTap");
+    menu.drawingItemTemplate = [tapSound](Object& pRow) -> DrawingItem& { return BuildDrawingItem(pRow, tapSound); };
     menu.newDrawingButtonTemplate = [](Object& pRow) -> NewDrawingButton& {
         return BuildRowButton<NewDrawingButton>(pRow, "NewDrawingButton", kSun, "Library/plus");
     };
