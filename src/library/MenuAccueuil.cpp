@@ -13,6 +13,7 @@
 #include "library/ControllerMenu.h"
 #include "library/DrawingItem.h"
 #include "library/DrawingRecord.h"
+#include "library/MenuGestion.h"
 #include "library/NewDrawingButton.h"
 #include "library/NewTutoButton.h"
 #include "ui/MotionRandom.h"
@@ -61,6 +62,7 @@ void MenuAccueuil::Hide() {
 }
 
 void MenuAccueuil::RefreshDrawingList() {
+    const ManagedDrawing managed = RememberManagedDrawing();
     for (Object* row : {LibertyContentParent, TutoContentParent}) {
         if (!row) continue;
         for (const auto& child : row->Children()) child->Destroy();
@@ -73,6 +75,26 @@ void MenuAccueuil::RefreshDrawingList() {
     }
     AccountManager::Instance().SaveUserData();
     RefreshContext();
+    FindManagedDrawing(managed);
+}
+
+MenuAccueuil::ManagedDrawing MenuAccueuil::RememberManagedDrawing() const {
+    MenuGestion* manage = controllerMenu ? controllerMenu->menuGestion : nullptr;
+    DrawingItem* item = manage ? manage->CurrentDrawing() : nullptr;
+    if (!item) return {};
+    return {item->ChaineData(), item->GetObject().Parent()};
+}
+
+void MenuAccueuil::FindManagedDrawing(const ManagedDrawing& pManaged) {
+    if (!pManaged.row) return;
+    DrawingItem* found = nullptr;
+    for (DrawingItem* item : ItemsOf(*pManaged.row)) {
+        if (item->ChaineData() == pManaged.record) {
+            found = item;
+            break;
+        }
+    }
+    controllerMenu->menuGestion->SetCurrentDrawing(found);
 }
 
 void MenuAccueuil::AddRowsToList(Object& pRow, const std::vector<std::string>& pLstRecords, int& pCount) {

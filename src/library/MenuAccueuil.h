@@ -59,6 +59,15 @@ public:
     void Awake() override;
 
 private:
+    // The drawing the manage screen (or an edit) works on, found again among
+    // the rebuilt items so that it never points at a destroyed one.
+    struct ManagedDrawing {
+        std::string record;
+        Object* row = nullptr;
+    };
+    ManagedDrawing RememberManagedDrawing() const;
+    void FindManagedDrawing(const ManagedDrawing& pManaged);
+
     void ShowSeasonalLogo();
     void AddRowsToList(Object& pRow, const std::vector<std::string>& pLstRecords, int& pCount);
     void RefreshContext();

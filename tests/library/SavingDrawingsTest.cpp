@@ -138,3 +138,18 @@ TEST_F(MainSceneTest, TheBackKeyLeavesADrawingLikeTheButton) {
     EXPECT_TRUE(Home().GetObject().ActiveSelf());
     ExpectFileMatchesScreen();
 }
+
+TEST_F(MainSceneTest, AnEditSurvivesARebuildOfTheRows) {
+    GivenDrawings({Record48(0, 5), Record48(0, 6)});
+    Start();
+    EditFreeDrawing(1);
+    // A kid update from elsewhere rebuilds the rows meanwhile.
+    Home().RefreshDrawingList();
+    Frames(2);
+    ASSERT_NE(Manage().CurrentDrawing(), nullptr);
+    EXPECT_EQ(Manage().CurrentDrawing()->ChaineData(), Record48(0, 6));
+    Controller().Back();
+    Frames(1);
+    EXPECT_EQ(FreeRow(), (Records{Record48(1, 6), Record48(0, 5)}));
+    ExpectFileMatchesScreen();
+}
