@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <locale>
+#include <random>
 #include <sstream>
 
 #include "CanvasTestScene.h"
@@ -409,4 +410,41 @@ TEST(Grille, TheGridFindsTheTriangleThatTheHitShapesFind) {
     EXPECT_GT(inside, 4000);
     grille.GetObject().SetActive(false);
     EXPECT_EQ(world.grilleController->TriangleAtWorld(grille.GetObject().TransformPoint({0.1f, 0.1f})), nullptr);
+}
+
+TEST(Grille, DamagedGridStringsNeverBreakTheReader) {
+    GridScene world;
+    Grille& small = world.Add(3, 2);
+    Grille& other = world.Add(2, 2);
+    world.Start();
+    for (int i = 0; i < small.Count(); ++i) small.GetTriangleAt(i).SetColor(Color(i / 12.0f, 0.5f, 0.00002f * i), false);
+    const std::string valid = small.ToString();
+
+    std::mt19937 random(20240611);
+    const std::string alphabet = "|,.-+eE0123456789 x";
+    auto pick = [&](std::size_t pCount) { return std::uniform_int_distribution<std::size_t>(0, pCount - 1)(random); };
+    LogCapture quiet;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = valid;
+        for (int edits = 1 + static_cast<int>(pick(3)); edits > 0 && !text.empty(); --edits) {
+            const std::size_t at = pick(text.size());
+            switch (pick(4)) {
+            case 0: text.erase(at, 1 + pick(4)); break;
+            case 1: text.insert(at, 1, alphabet[pick(alphabet.size())]); break;
+            case 2: text[at] = alphabet[pick(alphabet.size())]; break;
+            default: text.resize(at); break;
+            }
+        }
+        world.grilleController->ShowGrille(other);
+        std::string error;
+        if (world.grilleController->ShowGrille(text, &error)) {
+            // A damaged string that still reads is a complete grid string of one of the grids.
+            Grille* shown = world.grilleController->LastUsedGrille();
+            ASSERT_TRUE(shown == &small || shown == &other) << text;
+            EXPECT_EQ(FieldCount(text), 2 + shown->Count()) << text;
+        } else {
+            EXPECT_FALSE(error.empty()) << text;
+            EXPECT_EQ(world.grilleController->LastUsedGrille(), &other) << text;
+        }
+    }
 }
