@@ -113,20 +113,23 @@ TEST(DessinController, GapsAreSampledEveryFifthOfAUnitRoundingHalvesToEven) {
 }
 
 TEST(DessinController, ATapPaintsOnReleaseAndAStillFingerPaintsNothing) {
-    DrawingScene world(true);
-    const Vector2 point = world.At(3, 4);
-    Triangle& triangle = world.TriangleAtScreen(point);
+    // Fingers paint on tablets and on desktops with a touch screen alike.
+    for (bool handheld : {true, false}) {
+        DrawingScene world(handheld);
+        const Vector2 point = world.At(3, 4);
+        Triangle& triangle = world.TriangleAtScreen(point);
 
-    Input::FeedFingerDown(0, point);
-    world.RunFor(0.5);
-    EXPECT_EQ(triangle.GetColor(), Color::White());
-    EXPECT_TRUE(world.lstDrawn.empty());
+        Input::FeedFingerDown(0, point);
+        world.RunFor(0.5);
+        EXPECT_EQ(triangle.GetColor(), Color::White()) << "handheld " << handheld;
+        EXPECT_TRUE(world.lstDrawn.empty());
 
-    Input::FeedFingerUp(0, point);
-    world.Frame();
-    EXPECT_EQ(triangle.GetColor(), kRed);
-    EXPECT_EQ(world.lstDrawn, std::vector<Triangle*>{&triangle});
-    EXPECT_EQ(world.dessinController->GetAtFingerId(0), nullptr);
+        Input::FeedFingerUp(0, point);
+        world.Frame();
+        EXPECT_EQ(triangle.GetColor(), kRed) << "handheld " << handheld;
+        EXPECT_EQ(world.lstDrawn, std::vector<Triangle*>{&triangle});
+        EXPECT_EQ(world.dessinController->GetAtFingerId(0), nullptr);
+    }
 }
 
 TEST(DessinController, AMouseClickPaintsInTheFrameOfThePress) {
