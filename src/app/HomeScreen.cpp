@@ -116,10 +116,11 @@ Object& AddLogoWord(Object& pLogo, const Color& pColor) {
     return word;
 }
 
-void AddDots(Object& pLogo, const std::string& pName, const std::vector<Color>& pColors, float pY, float pSize, Image::Shape pShape) {
+// A row of round decorations under the name; eggs are a little taller than wide.
+void AddDots(Object& pLogo, const std::string& pName, const std::vector<Color>& pColors, float pY, float pSize, bool pEggs = false) {
     const float step = 1000.0f / static_cast<float>(pColors.size());
     for (std::size_t i = 0; i < pColors.size(); ++i) {
-        Object& dot = AddAt(pLogo, pName, {0.5f, 0.5f}, {pSize, pShape == Image::Shape::Ellipse ? pSize * 1.25f : pSize},
+        Object& dot = AddAt(pLogo, pName, {0.5f, 0.5f}, {pSize, pEggs ? pSize * 1.25f : pSize},
                             {-500 + step * (static_cast<float>(i) + 0.5f), pY, 0});
         Image& image = dot.AddComponent<Image>();
         image.shape = Image::Shape::Ellipse;
@@ -155,27 +156,26 @@ void AddEasterAnimations(Object& pLogo) {
 void BuildLogos(Object& pScreen, MenuAccueuil& pMenu) {
     Object& normal = AddLogo(pScreen, "logoNormal");
     AddLogoWord(normal, kInk);
-    AddDots(normal, "imgPaintDrop", {std::begin(kPaint), std::end(kPaint)}, -150, 54, Image::Shape::Rectangle);
+    AddDots(normal, "imgPaintDrop", {std::begin(kPaint), std::end(kPaint)}, -150, 54);
     pMenu.logoNormal = &normal;
 
     Object& noel = AddLogo(pScreen, "logoNoel");
     AddLogoWord(noel, Color::FromBytes(0xD6, 0x28, 0x28));
-    AddDots(noel, "imgSnow", std::vector<Color>(7, Color::White()), 150, 40, Image::Shape::Rectangle);
-    AddDots(noel, "imgBauble", {Color::FromBytes(0xD6, 0x28, 0x28), Color::FromBytes(0x2E, 0x9E, 0x5B), Color::FromBytes(0xFF, 0xD9, 0x3D)}, -150, 60,
-            Image::Shape::Rectangle);
+    AddDots(noel, "imgSnow", std::vector<Color>(7, kSea), 150, 40);
+    AddDots(noel, "imgBauble", {Color::FromBytes(0xD6, 0x28, 0x28), Color::FromBytes(0x2E, 0x9E, 0x5B), Color::FromBytes(0xFF, 0xD9, 0x3D)}, -150, 60);
     pMenu.logoNoel = &noel;
 
     Object& easter = AddLogo(pScreen, "logoEaster");
     AddLogoWord(easter, Color::FromBytes(0x9B, 0x6B, 0xD9));
     AddDots(easter, "imgEgg", {Color::FromBytes(0xF2, 0x8B, 0xB0), Color::FromBytes(0xA8, 0xE0, 0x63), Color::FromBytes(0x8E, 0xC9, 0xF5),
                                Color::FromBytes(0xFF, 0xD9, 0x3D), Color::FromBytes(0xC3, 0xA6, 0xF2)},
-            -150, 60, Image::Shape::Ellipse);
+            -150, 60, true);
     AddEasterAnimations(easter);
     pMenu.logoEaster = &easter;
 
     Object& halloween = AddLogo(pScreen, "logoHalloween");
     AddLogoWord(halloween, Color::FromBytes(0xF2, 0x7A, 0x1A));
-    AddDots(halloween, "imgPumpkin", std::vector<Color>(3, Color::FromBytes(0xF2, 0x7A, 0x1A)), -150, 70, Image::Shape::Rectangle);
+    AddDots(halloween, "imgPumpkin", std::vector<Color>(3, Color::FromBytes(0xF2, 0x7A, 0x1A)), -150, 70);
     pMenu.logoHalloween = &halloween;
 }
 

@@ -13,7 +13,6 @@ class Image;
 namespace LibraryLook {
 inline const Color kSky = Color::FromBytes(0xFF, 0xF4, 0xD9);
 inline const Color kShelf = Color::FromBytes(0xFF, 0xFF, 0xFF, 0x8C);
-inline const Color kCard = Color::White();
 // Around a picture, so that its white triangles stand out from the frame.
 inline const Color kFrame = Color::FromBytes(0xF1, 0xE4, 0xC9);
 inline const Color kInk = Color::FromBytes(0x5B, 0x3F, 0x99);
