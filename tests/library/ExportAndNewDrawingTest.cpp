@@ -151,3 +151,19 @@ TEST_F(MainSceneTest, OrdinaryScreensGetTheOtherSetOfSizes) {
     EXPECT_FALSE(menu._iPhoneXButtons->ActiveSelf());
     EXPECT_EQ(menu.defaultItem->GetObject().Parent(), menu._normalButtons);
 }
+
+TEST_F(MainSceneTest, AFailedGalleryWriteIsLoggedAndTheExportEnds) {
+    GivenDrawings({Record48(0, 12)});
+    std::ofstream(platform.GalleryFolder()) << "a file where the gallery folder should be";
+    Start();
+    MenuAccueuil::ItemsOf(*Home().LibertyContentParent).at(0)->OnClick();
+    Frames(2);
+    LogCapture log;
+    Manage().ScreenCapture();
+    Wait(2.0);
+    EXPECT_TRUE(log.Contains("Gallery: cannot make the folder"));
+    EXPECT_TRUE(platform.Gallery().lstSaved.empty());
+    EXPECT_FALSE(Manage().inScreenCaptureAnimation);
+    EXPECT_FALSE(Manage()._rayBlocker->ActiveSelf());
+    EXPECT_EQ(FreeRow(), std::vector<std::string>{Record48(0, 12)});
+}
