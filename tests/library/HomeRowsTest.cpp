@@ -5,6 +5,7 @@
 #include "library/DrawingRecord.h"
 #include "library/NewDrawingButton.h"
 #include "library/NewTutoButton.h"
+#include "tutorials/MenuTutorials.h"
 #include "ui/TriggerAnimator.h"
 
 using Records = std::vector<std::string>;
@@ -130,4 +131,21 @@ TEST_F(HomeRowsTest, TheEasterLogoDancesEachTimeHomeShows) {
     for (const std::string& trigger : triggers) {
         EXPECT_TRUE(trigger == "AnimPaque0" || trigger == "AnimPaque1" || trigger == "AnimPaque2") << trigger;
     }
+}
+
+TEST_F(HomeRowsTest, TheRowButtonsOpenTheirScreensWithAClick) {
+    Start();
+    platform.Music().lstEvents.clear();
+    Tap(*Home().LibertyContentParent->GetChild(0));
+    EXPECT_TRUE(Controller().menuNouveau->GetObject().ActiveSelf());
+    EXPECT_FALSE(Home().GetObject().ActiveSelf());
+    EXPECT_FALSE(Home().panDashboard->ActiveSelf());
+    EXPECT_EQ(platform.Music().lstEvents, std::vector<std::string>{"UI_Clic"});
+    Controller().Back();
+    Frames(1);
+    EXPECT_TRUE(Home().panDashboard->ActiveSelf());
+
+    Tap(*Home().TutoContentParent->GetChild(0));
+    EXPECT_TRUE(Controller().menuTutorials->GetObject().ActiveSelf());
+    EXPECT_TRUE(Controller().btnBack->ActiveSelf());
 }
