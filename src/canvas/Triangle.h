@@ -30,6 +30,7 @@ public:
     void SetTriangleIndex(int pIndex) { triangleIndex = pIndex; }
 
     void SetIsEnabled(bool pIsEnabled);
+    bool IsTriangleEnabled() const { return isEnabled; }
 
     void Awake() override;
 
