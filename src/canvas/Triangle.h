@@ -31,6 +31,7 @@ public:
 
     void SetIsEnabled(bool pIsEnabled);
     bool IsTriangleEnabled() const { return isEnabled; }
+    bool IsTriangleEnabled() const { return isEnabled; }
 
     void Awake() override;
 
