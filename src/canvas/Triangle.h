@@ -31,7 +31,6 @@ public:
 
     void SetIsEnabled(bool pIsEnabled);
     bool IsTriangleEnabled() const { return isEnabled; }
-    bool IsTriangleEnabled() const { return isEnabled; }
 
     void Awake() override;
 
