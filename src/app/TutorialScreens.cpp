@@ -26,6 +26,8 @@ constexpr float kRowHeight = 340.0f;
 constexpr float kTileSize = 260.0f;
 constexpr float kIconSize = 236.0f;
 constexpr float kRowMargin = 60.0f;
+// The rows start right of the back button, which stays in the top-left corner.
+constexpr float kBackButtonRoom = 180.0f;
 // The vertical content: categories start at 1760 above its bottom and take
 // one row each; taller than the screen, it scrolls.
 constexpr float kCategoriesHeight = 1800.0f;
@@ -79,13 +81,15 @@ ListCategoryTutorial& AddCategory(Object& pParent, const TutorialCategory& pCate
     category.seasonSpring = pCategory.seasonSpring;
     category.androidOnly = pCategory.androidOnly;
 
-    Object& strip = AddUi(row, "imgStrip", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * kRowMargin, -30}});
+    const float inset = 2 * kRowMargin + kBackButtonRoom;
+    const Vector3 shift{kBackButtonRoom * 0.5f, 0, 0};
+    Object& strip = AddUi(row, "imgStrip", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-inset, -30}}, shift);
     Image& stripImage = strip.AddComponent<Image>();
     stripImage.color = pStripColor;
     stripImage.cornerRadius = 60.0f;
     stripImage.raycastTarget = false;
 
-    Object& viewport = AddUi(row, "scrRow", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * kRowMargin - 40, -30}});
+    Object& viewport = AddUi(row, "scrRow", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-inset - 40, -30}}, shift);
     viewport.AddComponent<Image>().color = Color::Clear();
     ScrollView& scroll = viewport.AddComponent<ScrollView>();
     scroll.vertical = false;
