@@ -2,8 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include <cstring>
-
 #include "account/XmlForm.h"
 #include "services/TranslationManager.h"
 
@@ -69,40 +67,28 @@ std::shared_ptr<KidData> KidData::ReadXml(pugi::xml_node pElement) {
     if (pugi::xml_attribute attribute = pElement.attribute("id")) kid->id = attribute.value();
 
     std::optional<KidFlagUpdate> flagUpdate;
-    bool seenFirstname = false, seenPicture = false, seenPictureName = false, seenGender = false, seenPictureData = false,
-         seenFlagSend = false, seenState = false, seenFlagUpdate = false;
-    for (pugi::xml_node child : pElement.children()) {
-        if (child.type() != pugi::node_element) continue;
-        const char* name = child.name();
-        if (!seenFirstname && std::strcmp(name, "Firstname") == 0) {
-            seenFirstname = true;
-            kid->firstname = XmlForm::ReadString(child);
-        } else if (!seenPicture && std::strcmp(name, "Picture") == 0) {
-            seenPicture = true;
-            kid->pictureUrl = XmlForm::ReadString(child);
-        } else if (!seenPictureName && std::strcmp(name, "PictureName") == 0) {
-            seenPictureName = true;
-            kid->pictureName = XmlForm::ReadString(child);
-        } else if (!seenGender && std::strcmp(name, "Gender") == 0) {
-            seenGender = true;
-            kid->gender = XmlForm::ReadString(child);
-        } else if (!seenPictureData && std::strcmp(name, "pictureData") == 0) {
-            seenPictureData = true;
-            kid->pictureData = XmlForm::ReadString(child);
-        } else if (!seenFlagSend && std::strcmp(name, "flagSend") == 0) {
-            seenFlagSend = true;
-            const auto value = ParseKidFlagSend(XmlForm::TrimmedValue(child));
+    XmlForm::ForEachFirstChild(pElement, [&kid, &flagUpdate](std::string_view pName, pugi::xml_node pChild) {
+        if (pName == "Firstname") {
+            kid->firstname = XmlForm::ReadString(pChild);
+        } else if (pName == "Picture") {
+            kid->pictureUrl = XmlForm::ReadString(pChild);
+        } else if (pName == "PictureName") {
+            kid->pictureName = XmlForm::ReadString(pChild);
+        } else if (pName == "Gender") {
+            kid->gender = XmlForm::ReadString(pChild);
+        } else if (pName == "pictureData") {
+            kid->pictureData = XmlForm::ReadString(pChild);
+        } else if (pName == "flagSend") {
+            const auto value = ParseKidFlagSend(XmlForm::TrimmedValue(pChild));
             if (!value) throw XmlFormError("bad value in <flagSend>");
             kid->flagSend = *value;
-        } else if (!seenState && std::strcmp(name, "state") == 0) {
-            seenState = true;
-            kid->state = XmlForm::IsNil(child) ? nullptr : KidState::ReadXml(child);
-        } else if (!seenFlagUpdate && std::strcmp(name, "FlagUpdate") == 0) {
-            seenFlagUpdate = true;
-            flagUpdate = ParseKidFlagUpdate(XmlForm::TrimmedValue(child));
+        } else if (pName == "state") {
+            kid->state = XmlForm::IsNil(pChild) ? nullptr : KidState::ReadXml(pChild);
+        } else if (pName == "FlagUpdate") {
+            flagUpdate = ParseKidFlagUpdate(XmlForm::TrimmedValue(pChild));
             if (!flagUpdate) throw XmlFormError("bad value in <FlagUpdate>");
         }
-    }
+    });
     // Through the setter, after the send flag and the state: a kid that still
     // has something to send comes back unsent, stamped with the load time.
     if (flagUpdate) kid->SetFlagUpdate(*flagUpdate);

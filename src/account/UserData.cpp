@@ -1,7 +1,6 @@
 #include "account/UserData.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "account/AppSettings.h"
 #include "account/XmlForm.h"
@@ -51,43 +50,34 @@ void UserData::WriteXml(pugi::xml_node pRoot) const {
 
 std::shared_ptr<UserData> UserData::ReadXml(pugi::xml_node pRoot) {
     auto user = std::make_shared<UserData>();
-    // The first element of each name counts; repeats are ignored like unknown ones.
-    std::vector<std::string> seen;
-    auto first = [&seen](const char* pName) {
-        if (std::find(seen.begin(), seen.end(), pName) != seen.end()) return false;
-        seen.emplace_back(pName);
-        return true;
-    };
-    for (pugi::xml_node child : pRoot.children()) {
-        if (child.type() != pugi::node_element) continue;
-        const std::string name = child.name();
-        if (name == "Email" && first("Email")) {
-            user->email = XmlForm::ReadString(child);
-        } else if (name == "Token" && first("Token")) {
-            user->token = XmlForm::ReadString(child);
-        } else if (name == "Language" && first("Language")) {
-            user->currentLanguage = XmlForm::ReadString(child);
-        } else if (name == "Sound" && first("Sound")) {
-            user->sound = XmlForm::ReadBool(child);
-        } else if (name == "IntroWasPlayed" && first("IntroWasPlayed")) {
-            user->introWasPlayed = XmlForm::ReadBool(child);
-        } else if (name == "currentKid" && first("currentKid")) {
-            user->currentKid = ReadKid(child);
-        } else if (name == "Kids" && first("Kids")) {
-            for (pugi::xml_node item : child.children("Kid")) {
+    XmlForm::ForEachFirstChild(pRoot, [&user](std::string_view pName, pugi::xml_node pChild) {
+        if (pName == "Email") {
+            user->email = XmlForm::ReadString(pChild);
+        } else if (pName == "Token") {
+            user->token = XmlForm::ReadString(pChild);
+        } else if (pName == "Language") {
+            user->currentLanguage = XmlForm::ReadString(pChild);
+        } else if (pName == "Sound") {
+            user->sound = XmlForm::ReadBool(pChild);
+        } else if (pName == "IntroWasPlayed") {
+            user->introWasPlayed = XmlForm::ReadBool(pChild);
+        } else if (pName == "currentKid") {
+            user->currentKid = ReadKid(pChild);
+        } else if (pName == "Kids") {
+            for (pugi::xml_node item : pChild.children("Kid")) {
                 if (auto kid = ReadKid(item)) user->kids.push_back(std::move(kid));
             }
-        } else if (name == "GuestKid" && first("GuestKid")) {
-            user->guestKid = ReadKid(child);
-        } else if (name == "LaunchCount" && first("LaunchCount")) {
-            user->launchCount = XmlForm::ReadInt32(child);
-        } else if (name == "NbTimesEnteredDashboard" && first("NbTimesEnteredDashboard")) {
-            user->nbTimesEnteredDashboard = XmlForm::ReadInt32(child);
-        } else if (name == "UseBritishAccent" && first("UseBritishAccent")) {
-            user->useBritishAccent = XmlForm::ReadInt32(child);
-        } else if (name == "AddedWords" && first("AddedWords")) {
-            if (!XmlForm::IsNil(child)) user->addedWords = XmlForm::ReadStringList(child);
+        } else if (pName == "GuestKid") {
+            user->guestKid = ReadKid(pChild);
+        } else if (pName == "LaunchCount") {
+            user->launchCount = XmlForm::ReadInt32(pChild);
+        } else if (pName == "NbTimesEnteredDashboard") {
+            user->nbTimesEnteredDashboard = XmlForm::ReadInt32(pChild);
+        } else if (pName == "UseBritishAccent") {
+            user->useBritishAccent = XmlForm::ReadInt32(pChild);
+        } else if (pName == "AddedWords") {
+            if (!XmlForm::IsNil(pChild)) user->addedWords = XmlForm::ReadStringList(pChild);
         }
-    }
+    });
     return user;
 }

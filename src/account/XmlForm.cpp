@@ -1,5 +1,6 @@
 #include "account/XmlForm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -152,4 +153,16 @@ std::vector<std::string> XmlForm::ReadStringList(pugi::xml_node pElement, const 
     std::vector<std::string> items;
     for (pugi::xml_node child : pElement.children(pItemName)) items.push_back(ReadString(child).value_or(""));
     return items;
+}
+
+void XmlForm::ForEachFirstChild(pugi::xml_node pParent,
+                                const std::function<void(std::string_view, pugi::xml_node)>& pRead) {
+    std::vector<std::string_view> seen;
+    for (pugi::xml_node child : pParent.children()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string_view name = child.name();
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        pRead(name, child);
+    }
 }

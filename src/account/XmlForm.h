@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -65,4 +66,8 @@ public:
     static std::vector<std::string> ReadStringList(pugi::xml_node pElement, const char* pItemName = "string");
     // The value text with the blanks XML allows around it removed.
     static std::string TrimmedValue(pugi::xml_node pElement);
+    // Calls pRead with the name and element of each child element whose name has
+    // not come before, in document order: repeats are skipped.
+    static void ForEachFirstChild(pugi::xml_node pParent,
+                                  const std::function<void(std::string_view, pugi::xml_node)>& pRead);
 };
