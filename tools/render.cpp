@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas/GridTextureRenderer.h"
+#include "engine/Strings.h"
 #include "platform/sdl/PictureEncoder.h"
 
 namespace {
@@ -73,12 +74,6 @@ struct Fault {
     int status;
     std::string message;
 };
-
-std::string_view Trim(std::string_view pText) {
-    const auto first = pText.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return pText.substr(first, pText.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 bool ReadWholeNumber(std::string_view pText, int& pValue) {
     const char* end = pText.data() + pText.size();
@@ -172,7 +167,7 @@ std::optional<Fault> ReadDrawing(std::string_view pDrawing, GridTextureRenderer:
     if (isRecord) {
         const auto bar = pDrawing.find('|');
         int editCount = 0;
-        if (bar == std::string_view::npos || !ReadWholeNumber(Trim(pDrawing.substr(0, bar)), editCount) || editCount < 0) {
+        if (bar == std::string_view::npos || !ReadWholeNumber(Strings::Trim(pDrawing.substr(0, bar)), editCount) || editCount < 0) {
             return Fault{ExitFailed, "not a drawing record: the edit count before the first \"|\" is not a whole number "
                                      "of 0 or more (a grid string has an even number of fields)"};
         }
@@ -207,7 +202,7 @@ std::optional<Fault> Render(const Options& pOptions) {
     std::string text;
     if (auto fault = ReadDrawingText(pOptions, text)) return fault;
     GridTextureRenderer::GridColors grid;
-    if (auto fault = ReadDrawing(Trim(text), grid)) return fault;
+    if (auto fault = ReadDrawing(Strings::Trim(text), grid)) return fault;
     std::string error;
     const auto picture = GridTextureRenderer::CreateTexture(grid, pOptions.height, error);
     if (!picture) return Fault{ExitFailed, "no picture: " + error};

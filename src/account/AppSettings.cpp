@@ -13,6 +13,7 @@
 
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Strings.h"
 #include "engine/Time.h"
 
 namespace fs = std::filesystem;
@@ -30,13 +31,6 @@ constexpr std::array<std::pair<SystemLanguage, const char*>, 20> kLanguageCodes{
     {SystemLanguage::Swedish, "se"},    {SystemLanguage::Thai, "th"},      {SystemLanguage::Vietnamese, "vn"},
     {SystemLanguage::Indonesian, "id"}, {SystemLanguage::Danish, "dk"},
 }};
-
-std::string Trim(const std::string& pText) {
-    const auto first = pText.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = pText.find_last_not_of(" \t\r\n");
-    return pText.substr(first, last - first + 1);
-}
 
 std::optional<std::string> Environment(const std::string& pName) {
     const char* value = std::getenv(pName.c_str());
@@ -74,7 +68,7 @@ std::string EnvironmentNameOf(const std::string& pKey) {
 }
 
 std::optional<std::string> Lookup(const DeploymentSettings& pSettings, const std::string& pKey) {
-    if (auto value = Environment(EnvironmentNameOf(pKey))) return Trim(*value);
+    if (auto value = Environment(EnvironmentNameOf(pKey))) return std::string(Strings::Trim(*value));
     const auto found = pSettings.fileValues.find(pKey);
     if (found != pSettings.fileValues.end() && !found->second.empty()) return found->second;
     return std::nullopt;
@@ -98,11 +92,12 @@ DeploymentSettings Load() {
         std::ifstream in(folder / "tessary.conf");
         std::string line;
         while (std::getline(in, line)) {
-            line = Trim(line);
-            if (line.empty() || line[0] == '#') continue;
-            const auto separator = line.find('=');
-            if (separator == std::string::npos) continue;
-            settings.fileValues[Trim(line.substr(0, separator))] = Trim(line.substr(separator + 1));
+            const std::string_view entry = Strings::Trim(line);
+            if (entry.empty() || entry[0] == '#') continue;
+            const auto separator = entry.find('=');
+            if (separator == std::string_view::npos) continue;
+            settings.fileValues[std::string(Strings::Trim(entry.substr(0, separator)))] =
+                std::string(Strings::Trim(entry.substr(separator + 1)));
         }
     }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/Strings.h"
+
 namespace {
 
 // Days since 1970-01-01 of a civil date, and back (H. Hinnant's algorithms).
@@ -135,10 +137,9 @@ std::string DateTime::ToRoundTripString() const {
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view pText) {
-    const auto first = pText.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return std::nullopt;
-    const auto last = pText.find_last_not_of(" \t\r\n");
-    Reader in{pText.substr(first, last - first + 1)};
+    const std::string_view text = Strings::Trim(pText);
+    if (text.empty()) return std::nullopt;
+    Reader in{text};
 
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     std::int64_t fraction = 0;

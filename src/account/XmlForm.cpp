@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/Strings.h"
+
 namespace {
 
 struct StringWriter : pugi::xml_writer {
@@ -21,13 +23,6 @@ std::string Save(const pugi::xml_document& pDocument, unsigned pFlags, pugi::xml
         writer.out.resize(writer.out.size() - pFinalBreak.size());
     }
     return std::move(writer.out);
-}
-
-std::string_view Trim(std::string_view pText) {
-    const auto first = pText.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = pText.find_last_not_of(" \t\r\n");
-    return pText.substr(first, last - first + 1);
 }
 
 std::int64_t ReadInteger(pugi::xml_node pElement, std::int64_t pMin, std::int64_t pMax) {
@@ -107,7 +102,7 @@ bool XmlForm::IsNil(pugi::xml_node pElement) {
     for (pugi::xml_attribute attribute : pElement.attributes()) {
         const std::string_view name = attribute.name();
         if (name == "nil" || (name.size() > 4 && name.substr(name.size() - 4) == ":nil")) {
-            const std::string_view value = Trim(attribute.value());
+            const std::string_view value = Strings::Trim(attribute.value());
             return value == "true" || value == "1";
         }
     }
@@ -125,7 +120,7 @@ std::optional<std::string> XmlForm::ReadString(pugi::xml_node pElement) {
 
 std::string XmlForm::TrimmedValue(pugi::xml_node pElement) {
     const auto text = ReadString(pElement);
-    return text ? std::string(Trim(*text)) : std::string();
+    return text ? std::string(Strings::Trim(*text)) : std::string();
 }
 
 bool XmlForm::ReadBool(pugi::xml_node pElement) {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/Log.h"
+#include "engine/Strings.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ constexpr int MaxGridSide = 1024;
 // copies as three 16-byte blocks.
 constexpr int PatternPixels = 16;
 constexpr int PatternBytes = PatternPixels * 3;
-
-std::string_view Trim(std::string_view pText) {
-    const auto first = pText.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = pText.find_last_not_of(" \t\r\n");
-    return pText.substr(first, last - first + 1);
-}
 
 // Splits off the text before the next separator; pRest keeps what follows it.
 std::string_view TakeField(std::string_view& pRest, char pSeparator) {
@@ -43,7 +37,7 @@ std::string Quote(std::string_view pText) {
 }
 
 bool ReadWholeNumber(std::string_view pText, int& pValue) {
-    pText = Trim(pText);
+    pText = Strings::Trim(pText);
     const char* end = pText.data() + pText.size();
     const auto [stop, fault] = std::from_chars(pText.data(), end, pValue);
     return !pText.empty() && fault == std::errc() && stop == end;
@@ -51,7 +45,7 @@ bool ReadWholeNumber(std::string_view pText, int& pValue) {
 
 // from_chars reads "." whatever the locale, in plain and exponent forms.
 bool ReadComponent(std::string_view pText, float& pValue) {
-    pText = Trim(pText);
+    pText = Strings::Trim(pText);
     const char* end = pText.data() + pText.size();
     const auto [stop, fault] = std::from_chars(pText.data(), end, pValue, std::chars_format::general);
     return !pText.empty() && fault == std::errc() && stop == end && std::isfinite(pValue);
