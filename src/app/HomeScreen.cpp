@@ -44,7 +44,7 @@ DrawingItem& BuildDrawingItem(Object& pRow, const std::optional<AudioClip>& pTap
     DrawingItem& item = object.AddComponent<DrawingItem>();
     item.targetImage = &card;
     item.originalColor = kFrame;
-    item.imgDrawing = &AddRoundedPicture(object, "imgDrawing", {kItemSize.x - 40, kItemSize.y - 40}, kFrame);
+    item.imgDrawing = &AddMattedPicture(object, "imgDrawing", {kItemSize.x - 40, kItemSize.y - 40}, 24);
     item.buttonAudio = pTapSound;
     return item;
 }

@@ -1,14 +1,13 @@
 #include "app/LibraryLook.h"
 
-#include <algorithm>
-
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "ui/AspectFitter.h"
 
 namespace LibraryLook {
 namespace {
-constexpr float kCornerBleed = 3.0f;
+// A corner of the picture at this share of the radius from both edges lies inside the curve (above 1 - 1/sqrt 2).
+constexpr float kPictureInsetShare = 0.4f;
 }  // namespace
 
 Object& AddUi(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition) {
@@ -49,28 +48,18 @@ Button& AddIconButton(Object& pParent, const std::string& pName, const std::stri
     return button;
 }
 
-Image& AddRoundedPicture(Object& pParent, const std::string& pName, Vector2 pMaxSize, const Color& pCardColor) {
-    Object& object = AddAt(pParent, pName, {0.5f, 0.5f}, pMaxSize);
+Image& AddMattedPicture(Object& pParent, const std::string& pName, Vector2 pMaxSize, float pRadius) {
+    Object& mat = AddAt(pParent, "imgMat", {0.5f, 0.5f}, pMaxSize);
+    AddRounded(mat, kPaper, pRadius).raycastTarget = false;
+    const float inset = pRadius * kPictureInsetShare;
+    Object& object = AddUi(mat, pName, RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * inset, -2 * inset}});
     Image& picture = object.AddComponent<Image>();
     picture.raycastTarget = false;
-    AspectFitter& fitter = object.AddComponent<AspectFitter>();
+    // The mat may be a pixel off the picture's shape: the white margin absorbs it.
+    picture.preserveAspect = true;
+    AspectFitter& fitter = mat.AddComponent<AspectFitter>();
     fitter.maxSize = pMaxSize;
     fitter.image = &picture;
-    const float radius = std::min(pMaxSize.x, pMaxSize.y) * 0.09f;
-    const struct {
-        const char* name;
-        Vector2 anchor;
-    } corners[] = {{"tl", {0, 1}}, {"tr", {1, 1}}, {"bl", {0, 0}}, {"br", {1, 0}}};
-    for (const auto& corner : corners) {
-        // A little past the corner, so that no edge of the picture shows beyond the curve.
-        const Vector3 outward{(corner.anchor.x - 0.5f) * 2 * kCornerBleed, (corner.anchor.y - 0.5f) * 2 * kCornerBleed, 0};
-        Object& mask = AddUi(object, std::string("imgCorner_") + corner.name,
-                             RectTransform{corner.anchor, corner.anchor, corner.anchor, {radius + kCornerBleed, radius + kCornerBleed}}, outward);
-        Image& image = mask.AddComponent<Image>();
-        image.sprite = Sprite::FromResource(std::string("Library/corner_") + corner.name);
-        image.color = pCardColor;
-        image.raycastTarget = false;
-    }
     return picture;
 }
 }  // namespace LibraryLook

@@ -18,6 +18,8 @@ inline const Color kFrame = Color::FromBytes(0xF1, 0xE4, 0xC9);
 inline const Color kInk = Color::FromBytes(0x5B, 0x3F, 0x99);
 inline const Color kSun = Color::FromBytes(0xFF, 0xE9, 0xA8);
 inline const Color kSea = Color::FromBytes(0xCF, 0xE4, 0xFF);
+// Under a picture: the colour of its empty triangles, so the mat and the picture read as one sheet.
+inline const Color kPaper = Color::White();
 
 // A child with its rectangle and anchored position.
 Object& AddUi(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition = {});
@@ -30,6 +32,8 @@ Image& AddIcon(Object& pObject, const std::string& pResource);
 // A round picture button (the icon is the whole face).
 Button& AddIconButton(Object& pParent, const std::string& pName, const std::string& pIcon, Vector2 pAnchor, float pSize,
                       Vector3 pPosition = {});
-// A picture that keeps its shape within pMaxSize, with rounded corners in pCardColor.
-Image& AddRoundedPicture(Object& pParent, const std::string& pName, Vector2 pMaxSize, const Color& pCardColor);
+// A picture that keeps its shape within pMaxSize, on a white mat with rounded
+// corners of pRadius that hugs it; the picture sits far enough inside for the
+// mat's curves to pass outside its corners.
+Image& AddMattedPicture(Object& pParent, const std::string& pName, Vector2 pMaxSize, float pRadius);
 }  // namespace LibraryLook

@@ -17,14 +17,24 @@
 using namespace LibraryLook;
 
 namespace {
-constexpr float kPictureHeight = 1080;
 constexpr float kActionSize = 270;
-// The buttons' column at the right edge, and the room kept left of the picture for the back button.
-constexpr float kColumnWidth = 480;
-constexpr float kLeftMargin = 220;
+constexpr float kActionStep = 340;
+// The picture and the buttons' column make one group, centred on the screen
+// but clear of the back button at the top-left corner.
+constexpr float kBackRoom = 240;
+constexpr float kSideMargin = 110;
+constexpr float kTopMargin = 150;
+constexpr float kColumnGap = 130;
+constexpr float kFrameBorder = 30;
+constexpr float kFrameRadius = 70;
+// The widest free-drawing grid (8 x 6).
+constexpr float kWidestPictureShape = 4.0f / 3.0f;
 constexpr int kProgressMarks = 4;
-const Color kLoading = Color::FromBytes(0x5B, 0x3F, 0x99, 0xE6);
+// Opaque: the drawing under it would blur the camera and the marks.
+const Color kLoading = Color::FromBytes(0x5B, 0x3F, 0x99);
 const Color kMark = Color::FromBytes(0xFF, 0xD9, 0x3D);
+// Where the marks will appear, so that the child sees how far the picture has come.
+const Color kMarkTrack = Color::FromBytes(0x7E, 0x66, 0xB5);
 
 // The picture shrinks into the bin, then is put back once the screen has gone.
 void AddDeleteAnimation(Object& pFrame) {
@@ -40,16 +50,22 @@ void AddDeleteAnimation(Object& pFrame) {
     });
 }
 
+void AddDot(Object& pObject, const Color& pColor) {
+    Image& dot = pObject.AddComponent<Image>();
+    dot.shape = Image::Shape::Ellipse;
+    dot.color = pColor;
+    dot.raycastTarget = false;
+}
+
 void AddLoadingPanel(Object& pScreen, MenuGestion& pMenu) {
     Object& panel = AddAt(pScreen, "panLoading", {0.5f, 0.5f}, {760, 460});
     AddRounded(panel, kLoading, 80);
     AddIcon(AddAt(panel, "imgCamera", {0.5f, 0.5f}, {200, 200}, {0, 70, 0}), "Library/camera").raycastTarget = false;
     for (int i = 0; i < kProgressMarks; ++i) {
-        Object& mark = AddAt(panel, "imgProgress" + std::to_string(i), {0.5f, 0.5f}, {90, 90},
-                             {(static_cast<float>(i) - (kProgressMarks - 1) * 0.5f) * 130.0f, -110, 0});
-        Image& dot = mark.AddComponent<Image>();
-        dot.shape = Image::Shape::Ellipse;
-        dot.color = kMark;
+        const Vector3 position{(static_cast<float>(i) - (kProgressMarks - 1) * 0.5f) * 130.0f, -110, 0};
+        AddDot(AddAt(panel, "imgProgressTrack", {0.5f, 0.5f}, {90, 90}, position), kMarkTrack);
+        Object& mark = AddAt(panel, "imgProgress" + std::to_string(i), {0.5f, 0.5f}, {90, 90}, position);
+        AddDot(mark, kMark);
         pMenu.tabProgress.push_back(&mark);
     }
     panel.SetActive(false);
@@ -75,27 +91,31 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     MenuGestion& menu = screen.AddComponent<MenuGestion>();
     menu.screenCaptureAudio = SoundManager::Load("Sounds/CameraShutter");
 
-    // The picture takes the room between the back button and the buttons' column.
     const Canvas* canvas = RectLayout::CanvasOf(screen);
     const float width = canvas ? canvas->CanvasRect().width : 2048.0f;
-    const float room = width - kColumnWidth - kLeftMargin;
-    const Vector2 pictureSize{std::min(room - 100, kPictureHeight * 4 / 3), std::min(kPictureHeight, (room - 100) * 0.85f)};
-    Object& frame = AddAt(screen, "panPicture", {0, 0.5f}, {pictureSize.x + 60, pictureSize.y + 60}, {kLeftMargin + room * 0.5f, 0, 0});
-    AddRounded(frame, kFrame, 70).raycastTarget = false;
-    menu.imgDrawing = &AddRoundedPicture(frame, "imgDrawing", pictureSize, kFrame);
+    const float height = canvas ? canvas->CanvasRect().height : 1536.0f;
+    const float room = width - kBackRoom - kSideMargin - kColumnGap - kActionSize;
+    const float pictureHeight = std::min(height - 2 * (kTopMargin + kFrameBorder), room / kWidestPictureShape - 2 * kFrameBorder);
+    const Vector2 frameSize{pictureHeight * kWidestPictureShape + 2 * kFrameBorder, pictureHeight + 2 * kFrameBorder};
+    const float groupWidth = frameSize.x + kColumnGap + kActionSize;
+    const float groupLeft = std::max(kBackRoom, (width - groupWidth) * 0.5f);
+    Object& frame = AddAt(screen, "panPicture", {0, 0.5f}, frameSize, {groupLeft + frameSize.x * 0.5f, 0, 0});
+    AddRounded(frame, kFrame, kFrameRadius).raycastTarget = false;
+    const Vector2 matSize{frameSize.x - 2 * kFrameBorder, frameSize.y - 2 * kFrameBorder};
+    menu.imgDrawing = &AddMattedPicture(frame, "imgDrawing", matSize, kFrameRadius - kFrameBorder);
     // The frame hugs the picture's shape too.
     AspectFitter& hug = frame.AddComponent<AspectFitter>();
     hug.image = menu.imgDrawing;
-    hug.maxSize = {pictureSize.x + 60, pictureSize.y + 60};
+    hug.maxSize = frameSize;
     AddDeleteAnimation(frame);
     menu._animationController = frame.GetComponent<TriggerAnimator>();
 
-    const float column = -kColumnWidth * 0.5f;
-    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {1, 0.5f}, kActionSize, {column, 340, 0});
+    const float column = groupLeft + groupWidth - kActionSize * 0.5f;
+    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {0, 0.5f}, kActionSize, {column, kActionStep, 0});
     edit.AddListener([&menu] { menu.EditDrawing(); });
-    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {1, 0.5f}, kActionSize, {column, 0, 0});
+    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {0, 0.5f}, kActionSize, {column, 0, 0});
     share.AddListener([&menu] { menu.ScreenCapture(); });
-    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {1, 0.5f}, kActionSize, {column, -340, 0});
+    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {0, 0.5f}, kActionSize, {column, -kActionStep, 0});
     remove.AddListener([&menu] { menu.DeleteDrawing(); });
     menu.EditButton = &edit.GetObject();
     menu.DeleteButton = &remove.GetObject();

@@ -1,5 +1,7 @@
 #include "app/NewDrawingScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/LibraryLook.h"
@@ -7,11 +9,14 @@
 #include "canvas/GridTextureRenderer.h"
 #include "canvas/Grille.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/Toggle.h"
 #include "library/GridSizeItem.h"
 #include "library/MenuNouveau.h"
+#include "ui/AspectFitter.h"
 #include "ui/NewDrawingBaloonAnimation.h"
 #include "ui/ScrollBarGraphics.h"
 
@@ -19,36 +24,93 @@ using namespace LibraryLook;
 
 namespace {
 const Color kTile = Color::FromBytes(0xFF, 0xE9, 0xA8);
-const Color kChosen = Color::FromBytes(0xFF, 0xB6, 0x27);
-const Color kPreview[] = {Color::FromBytes(0xFF, 0xFF, 0xFF), Color::FromBytes(0xCF, 0xE4, 0xFF), Color::FromBytes(0xFF, 0xD6, 0xE4),
-                          Color::FromBytes(0xD9, 0xF2, 0xC9)};
+const Color kChosen = Color::FromBytes(0xFF, 0x9F, 0x1C);
+// Bright enough to count the triangles from across the room.
+const Color kPreview[] = {Color::FromBytes(0xFF, 0xFF, 0xFF), Color::FromBytes(0x7F, 0xC4, 0xFF), Color::FromBytes(0xFF, 0x8F, 0xB8),
+                          Color::FromBytes(0x9C, 0xDE, 0x5A)};
+// Every size choice draws its cells at the same size: bigger grids look bigger.
+constexpr float kCellSizeInColumn = 17;
+constexpr float kCellSizeInRow = 22;
+constexpr float kTilePadding = 26;
+constexpr float kTileGap = 36;
+constexpr float kColumnLeft = 190;
+constexpr float kRowBottom = 70;
+constexpr float kScreenMargin = 70;
+// The back button's corner, kept free on ordinary screens.
+constexpr float kBackRoom = 220;
+constexpr float kStagePadding = 60;
+constexpr float kPlaySize = 280;
+constexpr float kPlayGap = 50;
+// Pixels per cell of the pictures: the tiles and the start button draw them smaller.
+constexpr int kPictureCellPixels = 44;
+constexpr float kPictureCornerShare = 0.07f;
 
-// An empty grid of that size with its triangles softly tinted, so the child sees how fine it is.
-std::shared_ptr<Sprite> SizePicture(const Grille& pGrille, int pHeight) {
+// How much of the pixel at (pX, pY) lies inside a rectangle of pWidth x pHeight with corners of pRadius.
+float RoundedCoverage(int pX, int pY, int pWidth, int pHeight, float pRadius) {
+    const float x = static_cast<float>(pX) + 0.5f;
+    const float y = static_cast<float>(pY) + 0.5f;
+    const float dx = std::max({pRadius - x, x - (static_cast<float>(pWidth) - pRadius), 0.0f});
+    const float dy = std::max({pRadius - y, y - (static_cast<float>(pHeight) - pRadius), 0.0f});
+    return std::clamp(pRadius - std::hypot(dx, dy) + 0.5f, 0.0f, 1.0f);
+}
+
+// The picture made transparent outside rounded corners, so that it needs no mask.
+std::shared_ptr<Sprite> Rounded(const std::shared_ptr<Sprite>& pPicture) {
+    if (!pPicture || !pPicture->texture) return pPicture;
+    const Texture& source = *pPicture->texture;
+    const int width = source.Width();
+    const int height = source.Height();
+    const float radius = static_cast<float>(std::min(width, height)) * kPictureCornerShare;
+    auto rounded = std::make_shared<Texture>(width, height, true);
+    const std::uint8_t* from = source.Data();
+    std::uint8_t* to = rounded->Data();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x, from += source.Channels(), to += 4) {
+            std::copy(from, from + 3, to);
+            to[3] = static_cast<std::uint8_t>(std::lround(255.0f * RoundedCoverage(x, y, width, height, radius)));
+        }
+    }
+    rounded->Apply();
+    return Sprite::Create(rounded);
+}
+
+// An empty grid of that size with its triangles brightly tinted, so the child sees how fine it is.
+std::shared_ptr<Sprite> SizePicture(const Grille& pGrille) {
     std::vector<Color> colors;
     const int cells = pGrille.largeur * pGrille.hauteur;
     for (int i = 0; i < 2 * cells; ++i) colors.push_back(kPreview[(i + (i / (2 * pGrille.hauteur))) % 4]);
-    return GridTextureRenderer::GetSprite(GridString::Write(pGrille.largeur, pGrille.hauteur, colors), pHeight);
+    return Rounded(GridTextureRenderer::GetSprite(GridString::Write(pGrille.largeur, pGrille.hauteur, colors),
+                                                  pGrille.hauteur * kPictureCellPixels));
 }
 
-GridSizeItem& AddSizeChoice(Object& pSet, ToggleGroup& pGroup, Grille& pGrille, int pIndex, Vector2 pAnchor, Vector3 pPosition, float pSize) {
-    Object& object = AddAt(pSet, "GridSize" + std::to_string(pGrille.largeur) + "x" + std::to_string(pGrille.hauteur), pAnchor,
-                           {pSize, pSize}, pPosition);
-    Image& tile = AddRounded(object, kTile, pSize * 0.16f);
-    Object& check = AddStretched(object, "imgChosen");
-    Image& ring = AddRounded(check, kChosen, pSize * 0.16f);
+Vector2 TileSize(const Grille& pGrille, float pCellSize) {
+    return {static_cast<float>(pGrille.largeur) * pCellSize + 2 * kTilePadding, static_cast<float>(pGrille.hauteur) * pCellSize + 2 * kTilePadding};
+}
+
+// One size choice: a tile the size of its grid in a slot that catches taps around it too.
+GridSizeItem& AddSizeChoice(Object& pSet, ToggleGroup& pGroup, Grille& pGrille, const std::shared_ptr<Sprite>& pPicture, int pIndex,
+                            Vector2 pAnchor, Vector3 pPosition, Vector2 pSlot, Vector2 pTileSize) {
+    Object& object = AddAt(pSet, "GridSize" + std::to_string(pGrille.largeur) + "x" + std::to_string(pGrille.hauteur), pAnchor, pSlot,
+                           pPosition);
+    object.AddComponent<Image>().color = Color::Clear();
+    Object& tileObject = AddAt(object, "imgTile", {0.5f, 0.5f}, pTileSize);
+    Image& tile = AddRounded(tileObject, kTile, kTilePadding * 1.6f);
+    tile.raycastTarget = false;
+    Image& ring = AddRounded(AddStretched(tileObject, "imgChosen"), kChosen, kTilePadding * 1.6f);
     ring.raycastTarget = false;
-    Image& picture = AddRoundedPicture(object, "imgSize", {pSize * 0.78f, pSize * 0.78f}, kTile);
-    picture.sprite = SizePicture(pGrille, 160);
+    Object& pictureObject = AddUi(tileObject, "imgSize", RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * kTilePadding, -2 * kTilePadding}});
+    Image& picture = pictureObject.AddComponent<Image>();
+    picture.sprite = pPicture;
+    picture.raycastTarget = false;
     Toggle& toggle = object.AddComponent<Toggle>();
     toggle.targetGraphic = &tile;
     toggle.graphic = &ring;
     toggle.SetGroup(&pGroup);
     GridSizeItem& item = object.AddComponent<GridSizeItem>();
     item.grille = &pGrille;
-    item.spriteGrid = SizePicture(pGrille, 600);
+    item.spriteGrid = pPicture;
     // Finer grids get a slightly bigger start button.
-    item.scale = 0.86f + 0.035f * static_cast<float>(pIndex);
+    item.scale = 0.9f + 0.025f * static_cast<float>(pIndex);
     return item;
 }
 
@@ -57,42 +119,111 @@ Object& AddSet(Object& pScreen, const std::string& pName, ToggleGroup*& pGroup) 
     pGroup = &set.AddComponent<ToggleGroup>();
     return set;
 }
+
+float ColumnWidth(const std::vector<Grille*>& pGrilles) {
+    float width = 0;
+    for (const Grille* grille : pGrilles) width = std::max(width, TileSize(*grille, kCellSizeInColumn).x);
+    return width;
+}
+
+// Wide screens: a column at the left edge, smallest on top, centred on the screen's height.
+std::vector<GridSizeItem*> AddColumn(Object& pSet, ToggleGroup& pGroup, const std::vector<Grille*>& pGrilles,
+                                     const std::vector<std::shared_ptr<Sprite>>& pPictures) {
+    const float width = ColumnWidth(pGrilles);
+    float height = kTileGap * static_cast<float>(pGrilles.size());
+    for (const Grille* grille : pGrilles) height += TileSize(*grille, kCellSizeInColumn).y;
+    float top = height * 0.5f;
+    std::vector<GridSizeItem*> items;
+    for (std::size_t i = 0; i < pGrilles.size(); ++i) {
+        const Vector2 tile = TileSize(*pGrilles[i], kCellSizeInColumn);
+        const Vector2 slot{width + kTileGap, tile.y + kTileGap};
+        const Vector3 centre{kColumnLeft + width * 0.5f, top - slot.y * 0.5f, 0};
+        items.push_back(&AddSizeChoice(pSet, pGroup, *pGrilles[i], pPictures[i], static_cast<int>(i), {0, 0.5f}, centre, slot, tile));
+        top -= slot.y;
+    }
+    return items;
+}
+
+// Ordinary screens: a row along the bottom edge, smallest on the left, standing on one line.
+std::vector<GridSizeItem*> AddRow(Object& pSet, ToggleGroup& pGroup, const std::vector<Grille*>& pGrilles,
+                                  const std::vector<std::shared_ptr<Sprite>>& pPictures) {
+    float width = kTileGap * static_cast<float>(pGrilles.size());
+    for (const Grille* grille : pGrilles) width += TileSize(*grille, kCellSizeInRow).x;
+    float left = -width * 0.5f;
+    std::vector<GridSizeItem*> items;
+    for (std::size_t i = 0; i < pGrilles.size(); ++i) {
+        const Vector2 tile = TileSize(*pGrilles[i], kCellSizeInRow);
+        const Vector2 slot{tile.x + kTileGap, tile.y + kTileGap};
+        const Vector3 centre{left + slot.x * 0.5f, kRowBottom + slot.y * 0.5f, 0};
+        items.push_back(&AddSizeChoice(pSet, pGroup, *pGrilles[i], pPictures[i], static_cast<int>(i), {0.5f, 0}, centre, slot, tile));
+        left += slot.x;
+    }
+    return items;
+}
+
+float RowHeight(const std::vector<Grille*>& pGrilles) {
+    float height = 0;
+    for (const Grille* grille : pGrilles) height = std::max(height, TileSize(*grille, kCellSizeInRow).y);
+    return height;
+}
+
+// The room left for the start button, in canvas units from the screen's bottom-left corner.
+Rect StageRect(const Object& pScreen, const std::vector<Grille*>& pGrilles, bool pIsWide) {
+    const Canvas* canvas = RectLayout::CanvasOf(pScreen);
+    const Rect screen = canvas ? canvas->CanvasRect() : Rect{0, 0, 2048, 1536};
+    if (pIsWide) {
+        const float left = kColumnLeft + ColumnWidth(pGrilles) + kScreenMargin;
+        return {left, kScreenMargin, screen.width - left - kScreenMargin, screen.height - 2 * kScreenMargin};
+    }
+    const float bottom = kRowBottom + RowHeight(pGrilles) + kTileGap + kScreenMargin;
+    return {kBackRoom, bottom, screen.width - 2 * kBackRoom, screen.height - bottom - kScreenMargin};
+}
+
+// The start button shows the chosen grid on a shelf, with the play sign beside it.
+void AddStart(Object& pScreen, MenuNouveau& pMenu, const Rect& pStage) {
+    Object& stage = AddUi(pScreen, "panStage", RectTransform{{0, 0}, {0, 0}, {0, 0}, {pStage.width, pStage.height}}, {pStage.x, pStage.y, 0});
+    AddRounded(stage, kShelf, 70).raycastTarget = false;
+    const float widest = 4.0f / 3.0f;
+    const float height = std::min(pStage.height - 2 * kStagePadding, (pStage.width - 2 * kStagePadding - kPlayGap - kPlaySize) / widest);
+    const Vector2 maxSize{height * widest, height};
+    // The bobbing leaves the punch room inside the shelf.
+    const Vector2 shown = maxSize * 0.88f;
+    Object& floating = AddAt(stage, "panStart", {0.5f, 0.5f}, shown, {-(kPlayGap + kPlaySize) * 0.5f, 0, 0});
+    floating.AddComponent<NewDrawingBaloonAnimation>();
+    Object& start = AddAt(floating, "btnNewDrawing", {0.5f, 0.5f}, shown);
+    Image& startImage = start.AddComponent<Image>();
+    startImage.preserveAspect = true;
+    AspectFitter& fitter = start.AddComponent<AspectFitter>();
+    fitter.maxSize = shown;
+    fitter.image = &startImage;
+    pMenu.btnNewDrawing = &startImage;
+    Button& startButton = start.AddComponent<Button>();
+    startButton.targetGraphic = &startImage;
+    startButton.AddListener([&pMenu] { pMenu.LaunchGame(); });
+    Button& play = AddIconButton(start, "btnPlay", "Library/play", {1, 0}, kPlaySize, {kPlayGap + kPlaySize * 0.5f, kPlaySize * 0.5f, 0});
+    play.AddListener([&pMenu] { pMenu.LaunchGame(); });
+}
 }  // namespace
 
 MenuNouveau& BuildNewDrawingScreen(Object& pCanvasObject, const std::vector<Grille*>& pLstFreeGrilles) {
     Object& screen = AddStretched(pCanvasObject, "menuNouveau");
     screen.AddComponent<Image>().color = kSky;
     MenuNouveau& menu = screen.AddComponent<MenuNouveau>();
-    const int count = static_cast<int>(pLstFreeGrilles.size());
+    std::vector<std::shared_ptr<Sprite>> pictures;
+    for (const Grille* grille : pLstFreeGrilles) pictures.push_back(SizePicture(*grille));
 
+    const bool isWide = ScrollBarGraphics::ScreenAspect() > MenuNouveau::wideScreenAspect;
+    AddStart(screen, menu, StageRect(screen, pLstFreeGrilles, isWide));
     ToggleGroup* normalGroup = nullptr;
     Object& normal = AddSet(screen, "panNormalButtons", normalGroup);
+    const std::vector<GridSizeItem*> normalItems = AddRow(normal, *normalGroup, pLstFreeGrilles, pictures);
     ToggleGroup* wideGroup = nullptr;
     Object& wide = AddSet(screen, "panWideButtons", wideGroup);
-    std::vector<GridSizeItem*> normalItems;
-    std::vector<GridSizeItem*> wideItems;
-    for (int i = 0; i < count; ++i) {
-        const float offset = (static_cast<float>(i) - (count - 1) * 0.5f);
-        normalItems.push_back(&AddSizeChoice(normal, *normalGroup, *pLstFreeGrilles[i], i, {0.5f, 0}, {offset * 330.0f, 230, 0}, 290));
-        wideItems.push_back(&AddSizeChoice(wide, *wideGroup, *pLstFreeGrilles[i], i, {0, 0.5f}, {330, -offset * 270.0f, 0}, 240));
-    }
+    const std::vector<GridSizeItem*> wideItems = AddColumn(wide, *wideGroup, pLstFreeGrilles, pictures);
     menu._normalButtons = &normal;
     menu._iPhoneXButtons = &wide;
-    const bool isWide = ScrollBarGraphics::ScreenAspect() > MenuNouveau::wideScreenAspect;
     const std::vector<GridSizeItem*>& shown = isWide ? wideItems : normalItems;
     if (!shown.empty()) menu.defaultItem = shown.front();
-
-    // The start button bobs gently, as if floating: tap it to start drawing.
-    Object& floating = AddAt(screen, "panStart", {0.5f, 0.5f}, {760, 760}, {isWide ? 120.0f : 0.0f, isWide ? 0.0f : 190.0f, 0});
-    floating.AddComponent<NewDrawingBaloonAnimation>();
-    Object& start = AddStretched(floating, "btnNewDrawing");
-    Image& startImage = start.AddComponent<Image>();
-    startImage.preserveAspect = true;
-    menu.btnNewDrawing = &startImage;
-    Button& startButton = start.AddComponent<Button>();
-    startButton.targetGraphic = &startImage;
-    startButton.AddListener([&menu] { menu.LaunchGame(); });
-    AddIcon(AddAt(start, "imgPlay", {1, 0}, {230, 230}, {-40, 40, 0}), "Library/play").raycastTarget = false;
     screen.SetActive(false);
     return menu;
 }
