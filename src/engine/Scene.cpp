@@ -100,23 +100,23 @@ void Scene::RunFrame() {
     Input::NewFrame();
     Activate();
 
-    std::vector<Component*> active;
-    CollectActive(*root, active);
-    for (Component* component : active) {
+    lstFrameComponents.clear();
+    CollectActive(*root, lstFrameComponents);
+    for (Component* component : lstFrameComponents) {
         if (!component->started && component->IsActiveAndEnabled()) {
             component->started = true;
             component->Start();
         }
     }
     Activate();
-    for (Component* component : active) {
+    for (Component* component : lstFrameComponents) {
         if (component->started && component->IsActiveAndEnabled() && !IsGoing(*component->owner)) component->Update();
     }
 
     // Routines run on active objects, also for disabled components.
-    std::vector<Component*> withRoutines;
-    CollectActive(*root, withRoutines, true);
-    for (Component* component : withRoutines) {
+    lstFrameComponents.clear();
+    CollectActive(*root, lstFrameComponents, true);
+    for (Component* component : lstFrameComponents) {
         if (!component->lstRoutines.empty()) component->StepRoutines();
     }
 

@@ -50,7 +50,6 @@ public:
     static Scene* Current() { return current; }
 
 private:
-    void StartComponents(Object& pObject);
     void CollectActive(Object& pObject, std::vector<Component*>& pOut, bool pWithDisabled = false);
     void DestroyPending();
     void TearDown(Object& pObject);
@@ -61,6 +60,8 @@ private:
     std::vector<Component*> lstPendingAwake;
     std::vector<Object*> lstPendingDestroy;
     std::vector<PolygonCollider2D*> lstColliders;
+    // The components a frame steps, kept to spare allocations every frame.
+    std::vector<Component*> lstFrameComponents;
     TweenManager tweens;
     Camera* mainCamera = nullptr;
     double lastFrameTime = -1.0;
