@@ -169,9 +169,9 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& pSprite, const std::functio
     auto toScreen = [&](Vector2 pLocal) { return pToScreen(object.TransformPoint(pLocal)); };
     const SDL_Color color = ToSdlColor(pSprite.color, pSprite.color.a);
     if (!pSprite.polygon.empty()) {
-        std::vector<SDL_FPoint> points;
-        for (Vector2 local : pSprite.polygon) points.push_back(toScreen(local));
-        ShapeGeometry::AddPolygon(mesh, points, color);
+        lstPolygonPoints.clear();
+        for (Vector2 local : pSprite.polygon) lstPolygonPoints.push_back(toScreen(local));
+        ShapeGeometry::AddPolygon(mesh, lstPolygonPoints, color);
         Submit(nullptr);
         return;
     }
@@ -222,13 +222,13 @@ void SceneRenderer::DrawUiObject(const Object& pObject, float pScale) {
         if (auto* burst = dynamic_cast<const ParticleBurst*>(component.get())) DrawParticles(*burst, canvasToSdl);
     }
     const auto* scroll = pObject.GetComponent<ScrollView>();
-    const bool lstClips = scroll && scroll->IsEnabled();
-    if (lstClips) PushClip(rect);
+    const bool clips = scroll && scroll->IsEnabled();
+    if (clips) PushClip(rect);
     for (const auto& child : pObject.Children()) {
         // A canvas inside a canvas draws in its own turn.
         if (!child->GetComponent<Canvas>()) DrawUiObject(*child, pScale);
     }
-    if (lstClips) PopClip();
+    if (clips) PopClip();
 }
 
 void SceneRenderer::PushClip(const SDL_FRect& pRect) {

@@ -55,5 +55,7 @@ private:
     SdlTextRenderer texts;
     Mesh mesh;
     std::vector<SDL_Rect> lstClips;
+    // A polygon sprite's outline on screen, kept to spare an allocation per sprite and frame.
+    std::vector<SDL_FPoint> lstPolygonPoints;
     int outputHeight = 0;
 };

@@ -128,6 +128,11 @@ void ShapeGeometry::AddPolygon(Mesh& pMesh, const std::vector<SDL_FPoint>& pPoin
     if (pPoints.size() < 3) return;
     const int base = static_cast<int>(pMesh.lstVertices.size());
     for (const SDL_FPoint& point : pPoints) pMesh.lstVertices.push_back(Vertex(point.x, point.y, pColor));
+    // The grid's triangles, drawn by the hundred every frame, need no ear cutting.
+    if (pPoints.size() == 3) {
+        pMesh.lstIndices.insert(pMesh.lstIndices.end(), {base, base + 1, base + 2});
+        return;
+    }
     const float winding = SignedArea(pPoints) >= 0 ? 1.0f : -1.0f;
     std::vector<int> left(pPoints.size());
     for (std::size_t i = 0; i < left.size(); ++i) left[i] = static_cast<int>(i);
