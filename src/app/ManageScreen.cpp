@@ -37,16 +37,23 @@ const Color kMark = Color::FromBytes(0xFF, 0xD9, 0x3D);
 const Color kMarkTrack = Color::FromBytes(0x7E, 0x66, 0xB5);
 
 // The picture shrinks into the bin, then is put back once the screen has gone.
-void AddDeleteAnimation(Object& pFrame) {
-    pFrame.AddComponent<TriggerAnimator>().AddAnimation("DeleteButtonPressed", [](Object& pTarget) {
+// The bin and the frame share their anchor, so their local positions compare.
+void AddDeleteAnimation(Object& pFrame, const Object& pBin) {
+    pFrame.AddComponent<TriggerAnimator>().AddAnimation("DeleteButtonPressed", [&pBin](Object& pTarget) {
+        const Vector3 home = pTarget.localPosition;
+        TweenManager& tweens = pTarget.GetScene()->Tweens();
         TweenOptions shrink;
         shrink.time = 0.7f;
         shrink.easeType = EaseType::easeInOutSine;
-        pTarget.GetScene()->Tweens().ScaleTo(pTarget, {0.05f, 0.05f, 1}, shrink);
+        tweens.ScaleTo(pTarget, {0.05f, 0.05f, 1}, shrink);
+        shrink.isLocal = true;
+        tweens.MoveTo(pTarget, pBin.localPosition, shrink);
         TweenOptions restore;
         restore.time = 0.0f;
         restore.delay = 1.0f;
-        pTarget.GetScene()->Tweens().ScaleTo(pTarget, Vector3::One(), restore);
+        tweens.ScaleTo(pTarget, Vector3::One(), restore);
+        restore.isLocal = true;
+        tweens.MoveTo(pTarget, home, restore);
     });
 }
 
@@ -107,8 +114,6 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     AspectFitter& hug = frame.AddComponent<AspectFitter>();
     hug.image = menu.imgDrawing;
     hug.maxSize = frameSize;
-    AddDeleteAnimation(frame);
-    menu._animationController = frame.GetComponent<TriggerAnimator>();
 
     const float column = groupLeft + groupWidth - kActionSize * 0.5f;
     Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {0, 0.5f}, kActionSize, {column, kActionStep, 0});
@@ -117,6 +122,8 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     share.AddListener([&menu] { menu.ScreenCapture(); });
     Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {0, 0.5f}, kActionSize, {column, -kActionStep, 0});
     remove.AddListener([&menu] { menu.DeleteDrawing(); });
+    AddDeleteAnimation(frame, remove.GetObject());
+    menu._animationController = frame.GetComponent<TriggerAnimator>();
     menu.EditButton = &edit.GetObject();
     menu.DeleteButton = &remove.GetObject();
 

@@ -78,7 +78,9 @@ std::shared_ptr<Sprite> Rounded(const std::shared_ptr<Sprite>& pPicture) {
 std::shared_ptr<Sprite> SizePicture(const Grille& pGrille) {
     std::vector<Color> colors;
     const int cells = pGrille.largeur * pGrille.hauteur;
-    for (int i = 0; i < 2 * cells; ++i) colors.push_back(kPreview[(i + (i / (2 * pGrille.hauteur))) % 4]);
+    // Triangles come column by column; each column starts one colour further, whatever its height.
+    const int perColumn = 2 * pGrille.hauteur;
+    for (int i = 0; i < 2 * cells; ++i) colors.push_back(kPreview[(i % perColumn + i / perColumn) % 4]);
     return Rounded(GridTextureRenderer::GetSprite(GridString::Write(pGrille.largeur, pGrille.hauteur, colors),
                                                   pGrille.hauteur * kPictureCellPixels));
 }
