@@ -30,10 +30,8 @@ public:
     // Fields in the proleptic Gregorian calendar; pFractionTicks below one second.
     static std::optional<DateTime> FromParts(int pYear, int pMonth, int pDay, int pHour, int pMinute, int pSecond,
                                              std::int64_t pFractionTicks, Kind pKind);
-    static DateTime FromUnixMicroseconds(std::int64_t pMicroseconds);
 
     std::int64_t Ticks() const { return ticks; }
-    Kind GetKind() const { return kind; }
     bool IsUtc() const { return kind == Kind::Utc; }
 
     // The round-trip form: yyyy-MM-ddTHH:mm:ss, then "." and up to seven fraction

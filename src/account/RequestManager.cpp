@@ -11,7 +11,6 @@ RequestManager& RequestManager::Instance() {
 
 void RequestManager::RequestChain(RequestCallback, RequestChainType pType) {
     if (!AccountManager::Instance().IsConnected()) return;
-    ++pendingChains;
     Log::Info("RequestManager: chain of type " + std::to_string(static_cast<int>(pType)) +
               " kept for the request pipeline");
 }

@@ -23,10 +23,6 @@ public:
 
     void RequestChain(RequestCallback pCallback, RequestChainType pType);
 
-    // Chains asked for while logged in, since the start.
-    int PendingChains() const { return pendingChains; }
-
 private:
     RequestManager() = default;
-    int pendingChains = 0;
 };

@@ -77,7 +77,6 @@ public:
 
     // UI rectangle helpers (canvas units).
     RectTransform& Rect() { return rect ? *rect : rect.emplace(); }
-    Vector2 SizeDelta() const { return rect ? rect->sizeDelta : Vector2{}; }
     void SetSizeDelta(Vector2 pSize) { Rect().sizeDelta = pSize; }
 
     // Components.

@@ -38,7 +38,6 @@ public:
     bool fitWidth = false;
     bool fitHeight = false;
 
-    bool IsHorizontal() const { return horizontal; }
     void Rebuild();
 
     void OnEnable() override { Rebuild(); }

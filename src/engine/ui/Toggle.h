@@ -26,7 +26,6 @@ public:
 
     void SetIsOn(bool pOn);
     void SetIsOnWithoutNotify(bool pOn);
-    ToggleGroup* Group() const { return group; }
     void SetGroup(ToggleGroup* pGroup);
 
     void AddValueChangedListener(std::function<void(bool)> pListener) { lstOnValueChanged.push_back(std::move(pListener)); }
