@@ -109,10 +109,6 @@ std::optional<DateTime> DateTime::FromParts(int pYear, int pMonth, int pDay, int
     return DateTime(days * kTicksPerDay + seconds * kTicksPerSecond + pFractionTicks, pKind);
 }
 
-DateTime DateTime::FromUnixMicroseconds(std::int64_t pMicroseconds) {
-    return {kDaysToUnixEpoch * kTicksPerDay + pMicroseconds * 10, Kind::Utc};
-}
-
 std::string DateTime::ToRoundTripString() const {
     const std::int64_t days = ticks / kTicksPerDay;
     const std::int64_t inDay = ticks % kTicksPerDay;

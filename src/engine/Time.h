@@ -8,8 +8,6 @@ public:
     static float time;
     static float deltaTime;
     static long frameCount;
-    // The clock itself, read now (not at the frame start).
-    static double RealtimeSinceStartup();
 };
 
 // The window's size in pixels; screen points count from the bottom-left corner.

@@ -31,13 +31,6 @@ constexpr std::array<std::pair<SystemLanguage, std::string_view>, 44> kNames{{
 }};
 }  // namespace
 
-std::string_view SystemLanguageName(SystemLanguage pLanguage) {
-    for (const auto& [language, name] : kNames) {
-        if (language == pLanguage) return name;
-    }
-    return "Unknown";
-}
-
 SystemLanguage SystemLanguageFromName(std::string_view pEnglishName) {
     for (const auto& [language, name] : kNames) {
         if (name == pEnglishName) return language;

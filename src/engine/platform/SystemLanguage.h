@@ -12,7 +12,5 @@ enum class SystemLanguage {
     Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Hindi, Unknown
 };
 
-// The English name of a language ("French"), and the reverse by exact match
-// (no match gives Unknown).
-std::string_view SystemLanguageName(SystemLanguage pLanguage);
+// A language by its English name ("French"), by exact match (no match gives Unknown).
 SystemLanguage SystemLanguageFromName(std::string_view pEnglishName);

@@ -50,12 +50,6 @@ Vector2 RectLayout::Size(const Object& pObject) {
     return {r.width, r.height};
 }
 
-Vector2 RectLayout::ScreenToCanvas(const Object& pObject, Vector2 pScreen) {
-    const Canvas* canvas = CanvasOf(pObject);
-    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    return pScreen / scale;
-}
-
 Rect RectLayout::CanvasRect(const Object& pObject) { return Place(pObject).rect; }
 
 Vector2 RectLayout::ScaleAbove(const Object& pObject) {

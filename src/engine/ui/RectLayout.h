@@ -19,8 +19,6 @@ public:
     static Rect ScreenRect(const Object& pObject);
     // Size in canvas units (what layout code reads as the rectangle's size).
     static Vector2 Size(const Object& pObject);
-    // Converts a screen point to the canvas units of an object's canvas.
-    static Vector2 ScreenToCanvas(const Object& pObject, Vector2 pScreen);
     // The rectangle in canvas units, every scale included.
     static Rect CanvasRect(const Object& pObject);
     // Product of the scales of the UI ancestors below the canvas: one local

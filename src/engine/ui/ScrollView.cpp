@@ -117,11 +117,6 @@ void ScrollView::SetNormalizedAlong(int pAxis, float pValue) {
 
 Vector2 ScrollView::NormalizedPosition() { return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
 
-void ScrollView::SetNormalizedPosition(Vector2 pPosition) {
-    SetNormalizedAlong(0, pPosition.x);
-    SetNormalizedAlong(1, pPosition.y);
-}
-
 float ScrollView::HorizontalNormalizedPosition() { return NormalizedAlong(0); }
 void ScrollView::SetHorizontalNormalizedPosition(float pValue) { SetNormalizedAlong(0, pValue); }
 float ScrollView::VerticalNormalizedPosition() { return NormalizedAlong(1); }

@@ -38,7 +38,6 @@ public:
     Vector2 velocity;
 
     Vector2 NormalizedPosition();
-    void SetNormalizedPosition(Vector2 pPosition);
     float HorizontalNormalizedPosition();
     void SetHorizontalNormalizedPosition(float pValue);
     float VerticalNormalizedPosition();

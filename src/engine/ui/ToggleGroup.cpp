@@ -29,17 +29,6 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     return result;
 }
 
-void ToggleGroup::SetAllTogglesOff(bool pNotify) {
-    const bool allowed = allowSwitchOff;
-    allowSwitchOff = true;
-    auto toggles = lstToggles;
-    for (Toggle* toggle : toggles) {
-        if (pNotify) toggle->SetIsOn(false);
-        else toggle->SetIsOnWithoutNotify(false);
-    }
-    allowSwitchOff = allowed;
-}
-
 void ToggleGroup::EnsureValidState() {
     const std::vector<Toggle*> on = ActiveToggles();
     if (on.empty() && !allowSwitchOff && !lstToggles.empty()) {

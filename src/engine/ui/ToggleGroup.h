@@ -18,7 +18,6 @@ public:
     void NotifyToggleOn(Toggle& pToggle, bool pNotify = true);
     bool AnyTogglesOn() const;
     std::vector<Toggle*> ActiveToggles() const;
-    void SetAllTogglesOff(bool pNotify = true);
     // Leaves one toggle on (or none where allowed).
     void EnsureValidState();
 
