@@ -102,6 +102,15 @@ TEST(SoundBankReader, AMalformedStatementIsReportedWithItsLineAndTheRestStillPla
     }
 }
 
+TEST(SoundBankReader, FormFeedsAndVerticalTabsAreBlanksLikeSpaces) {
+    LogCapture log;
+    const auto bank = SoundBankReader::Read("\f\ntessary-bank 1\n\v\f \n\vtempo\f90\v\nbars 3\n", "t");
+    ASSERT_TRUE(bank);
+    EXPECT_DOUBLE_EQ(bank->tempo, 90.0);
+    EXPECT_EQ(bank->bars, 3);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << ErrorsOf(log);
+}
+
 TEST(SoundBankReader, APlayLineWithTheWrongNumberOfStepsAddsNothing) {
     LogCapture log;
     const auto bank = SoundBankReader::Read(header + "track t part=1 channel=1 program=0 steps=4\nplay 1: C4 D4 E4\n", "t");

@@ -32,10 +32,13 @@ std::string WithoutComment(const std::string& pLine) {
     return pLine;
 }
 
+// The blanks Words() splits at, so that a trimmed line begins with its first word.
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
 std::string Trim(const std::string& pText) {
-    const auto first = pText.find_first_not_of(" \t\r");
+    const auto first = pText.find_first_not_of(kBlanks);
     if (first == std::string::npos) return {};
-    const auto last = pText.find_last_not_of(" \t\r");
+    const auto last = pText.find_last_not_of(kBlanks);
     return pText.substr(first, last - first + 1);
 }
 
