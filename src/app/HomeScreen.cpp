@@ -28,7 +28,7 @@ namespace {
 constexpr Vector2 kItemSize{440, 330};
 constexpr int kRowPadding = 40;
 constexpr float kRowHeight = 400;
-constexpr float kArrowSize = 150;
+constexpr float kArrowSize = 180;
 
 const Color kPaint[] = {Color::FromBytes(0xF2, 0x4B, 0x4B), Color::FromBytes(0xFF, 0xA6, 0x2B), Color::FromBytes(0xFF, 0xD9, 0x3D),
                         Color::FromBytes(0x4C, 0xC2, 0x6B), Color::FromBytes(0x3D, 0x8B, 0xF2)};
@@ -40,11 +40,12 @@ Object& AddRowItem(Object& pRow, const std::string& pName) {
 
 DrawingItem& BuildDrawingItem(Object& pRow, const std::optional<AudioClip>& pTapSound) {
     Object& object = AddRowItem(pRow, "DrawingItem");
-    Image& card = AddRounded(object, kFrame, 40);
+    AddRounded(object, kFrame, 40);
     DrawingItem& item = object.AddComponent<DrawingItem>();
-    item.targetImage = &card;
-    item.originalColor = kFrame;
     item.imgDrawing = &AddMattedPicture(object, "imgDrawing", {kItemSize.x - 40, kItemSize.y - 40}, 24);
+    // The whole picture dims under the finger; the frame alone would hardly show it.
+    item.targetImage = item.imgDrawing;
+    item.originalColor = Color::White();
     item.buttonAudio = pTapSound;
     return item;
 }
