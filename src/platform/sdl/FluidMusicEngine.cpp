@@ -8,7 +8,7 @@
 
 FluidMusicEngine::FluidMusicEngine(std::filesystem::path pBankFolder, std::unique_ptr<ISynthesizer> pSynth,
                                    int pSampleRate)
-    : bankFolder(std::move(pBankFolder)), synth(std::move(pSynth)), scratch(2 * scratchFrames) {
+    : bankFolder(std::move(pBankFolder)), synth(std::move(pSynth)), lstScratch(2 * scratchFrames) {
     if (synth) sequencer = std::make_unique<MusicSequencer>(*synth, pSampleRate);
 }
 
@@ -87,14 +87,14 @@ void FluidMusicEngine::MixInto(float* pOut, int pFrames) {
     const float target = volume.load(std::memory_order_relaxed);
     for (int done = 0; done < pFrames;) {
         const int frames = std::min(scratchFrames, pFrames - done);
-        sequencer->Render(scratch.data(), frames);
+        sequencer->Render(lstScratch.data(), frames);
         // The volume glides over the block so that a change never clicks.
         const float step = (target - renderedVolume) / static_cast<float>(frames);
         float* out = pOut + 2 * done;
         for (int i = 0; i < frames; ++i) {
             renderedVolume += step;
-            out[2 * i] += scratch[2 * i] * renderedVolume;
-            out[2 * i + 1] += scratch[2 * i + 1] * renderedVolume;
+            out[2 * i] += lstScratch[2 * i] * renderedVolume;
+            out[2 * i + 1] += lstScratch[2 * i + 1] * renderedVolume;
         }
         renderedVolume = target;
         done += frames;

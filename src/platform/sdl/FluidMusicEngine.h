@@ -63,5 +63,5 @@ private:
 
     std::atomic<float> volume{1.0f};
     float renderedVolume = 1.0f;
-    std::vector<float> scratch;
+    std::vector<float> lstScratch;
 };

@@ -35,12 +35,12 @@ void MusicSequencer::Ramp::Advance(int pFrames) {
 }
 
 MusicSequencer::MusicSequencer(ISynthesizer& pSynth, int pSampleRate) : synth(pSynth), sampleRate(pSampleRate) {
-    sentExpression.fill(-1);
+    tabSentExpression.fill(-1);
 }
 
 bool MusicSequencer::IsLayerSounding(int pLayer) const {
     if (pLayer < 1 || pLayer > SoundBank::layerCount || music == MusicState::Stopped) return false;
-    const PartState state = parts[pLayer].state;
+    const PartState state = tabParts[pLayer].state;
     return state == PartState::On || state == PartState::Leaving;
 }
 
@@ -70,8 +70,8 @@ void MusicSequencer::SetBank(const SoundBank* pBank) {
     lastPianoKey = -1;
     pianoDirection = 1;
     music = MusicState::Stopped;
-    parts = {};
-    sentExpression.fill(-1);
+    tabParts = {};
+    tabSentExpression.fill(-1);
     bank = pBank;
     if (!bank) return;
     framesPerTick = sampleRate * 60.0 / (bank->tempo * SoundBank::ticksPerBeat);
@@ -85,11 +85,11 @@ void MusicSequencer::SetBank(const SoundBank* pBank) {
         synth.Control(pSound.channel, reverbController, pSound.reverb);
         synth.Control(pSound.channel, chorusController, pSound.chorus);
         synth.Control(pSound.channel, expressionController, 127);
-        sentExpression[pSound.channel] = 127;
+        tabSentExpression[pSound.channel] = 127;
     };
     for (const auto& track : bank->lstTracks) {
         prepare(track.sound);
-        parts[track.part].channels[track.sound.channel] = true;
+        tabParts[track.part].tabChannels[track.sound.channel] = true;
     }
     if (bank->piano.present) prepare(bank->piano.sound);
     for (const auto& cue : bank->lstCues) prepare(cue.sound);
@@ -121,20 +121,20 @@ void MusicSequencer::Start() {
     }
     music = MusicState::Playing;
     musicStart = clock;
-    cursors = {};
+    tabCursors = {};
     master.value = bank->startFade > 0.0f ? 0.0f : 1.0f;
     master.To(1.0f, bank->startFade, sampleRate);
-    parts[0].state = PartState::On;
-    parts[0].gain = {};
+    tabParts[0].state = PartState::On;
+    tabParts[0].gain = {};
     // Layers asked for before the start come in with the music.
     for (int layer = 1; layer <= SoundBank::layerCount; ++layer) {
-        if (parts[layer].state == PartState::Joining) parts[layer].joinFrame = clock;
+        if (tabParts[layer].state == PartState::Joining) tabParts[layer].joinFrame = clock;
     }
 }
 
 void MusicSequencer::Stop() {
     if (music == MusicState::Stopped) {
-        for (auto& part : parts) part.state = PartState::Off;
+        for (auto& part : tabParts) part.state = PartState::Off;
         return;
     }
     music = MusicState::Stopping;
@@ -142,7 +142,7 @@ void MusicSequencer::Stop() {
 }
 
 void MusicSequencer::LayerOn(int pLayer) {
-    Part& part = parts[pLayer];
+    Part& part = tabParts[pLayer];
     switch (part.state) {
         case PartState::Off:
             part.state = PartState::Joining;
@@ -159,7 +159,7 @@ void MusicSequencer::LayerOn(int pLayer) {
 }
 
 void MusicSequencer::LayerOff(int pLayer) {
-    Part& part = parts[pLayer];
+    Part& part = tabParts[pLayer];
     if (part.state == PartState::Joining) part.state = PartState::Off;
     if (part.state != PartState::On) return;
     part.state = PartState::Leaving;
@@ -214,23 +214,23 @@ void MusicSequencer::PlayPiano() {
     const int key = ChoosePianoKey();
     // A key sounding again restarts; past the cap, the oldest note gives way.
     for (int i = 0; i < pianoVoiceCount; ++i) {
-        if (pianoVoices[i].key == key) pianoVoices[i].offFrame = clock;
+        if (tabPianoVoices[i].key == key) tabPianoVoices[i].offFrame = clock;
     }
     RunPianoVoices(clock + 1);
-    if (pianoVoiceCount >= std::min<int>(piano.voices, static_cast<int>(pianoVoices.size()))) {
-        synth.NoteOff(channel, pianoVoices[0].key);
-        std::copy(pianoVoices.begin() + 1, pianoVoices.begin() + pianoVoiceCount, pianoVoices.begin());
+    if (pianoVoiceCount >= std::min<int>(piano.voices, static_cast<int>(tabPianoVoices.size()))) {
+        synth.NoteOff(channel, tabPianoVoices[0].key);
+        std::copy(tabPianoVoices.begin() + 1, tabPianoVoices.begin() + pianoVoiceCount, tabPianoVoices.begin());
         --pianoVoiceCount;
     }
     const int velocity = std::clamp(piano.velocity + static_cast<int>(Random() % 11) - 5, 1, 127);
     synth.NoteOn(channel, key, velocity);
-    pianoVoices[pianoVoiceCount++] = {clock + Seconds(piano.length), key};
+    tabPianoVoices[pianoVoiceCount++] = {clock + Seconds(piano.length), key};
     lastPianoKey = key;
 }
 
 bool MusicSequencer::Schedule(std::int64_t pFrame, int pChannel, int pKey, int pVelocity) {
-    if (pendingCount == pending.size()) return false;
-    pending[pendingCount++] = {pFrame, static_cast<std::int8_t>(pChannel), static_cast<std::int8_t>(pKey),
+    if (pendingCount == tabPending.size()) return false;
+    tabPending[pendingCount++] = {pFrame, static_cast<std::int8_t>(pChannel), static_cast<std::int8_t>(pKey),
                                static_cast<std::int8_t>(pVelocity)};
     return true;
 }
@@ -259,36 +259,36 @@ void MusicSequencer::RunBlock(std::int64_t pEnd) {
 
 void MusicSequencer::RunPending(std::int64_t pEnd, bool pNoteOns) {
     for (std::size_t i = 0; i < pendingCount;) {
-        const Pending& due = pending[i];
+        const Pending& due = tabPending[i];
         if (due.frame >= pEnd || (due.velocity > 0) != pNoteOns) {
             ++i;
             continue;
         }
         if (pNoteOns) synth.NoteOn(due.channel, due.key, due.velocity);
         else synth.NoteOff(due.channel, due.key);
-        pending[i] = pending[--pendingCount];
+        tabPending[i] = tabPending[--pendingCount];
     }
 }
 
 void MusicSequencer::RunPianoVoices(std::int64_t pEnd) {
     int kept = 0;
     for (int i = 0; i < pianoVoiceCount; ++i) {
-        if (pianoVoices[i].offFrame < pEnd) synth.NoteOff(bank->piano.sound.channel, pianoVoices[i].key);
-        else pianoVoices[kept++] = pianoVoices[i];
+        if (tabPianoVoices[i].offFrame < pEnd) synth.NoteOff(bank->piano.sound.channel, tabPianoVoices[i].key);
+        else tabPianoVoices[kept++] = tabPianoVoices[i];
     }
     pianoVoiceCount = kept;
 }
 
 void MusicSequencer::RunTracks(std::int64_t pEnd) {
     for (int part = 0; part < SoundBank::partCount; ++part) {
-        if (parts[part].state == PartState::Joining && parts[part].joinFrame < pEnd) parts[part].state = PartState::On;
+        if (tabParts[part].state == PartState::Joining && tabParts[part].joinFrame < pEnd) tabParts[part].state = PartState::On;
     }
-    const std::size_t trackCount = std::min(bank->lstTracks.size(), cursors.size());
+    const std::size_t trackCount = std::min(bank->lstTracks.size(), tabCursors.size());
     for (std::size_t t = 0; t < trackCount; ++t) {
         const auto& track = bank->lstTracks[t];
         if (track.lstNotes.empty()) continue;
-        TrackCursor& cursor = cursors[t];
-        const PartState state = parts[track.part].state;
+        TrackCursor& cursor = tabCursors[t];
+        const PartState state = tabParts[track.part].state;
         const bool sounding = music == MusicState::Playing || music == MusicState::Stopping;
         const bool audible = sounding && (state == PartState::On || state == PartState::Leaving);
         for (;;) {
@@ -309,7 +309,7 @@ void MusicSequencer::RunTracks(std::int64_t pEnd) {
 
 void MusicSequencer::AdvanceGains(int pFrames) {
     // Fades that reached zero in the block before have sent their zero: cut what still rings.
-    for (auto& part : parts) {
+    for (auto& part : tabParts) {
         if (part.state == PartState::Leaving && part.gain.Settled()) {
             SilencePart(part);
             part.state = PartState::Off;
@@ -317,7 +317,7 @@ void MusicSequencer::AdvanceGains(int pFrames) {
         }
     }
     if (music == MusicState::Stopping && master.Settled()) {
-        for (auto& part : parts) {
+        for (auto& part : tabParts) {
             SilencePart(part);
             part.state = PartState::Off;
             part.gain = {};
@@ -326,25 +326,25 @@ void MusicSequencer::AdvanceGains(int pFrames) {
         master = {};
     }
     master.Advance(pFrames);
-    for (auto& part : parts) part.gain.Advance(pFrames);
+    for (auto& part : tabParts) part.gain.Advance(pFrames);
 }
 
 void MusicSequencer::SendExpression() {
     if (!bank) return;
-    for (const auto& part : parts) {
+    for (const auto& part : tabParts) {
         // Expression acts on the square of its value: its root fades evenly.
         const int value = static_cast<int>(std::lround(127.0f * std::sqrt(std::max(0.0f, master.value * part.gain.value))));
         for (int channel = 0; channel < 16; ++channel) {
-            if (!part.channels[channel] || sentExpression[channel] == value) continue;
+            if (!part.tabChannels[channel] || tabSentExpression[channel] == value) continue;
             synth.Control(channel, expressionController, value);
-            sentExpression[channel] = value;
+            tabSentExpression[channel] = value;
         }
     }
 }
 
 void MusicSequencer::SilencePart(Part& pPart) {
     for (int channel = 0; channel < 16; ++channel) {
-        if (pPart.channels[channel]) SilenceChannel(channel);
+        if (pPart.tabChannels[channel]) SilenceChannel(channel);
     }
 }
 
@@ -352,7 +352,7 @@ void MusicSequencer::SilenceChannel(int pChannel) {
     synth.SoundOff(pChannel);
     // Offs of notes already cut would end the same keys early on a return.
     for (std::size_t i = 0; i < pendingCount;) {
-        if (pending[i].channel == pChannel) pending[i] = pending[--pendingCount];
+        if (tabPending[i].channel == pChannel) tabPending[i] = tabPending[--pendingCount];
         else ++i;
     }
 }

@@ -45,7 +45,7 @@ private:
         PartState state = PartState::Off;
         std::int64_t joinFrame = 0;
         Ramp gain;
-        std::array<bool, 16> channels{};
+        std::array<bool, 16> tabChannels{};
     };
 
     struct TrackCursor {
@@ -100,14 +100,14 @@ private:
     MusicState music = MusicState::Stopped;
     std::int64_t musicStart = 0;
     Ramp master;
-    std::array<Part, SoundBank::partCount> parts{};
-    std::array<TrackCursor, SoundBank::maxTracks> cursors{};
-    std::array<int, 16> sentExpression{};
+    std::array<Part, SoundBank::partCount> tabParts{};
+    std::array<TrackCursor, SoundBank::maxTracks> tabCursors{};
+    std::array<int, 16> tabSentExpression{};
 
-    std::array<Pending, pendingCapacity> pending{};
+    std::array<Pending, pendingCapacity> tabPending{};
     std::size_t pendingCount = 0;
 
-    std::array<PianoVoice, 32> pianoVoices{};
+    std::array<PianoVoice, 32> tabPianoVoices{};
     int pianoVoiceCount = 0;
     int lastPianoKey = -1;
     int pianoDirection = 1;

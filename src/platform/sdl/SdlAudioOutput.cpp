@@ -65,15 +65,15 @@ SdlAudioOutput::~SdlAudioOutput() {
 
 void SdlAudioOutput::Add(IAudioStream& pStream) {
     if (device) SDL_LockAudioDevice(device);
-    if (streamCount < static_cast<int>(streams.size())) streams[streamCount++] = &pStream;
+    if (streamCount < static_cast<int>(tabStreams.size())) tabStreams[streamCount++] = &pStream;
     else Log::Error("Audio: too many sound streams");
     if (device) SDL_UnlockAudioDevice(device);
 }
 
 void SdlAudioOutput::Remove(IAudioStream& pStream) {
     if (device) SDL_LockAudioDevice(device);
-    auto* end = std::remove(streams.begin(), streams.begin() + streamCount, &pStream);
-    streamCount = static_cast<int>(end - streams.begin());
+    auto* end = std::remove(tabStreams.begin(), tabStreams.begin() + streamCount, &pStream);
+    streamCount = static_cast<int>(end - tabStreams.begin());
     if (device) SDL_UnlockAudioDevice(device);
 }
 
@@ -86,7 +86,7 @@ void SdlAudioOutput::Callback(void* pSelf, unsigned char* pStream, int pBytes) {
 
 void SdlAudioOutput::Mix(float* pOut, int pFrames) {
     std::fill(pOut, pOut + 2 * pFrames, 0.0f);
-    for (int i = 0; i < streamCount; ++i) streams[i]->MixInto(pOut, pFrames);
+    for (int i = 0; i < streamCount; ++i) tabStreams[i]->MixInto(pOut, pFrames);
     const float target = masterVolume.load(std::memory_order_relaxed);
     const float step = pFrames > 0 ? (target - renderedVolume) / static_cast<float>(pFrames) : 0.0f;
     for (int i = 0; i < pFrames; ++i) {

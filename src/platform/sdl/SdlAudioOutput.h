@@ -40,7 +40,7 @@ private:
 
     unsigned device = 0;
     int obtainedRate = sampleRate;
-    std::array<IAudioStream*, 8> streams{};
+    std::array<IAudioStream*, 8> tabStreams{};
     int streamCount = 0;
     std::atomic<float> masterVolume{1.0f};
     float renderedVolume = 1.0f;

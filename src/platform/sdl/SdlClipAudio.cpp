@@ -77,8 +77,8 @@ float SdlClipAudio::GlobalVolume() const { return output->MasterVolume(); }
 void SdlClipAudio::MixInto(float* pOut, int pFrames) {
     while (const auto play = plays.Pop()) {
         // A free voice, else the one closest to its end.
-        Voice* chosen = &voices[0];
-        for (auto& voice : voices) {
+        Voice* chosen = &tabVoices[0];
+        for (auto& voice : tabVoices) {
             if (!voice.clip) {
                 chosen = &voice;
                 break;
@@ -87,7 +87,7 @@ void SdlClipAudio::MixInto(float* pOut, int pFrames) {
         }
         *chosen = {play->clip, 0, play->volume};
     }
-    for (auto& voice : voices) {
+    for (auto& voice : tabVoices) {
         if (!voice.clip) continue;
         const int frames = std::min(pFrames, voice.clip->Frames() - voice.position);
         const float* in = voice.clip->samples.data() + 2 * voice.position;

@@ -53,5 +53,5 @@ private:
     // Decoded clips live as long as this service: the audio thread reads them.
     std::map<std::string, std::unique_ptr<Clip>> clips;
     SpscRing<Play, 64> plays;
-    std::array<Voice, voiceCount> voices{};
+    std::array<Voice, voiceCount> tabVoices{};
 };

@@ -16,7 +16,7 @@ public:
     bool Push(const T& pItem) {
         const std::size_t tail = write.load(std::memory_order_relaxed);
         if (tail - read.load(std::memory_order_acquire) == Capacity) return false;
-        items[tail & (Capacity - 1)] = pItem;
+        tabItems[tail & (Capacity - 1)] = pItem;
         write.store(tail + 1, std::memory_order_release);
         return true;
     }
@@ -25,13 +25,13 @@ public:
     std::optional<T> Pop() {
         const std::size_t head = read.load(std::memory_order_relaxed);
         if (head == write.load(std::memory_order_acquire)) return std::nullopt;
-        T item = items[head & (Capacity - 1)];
+        T item = tabItems[head & (Capacity - 1)];
         read.store(head + 1, std::memory_order_release);
         return item;
     }
 
 private:
-    std::array<T, Capacity> items{};
+    std::array<T, Capacity> tabItems{};
     alignas(64) std::atomic<std::size_t> write{0};
     alignas(64) std::atomic<std::size_t> read{0};
 };
