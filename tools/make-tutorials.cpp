@@ -497,7 +497,7 @@ TutoData ToTutorial(const Picture& pPicture) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int pArgc, char** pArgv) {
     std::string error;
     const auto pictures = ReadPictures(error);
     if (!error.empty()) {
@@ -513,16 +513,16 @@ int main(int argc, char** argv) {
         if (!text.empty()) text += "\n";
         text += ToTutorial(picture).ToString();
     }
-    if (argc < 2) {
+    if (pArgc < 2) {
         std::cout << text << "\n";
         return 0;
     }
-    std::ofstream out(argv[1], std::ios::binary);
+    std::ofstream out(pArgv[1], std::ios::binary);
     out << text;
     if (!out) {
-        std::cerr << "make-tutorials: cannot write " << argv[1] << "\n";
+        std::cerr << "make-tutorials: cannot write " << pArgv[1] << "\n";
         return 1;
     }
-    std::cerr << "make-tutorials: " << pictures.size() << " tutorials written to " << argv[1] << "\n";
+    std::cerr << "make-tutorials: " << pictures.size() << " tutorials written to " << pArgv[1] << "\n";
     return 0;
 }

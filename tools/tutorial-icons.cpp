@@ -39,20 +39,20 @@ bool WriteIcon(const TutoData& pTuto, const std::filesystem::path& pFolder, int 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int pArgc, char** pArgv) {
     int height = kDefaultHeight;
-    if (argc < 3 || argc > 4 || (argc == 4 && !ReadHeight(argv[3], height))) {
+    if (pArgc < 3 || pArgc > 4 || (pArgc == 4 && !ReadHeight(pArgv[3], height))) {
         std::cerr << "Usage: tessary-tutorial-icons TUTORIALS_FILE OUTPUT_FOLDER [HEIGHT]\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
+    std::ifstream in(pArgv[1], std::ios::binary);
     if (!in) {
-        std::cerr << "tutorial-icons: cannot read " << argv[1] << "\n";
+        std::cerr << "tutorial-icons: cannot read " << pArgv[1] << "\n";
         return 1;
     }
     std::ostringstream text;
     text << in.rdbuf();
-    const std::filesystem::path folder(argv[2]);
+    const std::filesystem::path folder(pArgv[2]);
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     int failures = 0;
