@@ -23,7 +23,6 @@
 #include "canvas/GridTextureRenderer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/ui/Canvas.h"
 #include "library/ControllerMenu.h"
 #include "library/DrawingRecord.h"
 #include "library/MenuAccueuil.h"

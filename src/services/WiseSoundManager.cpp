@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/platform/PlatformServices.h"

@@ -5,7 +5,6 @@
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/Time.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlClipAudio.h"

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "account/AppSettings.h"
-#include "engine/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "services/TranslationManager.h"
 

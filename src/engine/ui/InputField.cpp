@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/Input.h"
-#include "engine/Object.h"
 #include "engine/Time.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/EventSystem.h"
