@@ -89,13 +89,21 @@ Vector2 TileSize(const Grille& pGrille, float pCellSize) {
     return {static_cast<float>(pGrille.largeur) * pCellSize + 2 * kTilePadding, static_cast<float>(pGrille.hauteur) * pCellSize + 2 * kTilePadding};
 }
 
+// Where a tile sits in its slot: centred, or standing on the slot's bottom edge.
+struct TilePlace {
+    Vector2 slot;
+    Vector2 tile;
+    bool onBottom = false;
+};
+
 // One size choice: a tile the size of its grid in a slot that catches taps around it too.
 GridSizeItem& AddSizeChoice(Object& pSet, ToggleGroup& pGroup, Grille& pGrille, const std::shared_ptr<Sprite>& pPicture, int pIndex,
-                            Vector2 pAnchor, Vector3 pPosition, Vector2 pSlot, Vector2 pTileSize) {
-    Object& object = AddAt(pSet, "GridSize" + std::to_string(pGrille.largeur) + "x" + std::to_string(pGrille.hauteur), pAnchor, pSlot,
-                           pPosition);
+                            Vector2 pAnchor, Vector3 pPosition, const TilePlace& pPlace) {
+    Object& object = AddAt(pSet, "GridSize" + std::to_string(pGrille.largeur) + "x" + std::to_string(pGrille.hauteur), pAnchor,
+                           pPlace.slot, pPosition);
     object.AddComponent<Image>().color = Color::Clear();
-    Object& tileObject = AddAt(object, "imgTile", {0.5f, 0.5f}, pTileSize);
+    const Vector3 tilePosition{0, pPlace.onBottom ? (kTileGap + pPlace.tile.y) * 0.5f : 0, 0};
+    Object& tileObject = AddAt(object, "imgTile", {0.5f, pPlace.onBottom ? 0.0f : 0.5f}, pPlace.tile, tilePosition);
     Image& tile = AddRounded(tileObject, kTile, kTilePadding * 1.6f);
     tile.raycastTarget = false;
     Image& ring = AddRounded(AddStretched(tileObject, "imgChosen"), kChosen, kTilePadding * 1.6f);
@@ -138,27 +146,10 @@ std::vector<GridSizeItem*> AddColumn(Object& pSet, ToggleGroup& pGroup, const st
     std::vector<GridSizeItem*> items;
     for (std::size_t i = 0; i < pGrilles.size(); ++i) {
         const Vector2 tile = TileSize(*pGrilles[i], kCellSizeInColumn);
-        const Vector2 slot{width + kTileGap, tile.y + kTileGap};
-        const Vector3 centre{kColumnLeft + width * 0.5f, top - slot.y * 0.5f, 0};
-        items.push_back(&AddSizeChoice(pSet, pGroup, *pGrilles[i], pPictures[i], static_cast<int>(i), {0, 0.5f}, centre, slot, tile));
-        top -= slot.y;
-    }
-    return items;
-}
-
-// Ordinary screens: a row along the bottom edge, smallest on the left, standing on one line.
-std::vector<GridSizeItem*> AddRow(Object& pSet, ToggleGroup& pGroup, const std::vector<Grille*>& pGrilles,
-                                  const std::vector<std::shared_ptr<Sprite>>& pPictures) {
-    float width = kTileGap * static_cast<float>(pGrilles.size());
-    for (const Grille* grille : pGrilles) width += TileSize(*grille, kCellSizeInRow).x;
-    float left = -width * 0.5f;
-    std::vector<GridSizeItem*> items;
-    for (std::size_t i = 0; i < pGrilles.size(); ++i) {
-        const Vector2 tile = TileSize(*pGrilles[i], kCellSizeInRow);
-        const Vector2 slot{tile.x + kTileGap, tile.y + kTileGap};
-        const Vector3 centre{left + slot.x * 0.5f, kRowBottom + slot.y * 0.5f, 0};
-        items.push_back(&AddSizeChoice(pSet, pGroup, *pGrilles[i], pPictures[i], static_cast<int>(i), {0.5f, 0}, centre, slot, tile));
-        left += slot.x;
+        const TilePlace place{{width + kTileGap, tile.y + kTileGap}, tile};
+        const Vector3 centre{kColumnLeft + width * 0.5f, top - place.slot.y * 0.5f, 0};
+        items.push_back(&AddSizeChoice(pSet, pGroup, *pGrilles[i], pPictures[i], static_cast<int>(i), {0, 0.5f}, centre, place));
+        top -= place.slot.y;
     }
     return items;
 }
@@ -167,6 +158,25 @@ float RowHeight(const std::vector<Grille*>& pGrilles) {
     float height = 0;
     for (const Grille* grille : pGrilles) height = std::max(height, TileSize(*grille, kCellSizeInRow).y);
     return height;
+}
+
+// Ordinary screens: a row along the bottom edge, smallest on the left, standing on one line.
+std::vector<GridSizeItem*> AddRow(Object& pSet, ToggleGroup& pGroup, const std::vector<Grille*>& pGrilles,
+                                  const std::vector<std::shared_ptr<Sprite>>& pPictures) {
+    float width = kTileGap * static_cast<float>(pGrilles.size());
+    for (const Grille* grille : pGrilles) width += TileSize(*grille, kCellSizeInRow).x;
+    float left = -width * 0.5f;
+    const float height = RowHeight(pGrilles);
+    std::vector<GridSizeItem*> items;
+    for (std::size_t i = 0; i < pGrilles.size(); ++i) {
+        const Vector2 tile = TileSize(*pGrilles[i], kCellSizeInRow);
+        // Every slot is as tall as the tallest tile: the small ones catch taps above them too.
+        const TilePlace place{{tile.x + kTileGap, height + kTileGap}, tile, true};
+        const Vector3 centre{left + place.slot.x * 0.5f, kRowBottom + place.slot.y * 0.5f, 0};
+        items.push_back(&AddSizeChoice(pSet, pGroup, *pGrilles[i], pPictures[i], static_cast<int>(i), {0.5f, 0}, centre, place));
+        left += place.slot.x;
+    }
+    return items;
 }
 
 // The room left for the start button, in canvas units from the screen's bottom-left corner.
