@@ -64,8 +64,9 @@ void AddDot(Object& pObject, const Color& pColor) {
     dot.raycastTarget = false;
 }
 
-void AddLoadingPanel(Object& pScreen, MenuGestion& pMenu) {
-    Object& panel = AddAt(pScreen, "panLoading", {0.5f, 0.5f}, {760, 460});
+// Over the picture that is being made.
+void AddLoadingPanel(Object& pScreen, MenuGestion& pMenu, const Object& pFrame) {
+    Object& panel = AddAt(pScreen, "panLoading", {0, 0.5f}, {760, 460}, pFrame.localPosition);
     AddRounded(panel, kLoading, 80);
     AddIcon(AddAt(panel, "imgCamera", {0.5f, 0.5f}, {200, 200}, {0, 70, 0}), "Library/camera").raycastTarget = false;
     for (int i = 0; i < kProgressMarks; ++i) {
@@ -127,7 +128,7 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     menu.EditButton = &edit.GetObject();
     menu.DeleteButton = &remove.GetObject();
 
-    AddLoadingPanel(screen, menu);
+    AddLoadingPanel(screen, menu, frame);
     AddOverlay(pOverlayObject, menu);
     screen.SetActive(false);
     return menu;
