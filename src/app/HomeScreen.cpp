@@ -29,6 +29,7 @@ constexpr Vector2 kItemSize{440, 330};
 constexpr int kRowPadding = 40;
 constexpr float kRowHeight = 400;
 constexpr float kArrowSize = 180;
+constexpr float kBadgeSize = 110;
 
 const Color kPaint[] = {Color::FromBytes(0xF2, 0x4B, 0x4B), Color::FromBytes(0xFF, 0xA6, 0x2B), Color::FromBytes(0xFF, 0xD9, 0x3D),
                         Color::FromBytes(0x4C, 0xC2, 0x6B), Color::FromBytes(0x3D, 0x8B, 0xF2)};
@@ -69,7 +70,8 @@ Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, 
     const float viewWidth = pFitting * (kItemSize.x + ScrollBarGraphics::itemSpacing) - ScrollBarGraphics::itemSpacing + 2 * kRowPadding;
     Object& shelf = AddAt(pScreen, "pan" + pName, {0.5f, 0.5f}, {viewWidth + 40, kRowHeight}, {0, pY, 0});
     AddRounded(shelf, pShelfColor, 60).raycastTarget = false;
-    AddIcon(AddAt(shelf, "imgBadge", {0, 1}, {120, 120}, {10, -10, 0}), pBadge).raycastTarget = false;
+    // On the shelf's corner, clear of the first card.
+    AddIcon(AddAt(shelf, "imgBadge", {0, 1}, {kBadgeSize, kBadgeSize}, {-8, 8, 0}), pBadge).raycastTarget = false;
 
     Object& viewport = AddAt(shelf, "scroll" + pName, {0.5f, 0.5f}, {viewWidth, kRowHeight});
     // Transparent, but it catches the drags that start between two items.
