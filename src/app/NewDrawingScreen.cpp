@@ -41,6 +41,10 @@ constexpr float kBackRoom = 220;
 constexpr float kStagePadding = 60;
 constexpr float kPlaySize = 280;
 constexpr float kPlayGap = 50;
+// The widest free-drawing grid (8 x 6).
+constexpr float kWidestGridShape = 4.0f / 3.0f;
+// Smaller than the room, so that the bobbing and the punch stay on the shelf.
+constexpr float kStartShareOfRoom = 0.88f;
 // Pixels per cell of the pictures: the tiles and the start button draw them smaller.
 constexpr int kPictureCellPixels = 44;
 constexpr float kPictureCornerShare = 0.07f;
@@ -195,11 +199,9 @@ Rect StageRect(const Object& pScreen, const std::vector<Grille*>& pGrilles, bool
 void AddStart(Object& pScreen, MenuNouveau& pMenu, const Rect& pStage) {
     Object& stage = AddUi(pScreen, "panStage", RectTransform{{0, 0}, {0, 0}, {0, 0}, {pStage.width, pStage.height}}, {pStage.x, pStage.y, 0});
     AddRounded(stage, kShelf, 70).raycastTarget = false;
-    const float widest = 4.0f / 3.0f;
-    const float height = std::min(pStage.height - 2 * kStagePadding, (pStage.width - 2 * kStagePadding - kPlayGap - kPlaySize) / widest);
-    const Vector2 maxSize{height * widest, height};
-    // The bobbing leaves the punch room inside the shelf.
-    const Vector2 shown = maxSize * 0.88f;
+    const float height =
+        std::min(pStage.height - 2 * kStagePadding, (pStage.width - 2 * kStagePadding - kPlayGap - kPlaySize) / kWidestGridShape);
+    const Vector2 shown = Vector2{height * kWidestGridShape, height} * kStartShareOfRoom;
     Object& floating = AddAt(stage, "panStart", {0.5f, 0.5f}, shown, {-(kPlayGap + kPlaySize) * 0.5f, 0, 0});
     floating.AddComponent<NewDrawingBaloonAnimation>();
     Object& start = AddAt(floating, "btnNewDrawing", {0.5f, 0.5f}, shown);
