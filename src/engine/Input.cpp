@@ -2,30 +2,31 @@
 
 #include <algorithm>
 
-std::vector<Touch> Input::touches;
-std::vector<Input::Finger> Input::fingers;
+std::vector<Touch> Input::lstTouches;
+std::vector<Input::Finger> Input::lstFingers;
 Vector2 Input::mousePosition;
 bool Input::mouseDown = false, Input::mouseHeld = false, Input::mouseUp = false;
 bool Input::rawMousePressed = false, Input::rawMousePressEvent = false, Input::rawMouseReleaseEvent = false,
      Input::mouseReleasePending = false;
-std::array<bool, Input::kKeyCount> Input::keysHeld{}, Input::keysDown{}, Input::keysUp{}, Input::rawKeys{},
-    Input::rawKeyPressEvents{}, Input::rawKeyReleaseEvents{}, Input::keyReleasePending{};
+std::array<bool, Input::kKeyCount> Input::tabKeysHeld{}, Input::tabKeysDown{}, Input::tabKeysUp{}, Input::tabRawKeys{},
+    Input::tabRawKeyPressEvents{}, Input::tabRawKeyReleaseEvents{}, Input::tabKeyReleasePending{};
 std::string Input::inputString, Input::pendingText;
 
 void Input::FeedFingerDown(int pFingerId, Vector2 pPosition) {
-    auto found = std::find_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.fingerId == pFingerId && !f.lifted; });
-    if (found != fingers.end()) return;
-    fingers.push_back({pFingerId, pPosition, pPosition, true, false, false});
+    auto found = std::find_if(lstFingers.begin(), lstFingers.end(),
+                              [&](const Finger& f) { return f.fingerId == pFingerId && !f.lifted; });
+    if (found != lstFingers.end()) return;
+    lstFingers.push_back({pFingerId, pPosition, pPosition, true, false, false});
 }
 
 void Input::FeedFingerMove(int pFingerId, Vector2 pPosition) {
-    for (Finger& finger : fingers) {
+    for (Finger& finger : lstFingers) {
         if (finger.fingerId == pFingerId && !finger.lifted) finger.position = pPosition;
     }
 }
 
 void Input::FeedFingerUp(int pFingerId, Vector2 pPosition) {
-    for (Finger& finger : fingers) {
+    for (Finger& finger : lstFingers) {
         if (finger.fingerId == pFingerId && !finger.lifted) {
             finger.position = pPosition;
             finger.lifted = true;
@@ -43,17 +44,17 @@ void Input::FeedMouseButton(bool pPressed) {
 
 void Input::FeedKey(KeyCode pKey, bool pPressed) {
     const int i = Index(pKey);
-    if (pPressed == rawKeys[i]) return;
-    rawKeys[i] = pPressed;
-    (pPressed ? rawKeyPressEvents[i] : rawKeyReleaseEvents[i]) = true;
+    if (pPressed == tabRawKeys[i]) return;
+    tabRawKeys[i] = pPressed;
+    (pPressed ? tabRawKeyPressEvents[i] : tabRawKeyReleaseEvents[i]) = true;
 }
 
 void Input::FeedText(const std::string& pUtf8) { pendingText += pUtf8; }
 
 void Input::NewFrame() {
-    touches.clear();
-    std::vector<Finger> kept;
-    for (Finger& finger : fingers) {
+    lstTouches.clear();
+    std::size_t kept = 0;
+    for (Finger& finger : lstFingers) {
         Touch touch;
         touch.fingerId = finger.fingerId;
         touch.position = finger.position;
@@ -65,14 +66,14 @@ void Input::NewFrame() {
         } else {
             touch.phase = touch.deltaPosition == Vector2{} ? TouchPhase::Stationary : TouchPhase::Moved;
         }
-        touches.push_back(touch);
+        lstTouches.push_back(touch);
         finger.reported = true;
         finger.began = false;
         finger.lastPosition = finger.position;
         // A finger that went down and up within one frame ends the frame after.
-        if (touch.phase != TouchPhase::Ended) kept.push_back(finger);
+        if (touch.phase != TouchPhase::Ended) lstFingers[kept++] = finger;
     }
-    fingers = std::move(kept);
+    lstFingers.resize(kept);
 
     mouseDown = rawMousePressEvent;
     mouseUp = mouseReleasePending || (rawMouseReleaseEvent && !rawMousePressEvent);
@@ -82,23 +83,24 @@ void Input::NewFrame() {
     rawMousePressEvent = rawMouseReleaseEvent = false;
 
     for (int i = 0; i < kKeyCount; ++i) {
-        keysDown[i] = rawKeyPressEvents[i];
-        keysUp[i] = keyReleasePending[i] || (rawKeyReleaseEvents[i] && !rawKeyPressEvents[i]);
-        keyReleasePending[i] = rawKeyPressEvents[i] && rawKeyReleaseEvents[i] && !rawKeys[i];
-        keysHeld[i] = rawKeys[i] || keysDown[i];
-        rawKeyPressEvents[i] = rawKeyReleaseEvents[i] = false;
+        tabKeysDown[i] = tabRawKeyPressEvents[i];
+        tabKeysUp[i] = tabKeyReleasePending[i] || (tabRawKeyReleaseEvents[i] && !tabRawKeyPressEvents[i]);
+        tabKeyReleasePending[i] = tabRawKeyPressEvents[i] && tabRawKeyReleaseEvents[i] && !tabRawKeys[i];
+        tabKeysHeld[i] = tabRawKeys[i] || tabKeysDown[i];
+        tabRawKeyPressEvents[i] = tabRawKeyReleaseEvents[i] = false;
     }
     inputString = std::move(pendingText);
     pendingText.clear();
 }
 
 void Input::Reset() {
-    touches.clear();
-    fingers.clear();
+    lstTouches.clear();
+    lstFingers.clear();
     mousePosition = {};
     mouseDown = mouseHeld = mouseUp = false;
     rawMousePressed = rawMousePressEvent = rawMouseReleaseEvent = mouseReleasePending = false;
-    keysHeld = keysDown = keysUp = rawKeys = rawKeyPressEvents = rawKeyReleaseEvents = keyReleasePending = {};
+    tabKeysHeld = tabKeysDown = tabKeysUp = tabRawKeys = {};
+    tabRawKeyPressEvents = tabRawKeyReleaseEvents = tabKeyReleasePending = {};
     inputString.clear();
     pendingText.clear();
 }

@@ -23,15 +23,15 @@ enum class KeyCode { Escape, Space, LeftControl, LeftCommand, F12, Return, Backs
 class Input {
 public:
     // Snapshot of the current frame.
-    static const std::vector<Touch>& Touches() { return touches; }
-    static int TouchCount() { return static_cast<int>(touches.size()); }
+    static const std::vector<Touch>& Touches() { return lstTouches; }
+    static int TouchCount() { return static_cast<int>(lstTouches.size()); }
     static Vector2 MousePosition() { return mousePosition; }
     static bool GetMouseButtonDown() { return mouseDown; }
     static bool GetMouseButton() { return mouseHeld; }
     static bool GetMouseButtonUp() { return mouseUp; }
-    static bool GetKey(KeyCode pKey) { return keysHeld[Index(pKey)]; }
-    static bool GetKeyDown(KeyCode pKey) { return keysDown[Index(pKey)]; }
-    static bool GetKeyUp(KeyCode pKey) { return keysUp[Index(pKey)]; }
+    static bool GetKey(KeyCode pKey) { return tabKeysHeld[Index(pKey)]; }
+    static bool GetKeyDown(KeyCode pKey) { return tabKeysDown[Index(pKey)]; }
+    static bool GetKeyUp(KeyCode pKey) { return tabKeysUp[Index(pKey)]; }
     // UTF-8 text typed this frame.
     static const std::string& InputString() { return inputString; }
 
@@ -60,11 +60,12 @@ private:
         bool reported = false;
     };
 
-    static std::vector<Touch> touches;
-    static std::vector<Finger> fingers;
+    static std::vector<Touch> lstTouches;
+    static std::vector<Finger> lstFingers;
     static Vector2 mousePosition;
     static bool mouseDown, mouseHeld, mouseUp;
     static bool rawMousePressed, rawMousePressEvent, rawMouseReleaseEvent, mouseReleasePending;
-    static std::array<bool, kKeyCount> keysHeld, keysDown, keysUp, rawKeys, rawKeyPressEvents, rawKeyReleaseEvents, keyReleasePending;
+    static std::array<bool, kKeyCount> tabKeysHeld, tabKeysDown, tabKeysUp, tabRawKeys, tabRawKeyPressEvents,
+        tabRawKeyReleaseEvents, tabKeyReleasePending;
     static std::string inputString, pendingText;
 };
