@@ -108,14 +108,13 @@ public:
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool pIncludeInactive = false) const {
         std::vector<T*> result;
-        CollectInChildren<T>(result, pIncludeInactive);
+        if (pIncludeInactive || ActiveInHierarchy()) CollectInChildren<T>(result, pIncludeInactive);
         return result;
     }
 
     template <typename T>
     T* GetComponentInChildren(bool pIncludeInactive = false) const {
-        auto all = GetComponentsInChildren<T>(pIncludeInactive);
-        return all.empty() ? nullptr : all.front();
+        return pIncludeInactive || ActiveInHierarchy() ? FindInChildren<T>(pIncludeInactive) : nullptr;
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return lstComponents; }
@@ -128,13 +127,27 @@ private:
     friend class Scene;
     friend class Component;
 
+    // Below an object that counts, a child counts when it is active itself:
+    // its ancestors were checked on the way down.
     template <typename T>
     void CollectInChildren(std::vector<T*>& pResult, bool pIncludeInactive) const {
-        if (!pIncludeInactive && !ActiveInHierarchy()) return;
         for (const auto& component : lstComponents) {
             if (auto* found = dynamic_cast<T*>(component.get())) pResult.push_back(found);
         }
-        for (const auto& child : lstChildren) child->CollectInChildren<T>(pResult, pIncludeInactive);
+        for (const auto& child : lstChildren) {
+            if (pIncludeInactive || child->activeSelf) child->CollectInChildren<T>(pResult, pIncludeInactive);
+        }
+    }
+
+    // The first of CollectInChildren's results, without collecting the rest.
+    template <typename T>
+    T* FindInChildren(bool pIncludeInactive) const {
+        if (auto* found = GetComponent<T>()) return found;
+        for (const auto& child : lstChildren) {
+            if (!pIncludeInactive && !child->activeSelf) continue;
+            if (auto* found = child->FindInChildren<T>(pIncludeInactive)) return found;
+        }
+        return nullptr;
     }
 
     void Attach(std::unique_ptr<Component> pComponent);
