@@ -4,24 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/Strings.h"
+
 namespace {
 constexpr int kSignificantDigits = 7;
 // Larger grids exist nowhere; the bound keeps a damaged string from asking for a huge list.
 constexpr std::int64_t kMaxCells = 100000;
-
-std::vector<std::string_view> Split(std::string_view pText, char pSeparator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = pText.find(pSeparator, start);
-        if (at == std::string_view::npos) {
-            parts.push_back(pText.substr(start));
-            return parts;
-        }
-        parts.push_back(pText.substr(start, at - start));
-        start = at + 1;
-    }
-}
 
 std::string Quote(std::string_view pText) {
     constexpr std::size_t kShown = 40;
@@ -75,7 +63,7 @@ std::optional<int> GridString::ReadCount(std::string_view pText) {
 }
 
 std::optional<Color> GridString::ReadColor(std::string_view pField) {
-    const auto parts = Split(pField, ',');
+    const auto parts = Strings::Split(pField, ',');
     if (parts.size() != 3) return std::nullopt;
     float components[3];
     for (int i = 0; i < 3; ++i) {
@@ -87,7 +75,7 @@ std::optional<Color> GridString::ReadColor(std::string_view pField) {
 }
 
 std::optional<GridString> GridString::Read(std::string_view pText, std::string& pError) {
-    const auto fields = Split(pText, '|');
+    const auto fields = Strings::Split(pText, '|');
     if (fields.size() < 2) {
         pError = "not a grid string (no column and row counts): " + Quote(pText);
         return std::nullopt;

@@ -1,10 +1,23 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
-// Text helpers shared by the readers of settings, records and grids.
+// Text helpers shared by the readers of settings, records, grids and tables.
 class Strings {
 public:
+    // The parts of pText between the separators, empty ones kept: never fewer than one.
+    static std::vector<std::string_view> Split(std::string_view pText, char pSeparator) {
+        std::vector<std::string_view> parts;
+        std::size_t start = 0;
+        for (std::size_t at = pText.find(pSeparator); at != std::string_view::npos; at = pText.find(pSeparator, start)) {
+            parts.push_back(pText.substr(start, at - start));
+            start = at + 1;
+        }
+        parts.push_back(pText.substr(start));
+        return parts;
+    }
+
     // pText without the spaces, tabs and line ends around it.
     static std::string_view Trim(std::string_view pText) {
         constexpr std::string_view blanks = " \t\r\n";

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include "engine/Strings.h"
 #include "engine/platform/PlatformServices.h"
 
 namespace {
@@ -10,20 +11,6 @@ namespace {
 std::unique_ptr<TranslationManager>& Holder() {
     static std::unique_ptr<TranslationManager> instance;
     return instance;
-}
-
-std::vector<std::string> Split(std::string_view pText, char pSeparator) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t found = pText.find(pSeparator, start);
-        if (found == std::string_view::npos) {
-            cells.emplace_back(pText.substr(start));
-            return cells;
-        }
-        cells.emplace_back(pText.substr(start, found - start));
-        start = found + 1;
-    }
 }
 
 // The device language as a first default: six languages are offered first.
@@ -160,16 +147,16 @@ void TranslationManager::Load() {
 void TranslationManager::LoadTable(std::string_view pTable) {
     tabLanguages.clear();
     lstTranslationItems.clear();
-    const std::vector<std::string> lines = Split(pTable, '\n');
+    const std::vector<std::string_view> lines = Strings::Split(pTable, '\n');
     if (lines.size() >= 3) {
-        std::vector<std::string> header = Split(lines[2], '\t');
+        const std::vector<std::string_view> header = Strings::Split(lines[2], '\t');
         tabLanguages.assign(header.begin() + 1, header.end());
     }
     for (std::size_t i = 3; i < lines.size(); ++i) {
-        std::vector<std::string> cells = Split(lines[i], '\t');
+        const std::vector<std::string_view> cells = Strings::Split(lines[i], '\t');
         TraductionItem item;
-        item.textId = std::move(cells.front());
-        item.tabTraductions.assign(std::make_move_iterator(cells.begin() + 1), std::make_move_iterator(cells.end()));
+        item.textId = cells.front();
+        item.tabTraductions.assign(cells.begin() + 1, cells.end());
         lstTranslationItems.push_back(std::move(item));
     }
 }

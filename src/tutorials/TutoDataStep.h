@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One step of a tutorial: a colour index of the palette and the triangles to
@@ -28,7 +29,5 @@ public:
     static std::optional<std::string> FieldError(const std::string& pChaine);
 
     // A decimal signed 32-bit integer, white space around it tolerated.
-    static std::optional<int32_t> ParseInt(const std::string& pText);
-    // Splits at every pSeparator, keeping empty parts.
-    static std::vector<std::string> Split(const std::string& pText, char pSeparator);
+    static std::optional<int32_t> ParseInt(std::string_view pText);
 };
