@@ -104,23 +104,20 @@ void TranslationManager::SetLanguage(const std::string& pLanguageCode, bool pTri
         }
     }
     if (IPreferences* preferences = PlatformServices::Current().preferences.get()) preferences->SetString("language", currentLangCode);
-    if (pTriggerListeners) {
-        // A copy: an observer may unsubscribe while it is called.
-        const auto observers = OnLanguageChanged;
-        for (const auto& [id, observer] : observers) {
-            if (observer) observer();
-        }
-    }
+    if (pTriggerListeners) TellLanguageChanged();
 }
 
 void TranslationManager::SetLanguage(int pLanguageIndex, bool pTriggerListeners) {
     currentLangIndex = pLanguageIndex;
     if (pLanguageIndex >= 0 && pLanguageIndex < static_cast<int>(tabLanguages.size())) currentLangCode = tabLanguages[pLanguageIndex];
-    if (pTriggerListeners) {
-        const auto observers = OnLanguageChanged;
-        for (const auto& [id, observer] : observers) {
-            if (observer) observer();
-        }
+    if (pTriggerListeners) TellLanguageChanged();
+}
+
+void TranslationManager::TellLanguageChanged() {
+    // A copy: an observer may unsubscribe while it is called.
+    const auto observers = OnLanguageChanged;
+    for (const auto& [id, observer] : observers) {
+        if (observer) observer();
     }
 }
 

@@ -69,6 +69,7 @@ public:
 
 private:
     TranslationManager() = default;
+    void TellLanguageChanged();
 
     int currentLangIndex = 0;
     std::string currentLangCode;
