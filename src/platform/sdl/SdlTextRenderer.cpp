@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <sstream>
 
 #include "engine/Log.h"
+#include "engine/Strings.h"
 #include "engine/platform/PlatformServices.h"
 #include "platform/sdl/SdlResources.h"
 
@@ -54,15 +54,6 @@ std::vector<CodePoint> Decode(const std::string& pText) {
     return out;
 }
 
-std::vector<std::string> Split(const std::string& pText, char pSeparator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(pText);
-    while (std::getline(in, part, pSeparator)) parts.push_back(part);
-    if (!pText.empty() && pText.back() == pSeparator) parts.emplace_back();
-    if (parts.empty()) parts.emplace_back();
-    return parts;
-}
 }  // namespace
 
 SdlTextRenderer::SdlTextRenderer(SDL_Renderer* pRenderer) : renderer(pRenderer) {
@@ -154,13 +145,14 @@ int SdlTextRenderer::Measure(const std::string& pText, const std::vector<TTF_Fon
 
 std::vector<std::string> SdlTextRenderer::Wrap(const std::string& pText, const std::vector<TTF_Font*>& pFonts, int pWidth, bool& pBroke) const {
     std::vector<std::string> lines;
-    for (const std::string& paragraph : Split(pText, '\n')) {
+    for (const std::string_view paragraph : Strings::Split(pText, '\n')) {
         if (pWidth <= 0) {
-            lines.push_back(paragraph);
+            lines.emplace_back(paragraph);
             continue;
         }
         std::string line;
-        for (const std::string& word : Split(paragraph, ' ')) {
+        for (const std::string_view part : Strings::Split(paragraph, ' ')) {
+            const std::string word(part);
             const std::string joined = line.empty() ? word : line + " " + word;
             if (Measure(joined, pFonts) <= pWidth) {
                 line = joined;
