@@ -44,18 +44,23 @@ int ScrollBarGraphics::_GetLeftMostIndex() {
     return index;
 }
 
-void ScrollBarGraphics::LeftArrowUpdate() {
-    if (LeftArrow) LeftArrow->SetActive(_GetLeftMostIndex() > 0);
+void ScrollBarGraphics::LeftArrowUpdate() { ShowLeftArrow(_GetLeftMostIndex()); }
+
+void ScrollBarGraphics::RightArrowUpdate() { ShowRightArrow(_GetLeftMostIndex()); }
+
+void ScrollBarGraphics::ShowLeftArrow(int pLeftMost) {
+    if (LeftArrow) LeftArrow->SetActive(pLeftMost > 0);
 }
 
-void ScrollBarGraphics::RightArrowUpdate() {
-    const int leftMost = _GetLeftMostIndex();
-    if (RightArrow) RightArrow->SetActive(leftMost >= 0 && leftMost < ItemCount() - _fittingItemCount);
+void ScrollBarGraphics::ShowRightArrow(int pLeftMost) {
+    if (RightArrow) RightArrow->SetActive(pLeftMost >= 0 && pLeftMost < ItemCount() - _fittingItemCount);
 }
 
 void ScrollBarGraphics::Update() {
-    LeftArrowUpdate();
-    RightArrowUpdate();
+    // One search for the leftmost item serves both arrows every frame.
+    const int leftMost = _GetLeftMostIndex();
+    ShowLeftArrow(leftMost);
+    ShowRightArrow(leftMost);
     if (!_scrollRect) return;
     if (std::abs(_scrollRect->velocity.x) < _snapSensitivity && !_hasTriggered) {
         _hasTriggered = true;

@@ -46,6 +46,8 @@ public:
     void Update() override;
 
 private:
+    void ShowLeftArrow(int pLeftMost);
+    void ShowRightArrow(int pLeftMost);
     Routine ResetClickState();
     int ItemCount() const;
     void StopTweensOnScreen();
