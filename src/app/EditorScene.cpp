@@ -40,6 +40,8 @@ constexpr float kListWidth = 560.0f;
 constexpr float kStepsWidth = 600.0f;
 constexpr float kButtonHeight = 100.0f;
 constexpr float kSwatch = 100.0f;
+constexpr float kSmallestSwatch = 64.0f;
+constexpr float kSwatchSpacing = 12.0f;
 // The grid leaves room for the palette under it and the panels beside it.
 constexpr float kGridShare = 0.78f;
 constexpr float kPanelSlideTime = 0.3f;
@@ -142,21 +144,32 @@ ItemStepEditor& BuildStepItem(Object& pParent) {
     return item;
 }
 
+// The swatch size that keeps the palette between the two side panels (4:3
+// screens leave less than a full row of big swatches there).
+float SwatchSize(int pCount) {
+    const float canvasWidth = kReferenceHeight * Screen::width / static_cast<float>(std::max(Screen::height, 1));
+    // Centred under the grid, the palette clears the wider panel on both sides.
+    const float room = canvasWidth - 2 * (std::max(kListWidth, kStepsWidth) + 2 * kPanelMargin);
+    const float fitting = (room - 30) / static_cast<float>(pCount) - kSwatchSpacing;
+    return std::clamp(fitting, kSmallestSwatch, kSwatch);
+}
+
 ColorPaletteTuto& BuildPalette(Object& pCanvas) {
     const int count = GouachePalette::Count();
-    Object& panel = AddUi(pCanvas, "panPalette", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {count * (kSwatch + 12) + 30, kSwatch + 30}}, {0, 12, 0});
+    const float size = SwatchSize(count);
+    Object& panel = AddUi(pCanvas, "panPalette", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {count * (size + kSwatchSpacing) + 30, size + 30}}, {0, 12, 0});
     AddPanel(panel);
     ToggleGroup& group = panel.AddComponent<ToggleGroup>();
     HorizontalLayoutGroup& layout = panel.AddComponent<HorizontalLayoutGroup>();
-    layout.spacing = 12.0f;
+    layout.spacing = kSwatchSpacing;
     layout.padding = {15, 15, 15, 15};
     layout.childAlignment = TextAnchor::MiddleCenter;
     for (int i = 0; i < count; ++i) {
-        Object& swatch = AddUi(panel, "tglColor" + GouachePalette::At(i).colorName, Centred({kSwatch, kSwatch}));
+        Object& swatch = AddUi(panel, "tglColor" + GouachePalette::At(i).colorName, Centred({size, size}));
         Image& frame = swatch.AddComponent<Image>();
         frame.color = kText;
         frame.shape = Image::Shape::Ellipse;
-        Image& fill = AddUi(swatch, "imgColor", Centred({kSwatch - 12, kSwatch - 12})).AddComponent<Image>();
+        Image& fill = AddUi(swatch, "imgColor", Centred({size - 12, size - 12})).AddComponent<Image>();
         fill.color = GouachePalette::At(i).color;
         fill.shape = Image::Shape::Ellipse;
         fill.raycastTarget = false;

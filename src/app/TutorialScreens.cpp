@@ -19,6 +19,7 @@
 #include "tutorials/MenuTutorials.h"
 #include "tutorials/TutorialController.h"
 #include "tutorials/TutorialDataLoading.h"
+#include "ui/SecondScrollRect.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ ListCategoryTutorial& AddCategory(Object& pParent, const TutorialCategory& pCate
     viewport.AddComponent<Image>().color = Color::Clear();
     ScrollView& scroll = viewport.AddComponent<ScrollView>();
     scroll.vertical = false;
+    // A mostly vertical drag on a row scrolls the categories instead.
+    viewport.AddComponent<SecondScrollRect>();
     Object& content = AddUi(viewport, "Content", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, kTileSize}});
     HorizontalLayoutGroup& layout = content.AddComponent<HorizontalLayoutGroup>();
     layout.spacing = 30.0f;
@@ -168,6 +171,8 @@ MenuTutorials& BuildTutorialMenu(Object& pCanvasObject) {
     menu.templateItemTutoEditor = [](Object& pParent) -> ItemTutoEditor& { return BuildTutoItem(pParent); };
 
     Object& viewport = AddUi(screen, "scrCategories", Stretched());
+    // Catches drags in the margins beside the rows.
+    viewport.AddComponent<Image>().color = Color::Clear();
     ScrollView& scroll = viewport.AddComponent<ScrollView>();
     scroll.horizontal = false;
     Object& content = AddUi(viewport, "panContent", {{0, 1}, {1, 1}, {0.5f, 1.0f}, {0, kCategoriesHeight}});
