@@ -3,6 +3,7 @@
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/ui/CanvasGroup.h"
+#include "ui/FadeTween.h"
 
 CanvasGroup& UIFade::CanvaGroup() {
     if (!canvasGroup) canvasGroup = GetObject().GetComponent<CanvasGroup>();
@@ -16,11 +17,7 @@ void UIFade::FadeIn(float pDuration, float pScaleFrom) {
     Object& element = GetObject();
     element.GetScene()->Tweens().StopAll(element);
     if (manageIsActive) element.SetActive(true);
-    TweenOptions options;
-    options.time = pDuration;
-    options.easeType = EaseType::linear;
-    options.onUpdate = [this](float pValue) { UpdateAnim(pValue); };
-    element.GetScene()->Tweens().ValueTo(element, 0.0f, 1.0f, options);
+    FadeTween::Start(element, 0.0f, 1.0f, pDuration, [this](float pValue) { UpdateAnim(pValue); });
     currentScaleAnim = pScaleFrom;
     UpdateAnim(0.0f);
 }
@@ -30,13 +27,8 @@ void UIFade::FadeOut() { FadeOut(fadeOutSpeed, fadeOutScale); }
 void UIFade::FadeOut(float pDuration) { FadeOut(pDuration, 1.0f); }
 
 void UIFade::FadeOut(float pDuration, float pScaleTo) {
-    Object& element = GetObject();
-    TweenOptions options;
-    options.time = pDuration;
-    options.easeType = EaseType::linear;
-    options.onUpdate = [this](float pValue) { UpdateAnim(pValue); };
-    options.onComplete = [this] { FadeOutCompleted(); };
-    element.GetScene()->Tweens().ValueTo(element, 1.0f, 0.0f, options);
+    FadeTween::Start(GetObject(), 1.0f, 0.0f, pDuration, [this](float pValue) { UpdateAnim(pValue); },
+                     [this] { FadeOutCompleted(); });
     currentScaleAnim = pScaleTo;
     UpdateAnim(1.0f);
 }
@@ -47,8 +39,7 @@ void UIFade::FadeOutCompleted() {
 
 void UIFade::UpdateAnim(float pValue) {
     CanvaGroup().alpha = pValue;
-    const float scale = currentScaleAnim + (1.0f - currentScaleAnim) * pValue;
-    GetObject().localScale = {scale, scale, scale};
+    FadeTween::ApplyScale(GetObject(), currentScaleAnim, pValue);
 }
 
 float UIFade::GetAlpha() { return CanvaGroup().alpha; }
