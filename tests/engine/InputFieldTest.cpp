@@ -7,6 +7,7 @@
 #include "engine/UiTestCanvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "platform/headless/HeadlessTextInput.h"
 
 namespace {
 // An e-mail-sized field with its text and placeholder labels, and an empty

@@ -3,10 +3,6 @@
 #include <string>
 
 #include "engine/platform/IDeviceInfo.h"
-#include "engine/platform/INetwork.h"
-#include "engine/platform/ITextInput.h"
-#include "engine/platform/IUrlOpener.h"
-#include <vector>
 
 // Device facts a test sets as it needs them.
 class HeadlessDevice : public IDeviceInfo {
@@ -26,27 +22,4 @@ public:
     std::string LocaleDisplayName() const override { return localeDisplayName; }
     std::string Platform() const override { return platform; }
     bool IsHandheld() const override { return handheld; }
-};
-
-class HeadlessNetwork : public INetwork {
-public:
-    bool reachable = true;
-    bool IsReachable() const override { return reachable; }
-};
-
-// Records every address the app asked to open.
-class RecordingUrlOpener : public IUrlOpener {
-public:
-    std::vector<std::string> lstOpened;
-    bool OpenUrl(const std::string& pUrl) override {
-        lstOpened.push_back(pUrl);
-        return true;
-    }
-};
-
-class HeadlessTextInput : public ITextInput {
-public:
-    bool active = false;
-    void Start() override { active = true; }
-    void Stop() override { active = false; }
 };

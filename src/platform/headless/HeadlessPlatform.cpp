@@ -2,6 +2,7 @@
 
 #include "platform/headless/HeadlessFileSystem.h"
 #include "platform/headless/HeadlessGallery.h"
+#include "platform/headless/HeadlessTextInput.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
 

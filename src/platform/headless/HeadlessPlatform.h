@@ -5,8 +5,10 @@
 #include "engine/platform/PlatformServices.h"
 #include "platform/headless/HeadlessDevice.h"
 #include "platform/headless/HeadlessGallery.h"
+#include "platform/headless/HeadlessNetwork.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/headless/RecordingMusic.h"
+#include "platform/headless/RecordingUrlOpener.h"
 #include "platform/headless/VirtualClock.h"
 
 // A complete headless registry, installed while it lives: virtual clock, a
