@@ -2,7 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "ui/AspectFitter.h"
+#include "ui/PictureFitter.h"
 
 namespace LibraryLook {
 namespace {
@@ -57,7 +57,7 @@ Image& AddMattedPicture(Object& pParent, const std::string& pName, Vector2 pMaxS
     picture.raycastTarget = false;
     // The mat may be a pixel off the picture's shape: the white margin absorbs it.
     picture.preserveAspect = true;
-    AspectFitter& fitter = mat.AddComponent<AspectFitter>();
+    PictureFitter& fitter = mat.AddComponent<PictureFitter>();
     fitter.maxSize = pMaxSize;
     fitter.image = &picture;
     return picture;

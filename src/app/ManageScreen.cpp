@@ -11,7 +11,7 @@
 #include "engine/ui/RectLayout.h"
 #include "library/MenuGestion.h"
 #include "services/SoundManager.h"
-#include "ui/AspectFitter.h"
+#include "ui/PictureFitter.h"
 #include "ui/TriggerAnimator.h"
 
 using namespace LibraryLook;
@@ -112,7 +112,7 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     const Vector2 matSize{frameSize.x - 2 * kFrameBorder, frameSize.y - 2 * kFrameBorder};
     menu.imgDrawing = &AddMattedPicture(frame, "imgDrawing", matSize, kFrameRadius - kFrameBorder);
     // The frame hugs the picture's shape too.
-    AspectFitter& hug = frame.AddComponent<AspectFitter>();
+    PictureFitter& hug = frame.AddComponent<PictureFitter>();
     hug.image = menu.imgDrawing;
     hug.maxSize = frameSize;
 

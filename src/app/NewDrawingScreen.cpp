@@ -16,7 +16,7 @@
 #include "engine/ui/Toggle.h"
 #include "library/GridSizeItem.h"
 #include "library/MenuNouveau.h"
-#include "ui/AspectFitter.h"
+#include "ui/PictureFitter.h"
 #include "ui/NewDrawingBaloonAnimation.h"
 #include "ui/ScrollBarGraphics.h"
 
@@ -207,7 +207,7 @@ void AddStart(Object& pScreen, MenuNouveau& pMenu, const Rect& pStage) {
     Object& start = AddAt(floating, "btnNewDrawing", {0.5f, 0.5f}, shown);
     Image& startImage = start.AddComponent<Image>();
     startImage.preserveAspect = true;
-    AspectFitter& fitter = start.AddComponent<AspectFitter>();
+    PictureFitter& fitter = start.AddComponent<PictureFitter>();
     fitter.maxSize = shown;
     fitter.image = &startImage;
     pMenu.btnNewDrawing = &startImage;

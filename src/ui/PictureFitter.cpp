@@ -1,11 +1,11 @@
-#include "ui/AspectFitter.h"
+#include "ui/PictureFitter.h"
 
 #include <algorithm>
 
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
 
-void AspectFitter::Fit() {
+void PictureFitter::Fit() {
     if (!image) image = GetObject().GetComponent<Image>();
     if (!image || !image->sprite || !image->sprite->texture) return;
     const float width = static_cast<float>(image->sprite->texture->Width());

@@ -7,7 +7,7 @@ class Image;
 
 // Sizes its rectangle to the largest box of the image's picture shape that
 // fits in maxSize, so that frames and rounded corners hug the picture.
-class AspectFitter : public Component {
+class PictureFitter : public Component {
 public:
     Vector2 maxSize{400.0f, 300.0f};
     Image* image = nullptr;
