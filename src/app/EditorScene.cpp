@@ -42,6 +42,7 @@ constexpr float kButtonHeight = 100.0f;
 constexpr float kSwatch = 100.0f;
 constexpr float kSmallestSwatch = 64.0f;
 constexpr float kSwatchSpacing = 12.0f;
+constexpr float kNewTutoPanelWidth = 1300.0f;
 // The grid leaves room for the palette under it and the panels beside it.
 constexpr float kGridShare = 0.78f;
 constexpr float kPanelSlideTime = 0.3f;
@@ -144,12 +145,14 @@ ItemStepEditor& BuildStepItem(Object& pParent) {
     return item;
 }
 
+// The canvas matches the screen's height.
+float CanvasWidth() { return kReferenceHeight * Screen::width / static_cast<float>(std::max(Screen::height, 1)); }
+
 // The swatch size that keeps the palette between the two side panels (4:3
 // screens leave less than a full row of big swatches there).
 float SwatchSize(int pCount) {
-    const float canvasWidth = kReferenceHeight * Screen::width / static_cast<float>(std::max(Screen::height, 1));
     // Centred under the grid, the palette clears the wider panel on both sides.
-    const float room = canvasWidth - 2 * (std::max(kListWidth, kStepsWidth) + 2 * kPanelMargin);
+    const float room = CanvasWidth() - 2 * (std::max(kListWidth, kStepsWidth) + 2 * kPanelMargin);
     const float fitting = (room - 30) / static_cast<float>(pCount) - kSwatchSpacing;
     return std::clamp(fitting, kSmallestSwatch, kSwatch);
 }
@@ -205,8 +208,15 @@ YesNoPopup& BuildPopup(Object& pCanvas) {
     return popup;
 }
 
+// How far right of the centre the grid choice sits so that it clears the
+// tutorial list, the author's starting point, on narrow screens.
+float NewTutoPanelShift() {
+    const float listRight = kListWidth + 3 * kPanelMargin;
+    return std::max(0.0f, listRight - (CanvasWidth() - kNewTutoPanelWidth) * 0.5f);
+}
+
 UIFade& BuildNewTutoPanel(Object& pCanvas, TutorialEditorController& pEditor, const std::vector<Grille*>& pGrilles) {
-    Object& panel = AddUi(pCanvas, "panNewTuto", Centred({1300, 520}));
+    Object& panel = AddUi(pCanvas, "panNewTuto", Centred({kNewTutoPanelWidth, 520}), {NewTutoPanelShift(), 0, 0});
     AddPanel(panel);
     Label& title = AddUi(panel, "lblTitle", AtTop({1200, 120}), {0, -30, 0}).AddComponent<Label>();
     title.text = "Nouveau tutoriel : choisir la grille";

@@ -133,6 +133,15 @@ TEST_P(TutorialLayoutTest, EditorPanelsAndPaletteLieApart) {
     ExpectApart({"panTutoList", "panSteps", "panPalette"});
 }
 
+TEST_P(TutorialLayoutTest, TheGridChoiceLeavesTheTutorialListClear) {
+    scene = std::make_unique<Scene>("editor", platform.Services().clock.get());
+    EditorScreen editor = BuildEditorScene(*scene, platform.DataFolder());
+    Frames(2);
+    editor.tutorialEditorController->ShowNewTutoPanel();
+    Wait(1.0);
+    ExpectApart({"panTutoList", "panNewTuto"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, TutorialLayoutTest, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<ScreenShape>& pInfo) {
                              return std::to_string(pInfo.param.width) + "x" + std::to_string(pInfo.param.height);
