@@ -26,12 +26,9 @@ std::string LowerCase(std::string pText) {
     return pText;
 }
 
-AudioSource* SourceOf(Object* pEmitter) { return pEmitter ? pEmitter->GetComponent<AudioSource>() : nullptr; }
-
 }  // namespace
 
 SoundManager::~SoundManager() {
-    if (AudioSource* source = SourceOf(lastOneShotAudioCreated)) source->onDestroyed = nullptr;
     if (_instance == this) _instance = nullptr;
 }
 
@@ -146,9 +143,9 @@ Object& SoundManager::StartEmitter(const AudioClip& pClip, Vector3 pPosition, bo
     source.spatial = pSpatial;
     source.Play();
     source.DestroyObjectAfter(pClip.Length());
-    if (AudioSource* previous = SourceOf(lastOneShotAudioCreated)) previous->onDestroyed = nullptr;
-    source.onDestroyed = [this](Object& pGone) {
-        if (lastOneShotAudioCreated == &pGone) lastOneShotAudioCreated = nullptr;
+    source.onDestroyed = [manager = std::weak_ptr<SoundManager*>(self)](Object& pGone) {
+        const auto alive = manager.lock();
+        if (alive && (*alive)->lastOneShotAudioCreated == &pGone) (*alive)->lastOneShotAudioCreated = nullptr;
     };
     lastOneShotAudioCreated = &emitter;
     return emitter;

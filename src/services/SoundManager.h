@@ -51,6 +51,9 @@ private:
 
     Object* cameraTransform = nullptr;
     Object* lastOneShotAudioCreated = nullptr;
+    // Emitters and the manager may go in either order (a scene's teardown
+    // frees them without notice); emitters reach the manager only through this.
+    std::shared_ptr<SoundManager*> self = std::make_shared<SoundManager*>(this);
     float lastTimeAudioPlayed = -1.0f;
     std::string lastAudioPlayed;
 

@@ -53,10 +53,11 @@ public:
 
     bool KeyboardShown() { return static_cast<HeadlessTextInput&>(*test.platform.Services().textInput).active; }
 
+    // Declared before the scene: its teardown ends the edit and tells the listeners.
+    std::vector<std::string> lstChanges, lstEnds;
     EngineTestScene test;
     Object& canvasObject = test.scene.CreateObject("canvas");
     InputField* field = nullptr;
-    std::vector<std::string> lstChanges, lstEnds;
 };
 }  // namespace
 
