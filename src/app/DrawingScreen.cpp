@@ -66,13 +66,6 @@ struct ToolbarMetrics {
     }
 };
 
-Object& AddUiChild(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition = {}) {
-    Object& child = pParent.AddChild(pName);
-    child.Rect() = pRect;
-    child.localPosition = pPosition;
-    return child;
-}
-
 void AddGridLines(Grille& pGrille, float pInset) {
     // The grid's background shows as thin lines between the inset triangles.
     const float halfWidth = pGrille.largeur * Grille::cellSize * 0.5f + pInset;
@@ -108,7 +101,7 @@ void AddGrilles(Object& pController, DrawingScreen& pScreen, float pInset, float
 }
 
 Object& AddCover(Object& pPot, float pPotSize) {
-    Object& cover = AddUiChild(pPot, "panCover", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {pPotSize, pPotSize}});
+    Object& cover = pPot.AddUiChild("panCover", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {pPotSize, pPotSize}});
     // Closed from the start: the slide takes its positions at the first cover.
     cover.SetActive(false);
     cover.AddComponent<Image>().sprite = Sprite::FromResource("Palette/cover");
@@ -127,7 +120,7 @@ Object& AddCover(Object& pPot, float pPotSize) {
 }
 
 Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vector3 pPosition, float pPotSize) {
-    Object& pot = AddUiChild(pToolbar, "gouache" + pEntry.colorName, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {pPotSize, pPotSize}}, pPosition);
+    Object& pot = pToolbar.AddUiChild("gouache" + pEntry.colorName, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {pPotSize, pPotSize}}, pPosition);
     Image& image = pot.AddComponent<Image>();
     Gouache& gouache = pot.AddComponent<Gouache>();
     gouache.colorName = pEntry.colorName;
@@ -138,7 +131,7 @@ Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vecto
     gouache.imgGouache = &image;
     AddCover(pot, pPotSize);
     // The paint covers the pot's frame and grows out of its mouth.
-    Object& blob = AddUiChild(pot, "imgPaint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, kPaintPivotY}, {pPotSize, pPotSize}},
+    Object& blob = pot.AddUiChild("imgPaint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, kPaintPivotY}, {pPotSize, pPotSize}},
                               {0, (kPaintPivotY - 0.5f) * pPotSize, 0});
     Image& paint = blob.AddComponent<Image>();
     paint.sprite = Sprite::FromResource("Palette/paint");
@@ -160,7 +153,7 @@ Vector3 SlotPosition(const ToolbarMetrics& pMetrics, int pIndex, float pPixelsTo
 
 Button& AddBackButton(Object& pToolbar, const ToolbarMetrics& pMetrics, float pPixelsToCanvas) {
     const float size = pMetrics.slot * kPotShareOfSlot * pPixelsToCanvas;
-    Object& object = AddUiChild(pToolbar, "btnBack", {{0, 1}, {0, 1}, {0.5f, 0.5f}, {size, size}}, SlotPosition(pMetrics, 0, pPixelsToCanvas));
+    Object& object = pToolbar.AddUiChild("btnBack", {{0, 1}, {0, 1}, {0.5f, 0.5f}, {size, size}}, SlotPosition(pMetrics, 0, pPixelsToCanvas));
     object.AddComponent<Image>().sprite = Sprite::FromResource("Palette/back");
     object.AddComponent<SaveButtonAnimator>();
     return object.AddComponent<Button>();
@@ -174,13 +167,13 @@ MenuInGame& AddMenuInGame(Scene& pScene, DrawingScreen& pScreen, const ToolbarMe
     canvas.sortingOrder = 1;
     const float pixelsToCanvas = 1.0f / canvas.ScaleFactor();
 
-    Object& menuObject = AddUiChild(canvasObject, "menuInGame", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}});
+    Object& menuObject = canvasObject.AddUiChild("menuInGame", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}});
     MenuInGame& menu = menuObject.AddComponent<MenuInGame>();
     menu.toolbarScreenWidth = pMetrics.width;
     // The screen starts with the first drawing.
     menuObject.SetActive(false);
 
-    Object& toolbar = AddUiChild(menuObject, "panToolbar", {{0, 0}, {0, 1}, {0, 0.5f}, {pMetrics.width * pixelsToCanvas, 0}});
+    Object& toolbar = menuObject.AddUiChild("panToolbar", {{0, 0}, {0, 1}, {0, 0.5f}, {pMetrics.width * pixelsToCanvas, 0}});
     Image& background = toolbar.AddComponent<Image>();
     background.color = kToolbar;
     background.cornerRadius = 40.0f;

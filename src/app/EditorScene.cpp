@@ -54,19 +54,12 @@ const Color kButton = Color::FromBytes(0x5B, 0x3F, 0x99);
 const Color kStepBackground = Color::FromBytes(0xBF, 0xDC, 0xFF);
 const Color kText = Color::FromBytes(0x33, 0x33, 0x33);
 
-Object& AddUi(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition = {}) {
-    Object& child = pParent.AddChild(pName);
-    child.Rect() = pRect;
-    child.localPosition = pPosition;
-    return child;
-}
-
 RectTransform Stretched(Vector2 pSizeDelta = {0, 0}) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, pSizeDelta}; }
 RectTransform Centred(Vector2 pSize) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pSize}; }
 RectTransform AtTop(Vector2 pSize) { return {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, pSize}; }
 
 Label& AddLabel(Object& pParent, const std::string& pText, float pSize, const Color& pColor = Color::White()) {
-    Label& label = AddUi(pParent, "lblText", Stretched()).AddComponent<Label>();
+    Label& label = pParent.AddUiChild("lblText", Stretched()).AddComponent<Label>();
     label.text = pText;
     label.fontSize = pSize;
     label.color = pColor;
@@ -74,7 +67,7 @@ Label& AddLabel(Object& pParent, const std::string& pText, float pSize, const Co
 }
 
 Button& AddButton(Object& pParent, const std::string& pName, const std::string& pText, RectTransform pRect, Vector3 pPosition = {}) {
-    Object& object = AddUi(pParent, pName, pRect, pPosition);
+    Object& object = pParent.AddUiChild(pName, pRect, pPosition);
     Image& image = object.AddComponent<Image>();
     image.color = kButton;
     image.cornerRadius = 24.0f;
@@ -110,11 +103,11 @@ UISlide& AddSlide(Object& pObject, Vector2 pDirection) {
 
 // A vertical scrolling list in pParent's rectangle, below pTop canvas units.
 Object& AddScrollList(Object& pParent, const std::string& pName, float pTop, float pSpacing) {
-    Object& viewport = AddUi(pParent, pName, {{0, 0}, {1, 1}, {0.5f, 1}, {-30, -pTop - 20}}, {0, -pTop, 0});
+    Object& viewport = pParent.AddUiChild(pName, {{0, 0}, {1, 1}, {0.5f, 1}, {-30, -pTop - 20}}, {0, -pTop, 0});
     viewport.AddComponent<Image>().color = Color::Clear();
     ScrollView& scroll = viewport.AddComponent<ScrollView>();
     scroll.horizontal = false;
-    Object& content = AddUi(viewport, "Content", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}});
+    Object& content = viewport.AddUiChild("Content", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}});
     VerticalLayoutGroup& layout = content.AddComponent<VerticalLayoutGroup>();
     layout.spacing = pSpacing;
     layout.padding.top = 10;
@@ -130,11 +123,11 @@ Button& AddSmallButton(Object& pParent, const std::string& pName, const std::str
 }
 
 ItemStepEditor& BuildStepItem(Object& pParent) {
-    Object& entry = AddUi(pParent, "itemStep", Centred({kStepsWidth - 60, 170}));
+    Object& entry = pParent.AddUiChild("itemStep", Centred({kStepsWidth - 60, 170}));
     Image& background = AddPanel(entry, kStepBackground);
     ItemStepEditor& item = entry.AddComponent<ItemStepEditor>();
     item.targetImage = &background;
-    Object& thumbnail = AddUi(entry, "imgThumbnail", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {160, 128}}, {20, 0, 0});
+    Object& thumbnail = entry.AddUiChild("imgThumbnail", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {160, 128}}, {20, 0, 0});
     Image& picture = thumbnail.AddComponent<Image>();
     picture.preserveAspect = true;
     picture.raycastTarget = false;
@@ -160,7 +153,7 @@ float SwatchSize(int pCount) {
 ColorPaletteTuto& BuildPalette(Object& pCanvas) {
     const int count = GouachePalette::Count();
     const float size = SwatchSize(count);
-    Object& panel = AddUi(pCanvas, "panPalette", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {count * (size + kSwatchSpacing) + 30, size + 30}}, {0, 12, 0});
+    Object& panel = pCanvas.AddUiChild("panPalette", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {count * (size + kSwatchSpacing) + 30, size + 30}}, {0, 12, 0});
     AddPanel(panel);
     ToggleGroup& group = panel.AddComponent<ToggleGroup>();
     HorizontalLayoutGroup& layout = panel.AddComponent<HorizontalLayoutGroup>();
@@ -168,15 +161,15 @@ ColorPaletteTuto& BuildPalette(Object& pCanvas) {
     layout.padding = {15, 15, 15, 15};
     layout.childAlignment = TextAnchor::MiddleCenter;
     for (int i = 0; i < count; ++i) {
-        Object& swatch = AddUi(panel, "tglColor" + GouachePalette::At(i).colorName, Centred({size, size}));
+        Object& swatch = panel.AddUiChild("tglColor" + GouachePalette::At(i).colorName, Centred({size, size}));
         Image& frame = swatch.AddComponent<Image>();
         frame.color = kText;
         frame.shape = Image::Shape::Ellipse;
-        Image& fill = AddUi(swatch, "imgColor", Centred({size - 12, size - 12})).AddComponent<Image>();
+        Image& fill = swatch.AddUiChild("imgColor", Centred({size - 12, size - 12})).AddComponent<Image>();
         fill.color = GouachePalette::At(i).color;
         fill.shape = Image::Shape::Ellipse;
         fill.raycastTarget = false;
-        Image& mark = AddUi(swatch, "imgCheck", Centred({34, 34})).AddComponent<Image>();
+        Image& mark = swatch.AddUiChild("imgCheck", Centred({34, 34})).AddComponent<Image>();
         mark.color = i == count - 1 || GouachePalette::At(i).colorName == "Yellow" ? kText : Color::White();
         mark.shape = Image::Shape::Ellipse;
         mark.raycastTarget = false;
@@ -190,13 +183,13 @@ ColorPaletteTuto& BuildPalette(Object& pCanvas) {
 }
 
 YesNoPopup& BuildPopup(Object& pCanvas) {
-    Object& panel = AddUi(pCanvas, "panYesNo", Stretched());
+    Object& panel = pCanvas.AddUiChild("panYesNo", Stretched());
     panel.AddComponent<Image>().color = Color(0, 0, 0, 0.35f);
-    Object& box = AddUi(panel, "panQuestion", Centred({900, 460}));
+    Object& box = panel.AddUiChild("panQuestion", Centred({900, 460}));
     AddPanel(box);
     YesNoPopup& popup = panel.AddComponent<YesNoPopup>();
     popup.uiFade = &AddFade(panel);
-    Object& question = AddUi(box, "lblQuestion", AtTop({820, 200}), {0, -40, 0});
+    Object& question = box.AddUiChild("lblQuestion", AtTop({820, 200}), {0, -40, 0});
     Label& label = question.AddComponent<Label>();
     label.fontSize = 56.0f;
     label.color = kText;
@@ -216,9 +209,9 @@ float NewTutoPanelShift() {
 }
 
 UIFade& BuildNewTutoPanel(Object& pCanvas, TutorialEditorController& pEditor, const std::vector<Grille*>& pGrilles) {
-    Object& panel = AddUi(pCanvas, "panNewTuto", Centred({kNewTutoPanelWidth, 520}), {NewTutoPanelShift(), 0, 0});
+    Object& panel = pCanvas.AddUiChild("panNewTuto", Centred({kNewTutoPanelWidth, 520}), {NewTutoPanelShift(), 0, 0});
     AddPanel(panel);
-    Label& title = AddUi(panel, "lblTitle", AtTop({1200, 120}), {0, -30, 0}).AddComponent<Label>();
+    Label& title = panel.AddUiChild("lblTitle", AtTop({1200, 120}), {0, -30, 0}).AddComponent<Label>();
     title.text = "Nouveau tutoriel : choisir la grille";
     title.fontSize = 52.0f;
     title.color = kText;
@@ -237,13 +230,13 @@ UIFade& BuildNewTutoPanel(Object& pCanvas, TutorialEditorController& pEditor, co
 }
 
 InputField& BuildIdField(Object& pPanel) {
-    Object& object = AddUi(pPanel, "txtId", AtTop({kStepsWidth - 60, kButtonHeight}), {0, -30, 0});
+    Object& object = pPanel.AddUiChild("txtId", AtTop({kStepsWidth - 60, kButtonHeight}), {0, -30, 0});
     Image& frame = object.AddComponent<Image>();
     frame.color = Color::White();
     frame.cornerRadius = 20.0f;
     InputField& field = object.AddComponent<InputField>();
     field.textComponent = &AddLabel(object, "", 44.0f, kText);
-    Label& hint = AddUi(object, "lblPlaceholder", Stretched()).AddComponent<Label>();
+    Label& hint = object.AddUiChild("lblPlaceholder", Stretched()).AddComponent<Label>();
     hint.text = "id";
     hint.fontSize = 44.0f;
     hint.color = Color::FromBytes(0x99, 0x99, 0x99);
@@ -252,7 +245,7 @@ InputField& BuildIdField(Object& pPanel) {
 }
 
 StepsController& BuildStepPanel(Object& pCanvas, DessinController& pDessin) {
-    Object& panel = AddUi(pCanvas, "panSteps", {{1, 0}, {1, 1}, {1, 0.5f}, {kStepsWidth, -2 * kPanelMargin}}, {-kPanelMargin, 0, 0});
+    Object& panel = pCanvas.AddUiChild("panSteps", {{1, 0}, {1, 1}, {1, 0.5f}, {kStepsWidth, -2 * kPanelMargin}}, {-kPanelMargin, 0, 0});
     AddPanel(panel);
     StepsController& steps = panel.AddComponent<StepsController>();
     steps.dessinController = &pDessin;
@@ -304,7 +297,7 @@ EditorScreen BuildEditorScene(Scene& pScene, const std::filesystem::path& pTutor
     TutorialEditorController& editor = canvasObject.AddComponent<TutorialEditorController>();
     editor.grilleController = grids.grilleController;
 
-    Object& list = AddUi(canvasObject, "panTutoList", {{0, 0}, {0, 1}, {0, 0.5f}, {kListWidth, -2 * kPanelMargin}}, {kPanelMargin, 0, 0});
+    Object& list = canvasObject.AddUiChild("panTutoList", {{0, 0}, {0, 1}, {0, 0.5f}, {kListWidth, -2 * kPanelMargin}}, {kPanelMargin, 0, 0});
     AddPanel(list);
     AddButton(list, "btnNewTuto", "Nouveau tutoriel", AtTop({kListWidth - 60, kButtonHeight}), {0, -30, 0})
         .AddListener([&editor] { editor.ShowNewTutoPanel(); });

@@ -36,7 +36,7 @@ const Color kPaint[] = {Color::FromBytes(0xF2, 0x4B, 0x4B), Color::FromBytes(0xF
 
 // Item objects share the row's left-edge pivot, so that snapping lines up their left edges.
 Object& AddRowItem(Object& pRow, const std::string& pName) {
-    return AddUi(pRow, pName, RectTransform{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, kItemSize});
+    return pRow.AddUiChild(pName, RectTransform{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, kItemSize});
 }
 
 DrawingItem& BuildDrawingItem(Object& pRow, const std::optional<AudioClip>& pTapSound) {
@@ -79,7 +79,7 @@ Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, 
     ScrollView& view = viewport.AddComponent<ScrollView>();
     view.vertical = false;
     view.decelerationRate = 0.05f;
-    Object& content = AddUi(viewport, pName + "Content", RectTransform{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, kItemSize.y}});
+    Object& content = viewport.AddUiChild(pName + "Content", RectTransform{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, kItemSize.y}});
     auto& layout = content.AddComponent<HorizontalLayoutGroup>();
     layout.padding.left = kRowPadding;
     layout.padding.right = kRowPadding;

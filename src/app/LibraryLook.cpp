@@ -10,19 +10,12 @@ namespace {
 constexpr float kPictureInsetShare = 0.4f;
 }  // namespace
 
-Object& AddUi(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition) {
-    Object& child = pParent.AddChild(pName);
-    child.Rect() = pRect;
-    child.localPosition = pPosition;
-    return child;
-}
-
 Object& AddStretched(Object& pParent, const std::string& pName) {
-    return AddUi(pParent, pName, RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}});
+    return pParent.AddUiChild(pName, RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}});
 }
 
 Object& AddAt(Object& pParent, const std::string& pName, Vector2 pAnchor, Vector2 pSize, Vector3 pPosition) {
-    return AddUi(pParent, pName, RectTransform{pAnchor, pAnchor, {0.5f, 0.5f}, pSize}, pPosition);
+    return pParent.AddUiChild(pName, RectTransform{pAnchor, pAnchor, {0.5f, 0.5f}, pSize}, pPosition);
 }
 
 Image& AddRounded(Object& pObject, const Color& pColor, float pRadius) {
@@ -52,7 +45,7 @@ Image& AddMattedPicture(Object& pParent, const std::string& pName, Vector2 pMaxS
     Object& mat = AddAt(pParent, "imgMat", {0.5f, 0.5f}, pMaxSize);
     AddRounded(mat, kPaper, pRadius).raycastTarget = false;
     const float inset = pRadius * kPictureInsetShare;
-    Object& object = AddUi(mat, pName, RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * inset, -2 * inset}});
+    Object& object = mat.AddUiChild(pName, RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * inset, -2 * inset}});
     Image& picture = object.AddComponent<Image>();
     picture.raycastTarget = false;
     // The mat may be a pixel off the picture's shape: the white margin absorbs it.

@@ -21,8 +21,6 @@ inline const Color kSea = Color::FromBytes(0xCF, 0xE4, 0xFF);
 // Under a picture: the colour of its empty triangles, so the mat and the picture read as one sheet.
 inline const Color kPaper = Color::White();
 
-// A child with its rectangle and anchored position.
-Object& AddUi(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition = {});
 // A child filling its parent.
 Object& AddStretched(Object& pParent, const std::string& pName);
 // A child of a fixed size at an anchor point of its parent.

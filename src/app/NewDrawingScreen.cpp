@@ -112,7 +112,7 @@ GridSizeItem& AddSizeChoice(Object& pSet, ToggleGroup& pGroup, Grille& pGrille, 
     tile.raycastTarget = false;
     Image& ring = AddRounded(AddStretched(tileObject, "imgChosen"), kChosen, kTilePadding * 1.6f);
     ring.raycastTarget = false;
-    Object& pictureObject = AddUi(tileObject, "imgSize", RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * kTilePadding, -2 * kTilePadding}});
+    Object& pictureObject = tileObject.AddUiChild("imgSize", RectTransform{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * kTilePadding, -2 * kTilePadding}});
     Image& picture = pictureObject.AddComponent<Image>();
     picture.sprite = pPicture;
     picture.raycastTarget = false;
@@ -197,7 +197,7 @@ Rect StageRect(const Object& pScreen, const std::vector<Grille*>& pGrilles, bool
 
 // The start button shows the chosen grid on a shelf, with the play sign beside it.
 void AddStart(Object& pScreen, MenuNouveau& pMenu, const Rect& pStage) {
-    Object& stage = AddUi(pScreen, "panStage", RectTransform{{0, 0}, {0, 0}, {0, 0}, {pStage.width, pStage.height}}, {pStage.x, pStage.y, 0});
+    Object& stage = pScreen.AddUiChild("panStage", RectTransform{{0, 0}, {0, 0}, {0, 0}, {pStage.width, pStage.height}}, {pStage.x, pStage.y, 0});
     AddRounded(stage, kShelf, 70).raycastTarget = false;
     const float height =
         std::min(pStage.height - 2 * kStagePadding, (pStage.width - 2 * kStagePadding - kPlayGap - kPlaySize) / kWidestGridShape);

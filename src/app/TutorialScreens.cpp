@@ -39,13 +39,6 @@ const Color kRowColors[] = {
     Color::FromBytes(0xD9, 0xF2, 0xD0), Color::FromBytes(0xF6, 0xD9, 0xF2), Color::FromBytes(0xD0, 0xF0, 0xEC),
 };
 
-Object& AddUi(Object& pParent, const std::string& pName, RectTransform pRect, Vector3 pPosition = {}) {
-    Object& child = pParent.AddChild(pName);
-    child.Rect() = pRect;
-    child.localPosition = pPosition;
-    return child;
-}
-
 RectTransform Stretched() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}}; }
 
 void ConfigureStars(ParticleBurst& pStars, const std::vector<Color>& pColors) {
@@ -73,7 +66,7 @@ std::vector<Color> StarColors() {
 }
 
 ListCategoryTutorial& AddCategory(Object& pParent, const TutorialCategory& pCategory, const Color& pStripColor) {
-    Object& row = AddUi(pParent, "category" + pCategory.name, {{0, 0.5f}, {1, 0.5f}, {0.5f, 1.0f}, {0, kRowHeight}});
+    Object& row = pParent.AddUiChild("category" + pCategory.name, {{0, 0.5f}, {1, 0.5f}, {0.5f, 1.0f}, {0, kRowHeight}});
     ListCategoryTutorial& category = row.AddComponent<ListCategoryTutorial>();
     category.tabDrawingIds = pCategory.tabDrawingIds;
     category.seasonChristmas = pCategory.seasonChristmas;
@@ -84,19 +77,19 @@ ListCategoryTutorial& AddCategory(Object& pParent, const TutorialCategory& pCate
 
     const float inset = 2 * kRowMargin + kBackButtonRoom;
     const Vector3 shift{kBackButtonRoom * 0.5f, 0, 0};
-    Object& strip = AddUi(row, "imgStrip", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-inset, -30}}, shift);
+    Object& strip = row.AddUiChild("imgStrip", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-inset, -30}}, shift);
     Image& stripImage = strip.AddComponent<Image>();
     stripImage.color = pStripColor;
     stripImage.cornerRadius = 60.0f;
     stripImage.raycastTarget = false;
 
-    Object& viewport = AddUi(row, "scrRow", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-inset - 40, -30}}, shift);
+    Object& viewport = row.AddUiChild("scrRow", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-inset - 40, -30}}, shift);
     viewport.AddComponent<Image>().color = Color::Clear();
     ScrollView& scroll = viewport.AddComponent<ScrollView>();
     scroll.vertical = false;
     // A mostly vertical drag on a row scrolls the categories instead.
     viewport.AddComponent<SecondScrollRect>();
-    Object& content = AddUi(viewport, "Content", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, kTileSize}});
+    Object& content = viewport.AddUiChild("Content", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, kTileSize}});
     HorizontalLayoutGroup& layout = content.AddComponent<HorizontalLayoutGroup>();
     layout.spacing = 30.0f;
     layout.padding.left = 30;
@@ -137,23 +130,23 @@ TutorialController& AddTutorialPlayer(const DrawingScreen& pScreen) {
 }
 
 ItemTutoEditor& BuildTutoItem(Object& pParent) {
-    Object& tile = AddUi(pParent, "itemTuto", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {kTileSize, kTileSize}});
+    Object& tile = pParent.AddUiChild("itemTuto", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {kTileSize, kTileSize}});
     Image& background = tile.AddComponent<Image>();
     background.cornerRadius = 30.0f;
     background.color = ItemTutoEditor::deselectedColor;
     ItemTutoEditor& item = tile.AddComponent<ItemTutoEditor>();
     item.targetImage = &background;
-    Object& icon = AddUi(tile, "imgIcon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {kIconSize, kIconSize}});
+    Object& icon = tile.AddUiChild("imgIcon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {kIconSize, kIconSize}});
     Image& iconImage = icon.AddComponent<Image>();
     iconImage.preserveAspect = true;
     iconImage.raycastTarget = false;
     item.imgIcon = &iconImage;
     item.buttonAudio = SoundManager::Load("Sounds/ThumbnailTap");
-    Object& deleteButton = AddUi(tile, "btnDelete", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {70, 70}}, {-20, -20, 0});
+    Object& deleteButton = tile.AddUiChild("btnDelete", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {70, 70}}, {-20, -20, 0});
     Image& cross = deleteButton.AddComponent<Image>();
     cross.shape = Image::Shape::Ellipse;
     cross.color = Color::FromBytes(0xE5, 0x39, 0x35);
-    Label& mark = AddUi(deleteButton, "lblDelete", Stretched()).AddComponent<Label>();
+    Label& mark = deleteButton.AddUiChild("lblDelete", Stretched()).AddComponent<Label>();
     mark.text = "x";
     mark.fontSize = 44.0f;
     deleteButton.AddComponent<Button>().AddListener([&item] { item.Delete(); });
@@ -164,22 +157,22 @@ ItemTutoEditor& BuildTutoItem(Object& pParent) {
 }
 
 MenuTutorials& BuildTutorialMenu(Object& pCanvasObject) {
-    Object& screen = AddUi(pCanvasObject, "menuTutorials", Stretched());
+    Object& screen = pCanvasObject.AddUiChild("menuTutorials", Stretched());
     screen.AddComponent<Image>().color = kMenuBackground;
     screen.AddComponent<TutorialDataLoading>();
     MenuTutorials& menu = screen.AddComponent<MenuTutorials>();
     menu.templateItemTutoEditor = [](Object& pParent) -> ItemTutoEditor& { return BuildTutoItem(pParent); };
 
-    Object& viewport = AddUi(screen, "scrCategories", Stretched());
+    Object& viewport = screen.AddUiChild("scrCategories", Stretched());
     // Catches drags in the margins beside the rows.
     viewport.AddComponent<Image>().color = Color::Clear();
     ScrollView& scroll = viewport.AddComponent<ScrollView>();
     scroll.horizontal = false;
-    Object& content = AddUi(viewport, "panContent", {{0, 1}, {1, 1}, {0.5f, 1.0f}, {0, kCategoriesHeight}});
+    Object& content = viewport.AddUiChild("panContent", {{0, 1}, {1, 1}, {0.5f, 1.0f}, {0, kCategoriesHeight}});
     scroll.content = &content;
     // Categories are placed from this point, 1760 up to the first one's top;
     // the content grows downwards when more rows show than fit above it.
-    Object& origin = AddUi(content, "panCategories", {{0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}});
+    Object& origin = content.AddUiChild("panCategories", {{0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}});
     int index = 0;
     int shownRows = 0;
     for (const auto& category : TutorialCategories()) {

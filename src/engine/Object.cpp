@@ -33,6 +33,13 @@ Object& Object::AddChild(std::string pName) {
     return child;
 }
 
+Object& Object::AddUiChild(std::string pName, RectTransform pRect, Vector3 pPosition) {
+    Object& child = AddChild(std::move(pName));
+    child.rect = pRect;
+    child.localPosition = pPosition;
+    return child;
+}
+
 void Object::SetParent(Object* pNewParent) {
     if (!parent || !pNewParent || pNewParent == parent) return;
     for (const Object* at = pNewParent; at; at = at->parent) {

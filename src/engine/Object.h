@@ -51,6 +51,8 @@ public:
 
     // Hierarchy.
     Object& AddChild(std::string pName);
+    // A UI child placed by its rectangle and anchored position.
+    Object& AddUiChild(std::string pName, RectTransform pRect, Vector3 pPosition = {});
     Object* Parent() const { return parent; }
     void SetParent(Object* pNewParent);
     int ChildCount() const { return static_cast<int>(lstChildren.size()); }
