@@ -46,17 +46,22 @@ void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
     pDisplay.Render(pScene);
     pDisplay.Present();
 }
-
-std::unique_ptr<SdlDisplay> OpenDisplay(const AppOptions& pOptions) {
-    if (pOptions.headless) return SdlDisplay::OpenOffscreen(pOptions.width, pOptions.height);
-    return SdlDisplay::OpenWindow("Tessary", pOptions.width, pOptions.height, pOptions.fullscreen);
-}
 }  // namespace
 
 TessaryApp::TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene)
     : options(std::move(pOptions)), buildScene(pBuildScene ? std::move(pBuildScene) : SceneBuilder(&BuildMainScene)) {}
 
 TessaryApp::~TessaryApp() = default;
+
+void TessaryApp::SetTitle(std::string pWindowTitle, std::string pSceneName) {
+    windowTitle = std::move(pWindowTitle);
+    sceneName = std::move(pSceneName);
+}
+
+std::unique_ptr<SdlDisplay> TessaryApp::OpenDisplay() const {
+    if (options.headless) return SdlDisplay::OpenOffscreen(options.width, options.height);
+    return SdlDisplay::OpenWindow(windowTitle, options.width, options.height, options.fullscreen);
+}
 
 int TessaryApp::Run() {
     std::optional<ReplayScript> script;
@@ -68,11 +73,11 @@ int TessaryApp::Run() {
         }
     }
     PlatformServices& services = InstallPlatform(script.has_value());
-    std::unique_ptr<SdlDisplay> display = OpenDisplay(options);
+    std::unique_ptr<SdlDisplay> display = OpenDisplay();
     if (!display) return 1;
     Input::Reset();
     if (options.headless || script) Random::Seed(kReplaySeed);
-    Scene scene("main", services.clock.get());
+    Scene scene(sceneName, services.clock.get());
     buildScene(scene);
     return Play(scene, *display, script, dynamic_cast<VirtualClock*>(services.clock.get()));
 }
@@ -109,5 +114,7 @@ int TessaryApp::Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplaySc
         // Replays run headless as fast as they can; everything else keeps real time.
         if (pump || !player) pacer.Wait();
     }
-    return player && !player->Error().empty() ? 1 : 0;
+    const bool quitWell = !quitAction || quitAction();
+    const bool replayFailed = player && !player->Error().empty();
+    return quitWell && !replayFailed ? 0 : 1;
 }

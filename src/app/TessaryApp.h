@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/AppOptions.h"
 #include "app/ReplayScript.h"
@@ -16,10 +17,13 @@ struct PlatformServices;
 
 // The app's program: installs the desktop or headless services, opens the
 // window or the off-screen surface, builds the main scene and runs frames
-// until the window closes or the replay ends.
+// until the window closes or the replay ends. The tutorial editor runs through
+// it too, with its own title, scene and quit action.
 class TessaryApp {
 public:
     using SceneBuilder = std::function<void(Scene&)>;
+    // Runs at the end while the scene is still alive; false fails the run.
+    using QuitAction = std::function<bool()>;
 
     // pBuildScene lays out the scene the app opens on: the main scene unless a test brings its own.
     explicit TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene = {});
@@ -27,15 +31,22 @@ public:
     TessaryApp(const TessaryApp&) = delete;
     TessaryApp& operator=(const TessaryApp&) = delete;
 
-    // The process's exit code: 0, 1 when the app or a replay failed, 2 for a bad script.
+    void SetTitle(std::string pWindowTitle, std::string pSceneName);
+    void SetQuitAction(QuitAction pQuitAction) { quitAction = std::move(pQuitAction); }
+
+    // The process's exit code: 0, 1 when the app, a replay or the quit action failed, 2 for a bad script.
     int Run();
 
 private:
     PlatformServices& InstallPlatform(bool pReplaying);
     int Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock);
+    std::unique_ptr<SdlDisplay> OpenDisplay() const;
 
     AppOptions options;
     SceneBuilder buildScene;
+    QuitAction quitAction;
+    std::string windowTitle = "Tessary";
+    std::string sceneName = "main";
     std::unique_ptr<HeadlessPlatform> headless;
     std::unique_ptr<DesktopPlatform> desktop;
 };
