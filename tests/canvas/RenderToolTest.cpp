@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Fixtures = fs::path(__FILE__).parent_path() / "fixtures";
+const fs::path Fixtures = fs::absolute(fs::path(__FILE__).parent_path() / "fixtures");
 
 std::string ReadText(const fs::path& pPath) {
     std::ifstream file(pPath, std::ios::binary);
