@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Absolute: the tool runs in a folder of its own, and __FILE__ may be relative to the build.
 const fs::path Fixtures = fs::absolute(fs::path(__FILE__).parent_path() / "fixtures");
 
 std::string ReadText(const fs::path& pPath) {
