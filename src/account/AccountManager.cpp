@@ -36,17 +36,6 @@ std::string TrimUpper(const std::optional<std::string>& pText) {
     return pText ? TranslationManager::ToUpper(Trim(*pText)) : std::string();
 }
 
-// A file that exists but cannot be read is moved aside rather than lost.
-void KeepDamagedAside(const fs::path& pPath, FileManager::ReadStatus pStatus) {
-    if (pStatus != FileManager::ReadStatus::Damaged && pStatus != FileManager::ReadStatus::Unreadable) return;
-    if (const auto aside = FileManager::KeepAside(pPath)) {
-        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read; kept aside as " +
-                     aside->filename().string());
-    } else {
-        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read and cannot be moved aside");
-    }
-}
-
 }  // namespace
 
 AccountManager& AccountManager::Instance() {
@@ -118,6 +107,20 @@ void AccountManager::UpdateCurrent(const std::shared_ptr<KidData>& pValue) {
     }
 }
 
+// A file that exists but cannot be read is moved aside rather than lost, and
+// the parent hears of it.
+void AccountManager::KeepDamagedAside(const fs::path& pPath, FileManager::ReadStatus pStatus) {
+    if (pStatus != FileManager::ReadStatus::Damaged && pStatus != FileManager::ReadStatus::Unreadable) return;
+    if (const auto aside = FileManager::KeepAside(pPath)) {
+        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read; kept aside as " +
+                     aside->filename().string());
+        lstStorageProblems.push_back({StorageProblem::Kind::FileKeptAside, *aside});
+    } else {
+        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read and cannot be moved aside");
+        lstStorageProblems.push_back({StorageProblem::Kind::FileKeptAside, pPath});
+    }
+}
+
 void AccountManager::LoadUserData() {
     std::lock_guard lock(recordMutex);
     const fs::path path = ConstantPath::PATH_USER_DATA();
@@ -152,7 +155,48 @@ void AccountManager::SaveUserData() {
     if (!user) return;
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.
-    FileManager::SerializeData(*user, ConstantPath::PATH_USER_DATA());
+    const fs::path path = ConstantPath::PATH_USER_DATA();
+    NoteSaveResult(FileManager::SerializeData(*user, path), path);
+}
+
+void AccountManager::NoteSaveResult(bool pSaved, const fs::path& pPath) {
+    const auto failed = std::find_if(lstStorageProblems.begin(), lstStorageProblems.end(),
+                                     [](const StorageProblem& pProblem) { return pProblem.kind == StorageProblem::Kind::SaveFailed; });
+    if (pSaved) {
+        if (failed != lstStorageProblems.end()) {
+            lstStorageProblems.erase(failed);
+            Log::Info("AccountManager: the drawings are saved again in " + pPath.string());
+        }
+    } else if (failed == lstStorageProblems.end()) {
+        lstStorageProblems.push_back({StorageProblem::Kind::SaveFailed, pPath});
+    }
+}
+
+bool AccountManager::SaveBeforeQuit() {
+    AccountManager* manager = nullptr;
+    {
+        std::lock_guard lock(CreationMutex());
+        manager = Holder().get();
+    }
+    if (!manager) return true;
+    std::lock_guard lock(manager->recordMutex);
+    const auto unsaved = [manager] {
+        return std::any_of(manager->lstStorageProblems.begin(), manager->lstStorageProblems.end(),
+                           [](const StorageProblem& pProblem) { return pProblem.kind == StorageProblem::Kind::SaveFailed; });
+    };
+    if (!unsaved()) return true;
+    manager->SaveUserData();
+    return !unsaved();
+}
+
+std::vector<StorageProblem> AccountManager::StorageProblems() {
+    std::lock_guard lock(recordMutex);
+    return lstStorageProblems;
+}
+
+bool AccountManager::HasStorageProblems() {
+    std::lock_guard lock(recordMutex);
+    return !lstStorageProblems.empty();
 }
 
 void AccountManager::InitializeAccount(std::optional<std::string> pEmail, std::optional<std::string> pToken) {

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Fixtures = fs::path(__FILE__).parent_path() / "fixtures";
+// Absolute: the tool runs in a folder of its own, and __FILE__ may be relative to the build.
+const fs::path Fixtures = fs::absolute(fs::path(__FILE__).parent_path() / "fixtures");
 
 std::string ReadText(const fs::path& pPath) {
     std::ifstream file(pPath, std::ios::binary);
