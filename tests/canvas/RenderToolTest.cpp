@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Fixtures = fs::path(__FILE__).parent_path() / "fixtures";
+// From the source tree, not __FILE__: ccache may compile with relative paths.
+const fs::path Fixtures = fs::path(TESSARY_SOURCE_ASSETS).parent_path() / "tests/canvas/fixtures";
 
 std::string ReadText(const fs::path& pPath) {
     std::ifstream file(pPath, std::ios::binary);
