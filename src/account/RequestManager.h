@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "account/RequestChainType.h"
+#include "account/messages/RequestChainType.h"
 
 // The screens' front to the server requests. Until the request pipeline is
 // in, a chain asked for while logged out does nothing (as it will then), and

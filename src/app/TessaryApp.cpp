@@ -5,6 +5,8 @@
 #include <optional>
 #include <thread>
 
+#include "account/AccountManager.h"
+#include "account/ConstantPath.h"
 #include "app/MainScene.h"
 #include "app/StartScene.h"
 #include "app/ReplayPlayer.h"
@@ -23,6 +25,8 @@
 namespace {
 // Any fixed value: what matters is that every replay starts from the same one.
 constexpr std::uint32_t kReplaySeed = 20240601;
+// The drawings could not be written (the data folder is not usable).
+constexpr int kExitNotSaved = 3;
 constexpr double kFrameSeconds = 1.0 / ReplayPlayer::kFramesPerSecond;
 
 // Keeps a window that has no vsync from spinning faster than the app needs.
@@ -41,6 +45,16 @@ public:
 private:
     std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
 };
+
+// A scripted run cannot show the parent a sign: a data folder that cannot
+// hold files at all ends it before it starts.
+std::optional<std::string> DataFolderProblem(const std::filesystem::path& pFolder) {
+    std::error_code error;
+    std::filesystem::create_directories(pFolder, error);
+    if (error) return error.message();
+    if (!std::filesystem::is_directory(pFolder, error)) return "not a folder";
+    return std::nullopt;
+}
 
 void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
     pDisplay.UpdateScreenSize();
@@ -80,6 +94,12 @@ int TessaryApp::Run() {
         if (!script->IsValid()) {
             Log::Error("Replay: " + script->error);
             return 2;
+        }
+    }
+    if (options.headless && !options.dataFolder.empty()) {
+        if (const auto problem = DataFolderProblem(options.dataFolder)) {
+            Log::Error("tessary: the data folder " + options.dataFolder.string() + " cannot be used (" + *problem + ")");
+            return kExitNotSaved;
         }
     }
     PlatformServices& services = InstallPlatform(script.has_value());
@@ -143,5 +163,10 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
     }
     const bool quitWell = !quitAction || quitAction();
     const bool replayFailed = player && !player->Error().empty();
+    // The last try for drawings a failed save left in memory.
+    if (!AccountManager::SaveBeforeQuit()) {
+        Log::Error("tessary: the drawings could not be saved in " + ConstantPath::PATH_USER_DATA().string());
+        return kExitNotSaved;
+    }
     return quitWell && !replayFailed ? 0 : 1;
 }

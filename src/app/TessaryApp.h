@@ -35,7 +35,8 @@ public:
     void SetTitle(std::string pWindowTitle, std::string pSceneName);
     void SetQuitAction(QuitAction pQuitAction) { quitAction = std::move(pQuitAction); }
 
-    // The process's exit code: 0, 1 when the app, a replay or the quit action failed, 2 for a bad script.
+    // The process's exit code: 0, 1 when the app, a replay or the quit action failed, 2 for a bad script,
+    // 3 when the drawings could not be saved.
     int Run();
 
 private:

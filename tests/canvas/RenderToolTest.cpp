@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// From the source tree, not __FILE__: ccache may compile with relative paths.
-const fs::path Fixtures = fs::path(TESSARY_SOURCE_ASSETS).parent_path() / "tests/canvas/fixtures";
+// Absolute: the tool runs in a folder of its own, and __FILE__ may be relative to the build.
+const fs::path Fixtures = fs::absolute(fs::path(__FILE__).parent_path() / "fixtures");
 
 std::string ReadText(const fs::path& pPath) {
     std::ifstream file(pPath, std::ios::binary);
