@@ -22,6 +22,8 @@ public:
     static RequestManager& Instance();
 
     void RequestChain(RequestCallback pCallback, RequestChainType pType);
+    // The account's current data; answers "Not connected" at once while nobody is logged in.
+    void RequestFetch(RequestCallback pCallback);
 
 private:
     RequestManager() = default;
