@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libturbojpeg0-dev libpng-dev
   libcpp-httplib-dev libsqlite3-dev
   postgresql libpq-dev libsodium-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg
   xvfb xauth

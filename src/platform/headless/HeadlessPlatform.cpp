@@ -5,6 +5,7 @@
 #include "platform/headless/HeadlessTextInput.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
+#include "platform/sdl/VideoPlayback.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,7 @@ HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
     services.audio = std::make_unique<RecordingAudio>();
     services.music = std::make_unique<RecordingMusic>();
     services.gallery = std::make_unique<HeadlessGallery>(GalleryFolder());
+    services.video = std::make_unique<VideoPlayback>(*services.clock, false);
     previous = PlatformServices::Install(&services);
 }
 
