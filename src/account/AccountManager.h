@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/KidData.h"
 #include "account/StorageProblem.h"
@@ -42,7 +43,8 @@ public:
 
     // The selected kid, creating a first kid when there is none; none without a record.
     std::shared_ptr<KidData> CurrentKid();
-    // Selects a kid (the list entry matching it by id or first name receives it)
+    // Selects a kid (the list entry matching it, by id when both have one,
+    // else by first name, receives it)
     // and saves; none selects the first kid. Without a record: "ERROR USER NULL".
     void SetCurrentKid(std::shared_ptr<KidData> pValue);
 
@@ -107,9 +109,13 @@ private:
     void ApplyGlobalVolume();
     void KeepDamagedAside(const std::filesystem::path& pPath, FileManager::ReadStatus pStatus);
     void NoteSaveResult(bool pSaved, const std::filesystem::path& pPath);
+    void KeepCopyAside(const std::filesystem::path& pPath, std::string_view pBytes);
+    // Puts the drawings found in a damaged file into the fresh record's kid.
+    void TakeSalvagedDrawings();
 
     std::recursive_mutex recordMutex;
     std::vector<std::pair<ObserverId, StatusUpdateUserData>> OnUserDataUpdate;
     std::vector<StorageProblem> lstStorageProblems;
+    std::optional<DrawingSalvage> salvaged;
     ObserverId nextObserverId = 1;
 };

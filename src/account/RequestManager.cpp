@@ -278,3 +278,10 @@ void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::o
             if (!decoded->empty()) AccountManager::Instance().NotifyUserUpdate();
         });
 }
+
+void RequestManager::RequestFetch(RequestCallback pCallback) {
+    ResponseRequest refused;
+    refused.error = "Not connected";
+    if (AccountManager::Instance().IsConnected()) Log::Info("RequestManager: fetch kept for the request pipeline");
+    if (pCallback) pCallback(refused);
+}

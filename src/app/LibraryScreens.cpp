@@ -48,6 +48,7 @@ ControllerMenu& BuildLibraryScreens(Scene& pScene) {
     MenuAccueuil& home = BuildHomeScreen(menus);
     MenuNouveau& newDrawing = BuildNewDrawingScreen(menus, drawing.lstFreeGrilles);
     MenuTutorials& tutorialMenu = BuildTutorialMenu(menus);
+    tutorialMenu.grilleController = drawing.grilleController;
     Object& overlay = AddCanvas(pScene, "canvasOverlay", kOverlaySortingOrder);
     // On the menus' canvas: the tutorial menu finds it above itself.
     ControllerMenu& controller = menus.AddComponent<ControllerMenu>();

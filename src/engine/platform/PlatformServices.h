@@ -14,6 +14,7 @@
 #include "engine/platform/IResources.h"
 #include "engine/platform/ITextInput.h"
 #include "engine/platform/IUrlOpener.h"
+#include "engine/platform/IVideoPlayer.h"
 
 // The registry of platform services. main() (or a test) fills one and installs
 // it; the code-only singletons reach it through Current().
@@ -29,7 +30,11 @@ struct PlatformServices {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IMusicEngine> music;
     std::unique_ptr<IGallery> gallery;
+<<<<<<< HEAD
     std::unique_ptr<IHttp> http;
+=======
+    std::unique_ptr<IVideoPlayer> video;
+>>>>>>> main
 
     // The installed registry; aborts with a clear message when none is.
     static PlatformServices& Current();

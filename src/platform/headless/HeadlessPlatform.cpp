@@ -6,6 +6,7 @@
 #include "platform/curl/CurlHttp.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
+#include "platform/sdl/VideoPlayback.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,7 @@ HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
     services.gallery = std::make_unique<HeadlessGallery>(GalleryFolder());
     // Headless frames take no real time: each poll waits a little for the server.
     services.http = std::make_unique<CurlHttp>(kHttpPollWaitMilliseconds);
+    services.video = std::make_unique<VideoPlayback>(*services.clock, false);
     previous = PlatformServices::Install(&services);
 }
 
