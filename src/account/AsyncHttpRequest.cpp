@@ -1,20 +1,21 @@
 #include "account/AsyncHttpRequest.h"
 
+#include <utility>
+
 #include "account/Task.h"
 #include "account/TaskManager.h"
 #include "engine/Log.h"
-#include "engine/Time.h"
 #include "engine/platform/HttpUrl.h"
 #include "engine/platform/PlatformServices.h"
 
-void AsyncHttpRequest::Send(const std::shared_ptr<Task>& pTask) { StartRoutine(SendRoutine(pTask)); }
-
-Routine AsyncHttpRequest::SendRoutine(std::shared_ptr<Task> pTask) {
+void AsyncHttpRequest::Send(const std::shared_ptr<Task>& pTask) {
     if (!eventCallbackParser) {
         Log::Error("NullReferenceException : Send request is impossible without add a callback function for the response "
                    "parser [ScriptAsyncHttpRequest.eventCallbackParser += YOUR_FUNCTION]");
-        co_return;
+        return;
     }
+    task = pTask;
+    elapsed = 0.0f;
     PlatformServices& platform = PlatformServices::Current();
     HttpRequest request;
     request.method = pTask->typeRequest;
@@ -25,46 +26,58 @@ Routine AsyncHttpRequest::SendRoutine(std::shared_ptr<Task> pTask) {
         request.body = pTask->param;
         request.headers.emplace_back("Content-Type", pTask->contentType);
     }
+    // A server on this machine answers without any network.
     const bool reachable = !platform.network || platform.network->IsReachable() ||
                            HttpUrl::IsLoopbackHost(HttpUrl::Host(request.url));
     if (!reachable || !platform.http) {
-        CallParserRequestManager(pTask, std::string(reachable ? "noTransport" : "notReachable"), std::nullopt, 0);
-        co_return;
+        // Told in the next frame, like any answer.
+        refusal = reachable ? "noTransport" : "notReachable";
+        return;
     }
-    IHttp& http = *platform.http;
-    const IHttp::RequestId id = http.Start(request);
-    inFlight = id;
-    float elapsed = 0.0f;
-    while (true) {
-        http.Poll();
-        if (auto answer = http.Take(id)) {
-            inFlight.reset();
-            std::optional<std::string> response;
-            if (!answer->error) response = std::move(answer->body);
-            CallParserRequestManager(pTask, answer->error, response, answer->status);
-            co_return;
-        }
-        if (elapsed >= timeOut) break;
-        co_await NextFrame{};
-        elapsed += Time::deltaTime;
+    requestId = platform.http->Start(request);
+}
+
+void AsyncHttpRequest::Step(float pDeltaTime) {
+    if (task && refusal) {
+        const std::string error = *std::exchange(refusal, std::nullopt);
+        CallParserRequestManager(error, std::nullopt, 0);
+        return;
+    }
+    if (!task || !requestId) return;
+    IHttp& http = *PlatformServices::Current().http;
+    http.Poll();
+    if (auto answer = http.Take(*requestId)) {
+        requestId.reset();
+        std::optional<std::string> response;
+        if (!answer->error) response = std::move(answer->body);
+        CallParserRequestManager(answer->error, response, answer->status);
+        return;
+    }
+    if (elapsed < timeOut) {
+        elapsed += pDeltaTime;
+        return;
     }
     // A late answer would be thrown away: the transfer stops here.
     Log::Warning("AsyncHttpRequest : TimeOut");
-    http.Cancel(id);
-    inFlight.reset();
-    CallParserRequestManager(pTask, std::string("timeOut"), std::nullopt, 0);
+    http.Cancel(*requestId);
+    requestId.reset();
+    CallParserRequestManager(std::string("timeOut"), std::nullopt, 0);
 }
 
-void AsyncHttpRequest::CallParserRequestManager(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
-                                                const std::optional<std::string>& pResponse, int pHttpStatus) {
-    pTask->state = ConstantRequest::STATE_RECEIVE;
-    if (taskManager) taskManager->RemoveTask(pTask);
-    eventCallbackParser(pTask, pError, pResponse, pHttpStatus);
-}
-
-void AsyncHttpRequest::OnDestroy() {
-    if (inFlight && PlatformServices::IsInstalled() && PlatformServices::Current().http) {
-        PlatformServices::Current().http->Cancel(*inFlight);
+void AsyncHttpRequest::Drop() {
+    if (requestId && PlatformServices::IsInstalled() && PlatformServices::Current().http) {
+        PlatformServices::Current().http->Cancel(*requestId);
     }
-    inFlight.reset();
+    requestId.reset();
+    refusal.reset();
+    task.reset();
+}
+
+void AsyncHttpRequest::CallParserRequestManager(const std::optional<std::string>& pError,
+                                                const std::optional<std::string>& pResponse, int pHttpStatus) {
+    const std::shared_ptr<Task> answered = std::move(task);
+    task.reset();
+    answered->state = ConstantRequest::STATE_RECEIVE;
+    if (taskManager) taskManager->RemoveTask(answered);
+    eventCallbackParser(answered, pError, pResponse, pHttpStatus);
 }

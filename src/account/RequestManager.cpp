@@ -9,13 +9,10 @@
 #include "account/CacheRequestManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/NonLoggedRequestManager.h"
-#include "account/RequestQueue.h"
 #include "account/TaskManager.h"
-#include "account/ThreadedJob.h"
 #include "account/messages/DecodeJSON.h"
 #include "account/messages/EncodeJSON.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
 #include "engine/platform/PlatformServices.h"
 
 namespace {
@@ -31,7 +28,7 @@ RequestManager& RequestManager::Instance() {
 }
 
 RequestManager::RequestManager() {
-    AsyncHttpRequest::eventCallbackParser = [this](const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
+    TaskManager::Instance().asyncHttpRequest.eventCallbackParser = [this](const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
                                                    const std::optional<std::string>& pResponse, int pHttpStatus) {
         ParserResponse(pTask, pError, pResponse, pHttpStatus);
     };
@@ -39,7 +36,7 @@ RequestManager::RequestManager() {
 
 void RequestManager::ResetForTests() {
     Instance();
-    RequestQueue::Instance().Clear();
+    TaskManager::Instance().Reset();
 }
 
 std::string RequestManager::ApiUrl(const std::string& pSuffix) {
@@ -57,30 +54,14 @@ std::shared_ptr<Task> RequestManager::MakeTask(const std::string& pVerb, const s
     return task;
 }
 
-void RequestManager::ExecuteTask(const std::shared_ptr<Task>& pTask) {
-    TaskManager* manager = TaskManager::Find();
-    if (!manager) {
-        // Queued: the executor of the next scene sends it.
-        Log::Warning("RequestManager: no scene runs; the request waits in the queue");
-        RequestQueue::Instance().AddTask(pTask);
-        return;
-    }
-    manager->AddTaskToExecute(pTask);
-}
+void RequestManager::ExecuteTask(const std::shared_ptr<Task>& pTask) { TaskManager::Instance().AddTaskToExecute(pTask); }
 
 void RequestManager::CallBack(const Task& pTask, const ResponseRequest& pResponse) {
     if (pTask.callback) pTask.callback(pResponse);
 }
 
 void RequestManager::RunOnWorker(std::function<void()> pJob, std::function<void()> pFinished) {
-    TaskManager* manager = TaskManager::Find();
-    if (!manager) {
-        pJob();
-        pFinished();
-        return;
-    }
-    auto job = std::make_shared<ThreadedJob>(std::move(pJob), std::move(pFinished));
-    job->Start(manager->GetObject());
+    TaskManager::Instance().StartJob(std::move(pJob), std::move(pFinished));
 }
 
 void RequestManager::RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback) {
@@ -239,8 +220,9 @@ void RequestManager::ParseFetch(const std::shared_ptr<Task>& pTask, const std::o
     RunOnWorker(
         [=] {
             DecodeJSON::FetchAnswer answer;
-            *success = DecodeJSON::DecodeJSON_requestFetch(pError, pResponse, answer);
-            if (*success) *decoded = AccountSync::Decode(answer);
+            if (!DecodeJSON::DecodeJSON_requestFetch(pError, pResponse, answer)) return;
+            *decoded = AccountSync::Decode(answer);
+            *success = true;
         },
         [=] {
             if (*success) AccountSync::ApplyFetch(*decoded, nullptr);
@@ -257,10 +239,9 @@ void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::o
     RunOnWorker(
         [=] {
             DecodeJSON::ChainAnswer answer;
-            *success = DecodeJSON::DecodeJSON_requestChain(pError, pResponse, answer);
-            if (*success) {
-                for (const auto& fetch : answer.fetches) decoded->push_back(AccountSync::Decode(fetch));
-            }
+            if (!DecodeJSON::DecodeJSON_requestChain(pError, pResponse, answer)) return;
+            for (const auto& fetch : answer.fetches) decoded->push_back(AccountSync::Decode(fetch));
+            *success = true;
         },
         [=] {
             bool fetched = false;
@@ -277,11 +258,4 @@ void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::o
                                              *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus));
             if (!decoded->empty()) AccountManager::Instance().NotifyUserUpdate();
         });
-}
-
-void RequestManager::RequestFetch(RequestCallback pCallback) {
-    ResponseRequest refused;
-    refused.error = "Not connected";
-    if (AccountManager::Instance().IsConnected()) Log::Info("RequestManager: fetch kept for the request pipeline");
-    if (pCallback) pCallback(refused);
 }

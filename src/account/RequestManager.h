@@ -21,6 +21,9 @@
 // Bodies carrying the password, the API key or the token are never logged.
 class RequestManager {
 public:
+    using ResponseRequest = ::ResponseRequest;
+    using RequestCallback = ::RequestCallback;
+
     static RequestManager& Instance();
     // Empties the queue (tests start each case afresh).
     static void ResetForTests();
@@ -41,7 +44,6 @@ public:
     // send: "emptyChain". On success the carried kids count as accepted and the
     // carried reports leave their stores.
     void RequestChain(RequestCallback pCallback, RequestChainType pType);
-<<<<<<< HEAD
     // Sends the log-out chain built with the current token, then logs out locally
     // (AccountManager::LogOut()) at once.
     void RequestLogOut(RequestCallback pCallback);
@@ -66,10 +68,6 @@ public:
 
     // The URL of an API path suffix on the configured server.
     static std::string ApiUrl(const std::string& pSuffix);
-=======
-    // The account's current data; answers "Not connected" at once while nobody is logged in.
-    void RequestFetch(RequestCallback pCallback);
->>>>>>> main
 
 private:
     RequestManager();

@@ -1,22 +1,18 @@
 #include "account/TaskManager.h"
 
-#include "account/AsyncHttpRequest.h"
 #include "account/RequestQueue.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "account/Task.h"
+#include "engine/FrameServices.h"
+#include "engine/Time.h"
 
-TaskManager* TaskManager::Find() {
-    Scene* scene = Scene::Current();
-    if (!scene) return nullptr;
-    if (Object* object = scene->Find(kObjectName, true); object && !object->IsDestroyed()) {
-        if (auto* manager = object->GetComponent<TaskManager>()) return manager;
-    }
-    Object& object = scene->CreateObject(kObjectName);
-    auto& manager = object.AddComponent<TaskManager>();
-    manager.asyncHttpRequest = &object.AddComponent<AsyncHttpRequest>();
-    manager.asyncHttpRequest->taskManager = &manager;
-    return &manager;
+TaskManager& TaskManager::Instance() {
+    static TaskManager instance;
+    return instance;
+}
+
+TaskManager::TaskManager() {
+    asyncHttpRequest.taskManager = this;
+    FrameServices::Add(kServiceName, [this] { Update(Time::deltaTime); });
 }
 
 void TaskManager::AddTaskToExecute(const std::shared_ptr<Task>& pTask) {
@@ -26,9 +22,9 @@ void TaskManager::AddTaskToExecute(const std::shared_ptr<Task>& pTask) {
 
 void TaskManager::PerformTask() {
     const auto first = RequestQueue::Instance().GetFirstTask();
-    if (!first || first->state != ConstantRequest::STATE_ADD_IN_LIST || !asyncHttpRequest) return;
+    if (!first || first->state != ConstantRequest::STATE_ADD_IN_LIST || asyncHttpRequest.Busy()) return;
     first->state = ConstantRequest::STATE_SEND;
-    asyncHttpRequest->Send(first);
+    asyncHttpRequest.Send(first);
 }
 
 void TaskManager::RemoveTask(const std::shared_ptr<Task>& pTask) {
@@ -37,12 +33,24 @@ void TaskManager::RemoveTask(const std::shared_ptr<Task>& pTask) {
     PerformTask();
 }
 
-// A task queued before this executor existed (or while another scene ran)
-// starts here.
-void TaskManager::Update() { PerformTask(); }
+void TaskManager::StartJob(std::function<void()> pExecute, std::function<void()> pJobFinished) {
+    auto job = std::make_unique<ThreadedJob>(std::move(pExecute), std::move(pJobFinished));
+    job->Start();
+    lstJobs.push_back(std::move(job));
+}
 
-void TaskManager::OnDestroy() {
-    // The request in flight dies with its routine; it is sent again by the next executor.
-    const auto first = RequestQueue::Instance().GetFirstTask();
-    if (first && first->state == ConstantRequest::STATE_SEND) first->state = ConstantRequest::STATE_ADD_IN_LIST;
+void TaskManager::Update(float pDeltaTime) {
+    asyncHttpRequest.Step(pDeltaTime);
+    // A finishing step may start jobs of its own: check the ones there are now.
+    std::vector<std::unique_ptr<ThreadedJob>> jobs = std::move(lstJobs);
+    lstJobs.clear();
+    for (auto& job : jobs) {
+        if (!job->Check()) lstJobs.push_back(std::move(job));
+    }
+}
+
+void TaskManager::Reset() {
+    asyncHttpRequest.Drop();
+    lstJobs.clear();
+    RequestQueue::Instance().Clear();
 }

@@ -1,31 +1,38 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
-#include "engine/Component.h"
+#include "account/AsyncHttpRequest.h"
+#include "account/ThreadedJob.h"
 
 struct Task;
-class AsyncHttpRequest;
-class Object;
 
 // The per-frame executor: starts the first queued task when nothing is in
-// flight, so that one request at a time goes out. Lives on the object
-// "TaskManager" at the root of the running scene.
-class TaskManager : public Component {
+// flight, so that one request at a time goes out, and finishes the decoding
+// jobs on the main thread. It steps in every scene's frame (FrameServices),
+// so a request outlives the scene that sent it.
+class TaskManager {
 public:
-    static constexpr const char* kObjectName = "TaskManager";
+    static constexpr const char* kServiceName = "TaskManager";
 
-    AsyncHttpRequest* asyncHttpRequest = nullptr;
+    // Created on first use, with its transport; registers its frame step.
+    static TaskManager& Instance();
 
-    // The executor of the running scene, created with its transport on first use;
-    // none when no scene runs.
-    static TaskManager* Find();
+    AsyncHttpRequest asyncHttpRequest;
 
     void AddTaskToExecute(const std::shared_ptr<Task>& pTask);
     void PerformTask();
     // Removes an answered task and starts the next one.
     void RemoveTask(const std::shared_ptr<Task>& pTask);
+    // Starts a decoding job; its finishing step runs in a later frame.
+    void StartJob(std::function<void()> pExecute, std::function<void()> pJobFinished);
 
-    void Update() override;
-    void OnDestroy() override;
+    void Update(float pDeltaTime);
+    // Forgets everything in flight and queued (tests end a process).
+    void Reset();
+
+private:
+    TaskManager();
+    std::vector<std::unique_ptr<ThreadedJob>> lstJobs;
 };

@@ -3,9 +3,7 @@
 #include <exception>
 #include <sstream>
 
-#include "account/ThreadChecker.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
 
 ThreadedJob::ThreadedJob(std::function<void()> pExecute, std::function<void()> pJobFinished)
     : execute(std::move(pExecute)), jobFinished(std::move(pJobFinished)) {}
@@ -14,10 +12,8 @@ ThreadedJob::~ThreadedJob() {
     if (worker.joinable()) worker.join();
 }
 
-void ThreadedJob::Start(Object& pHost) {
+void ThreadedJob::Start() {
     worker = std::thread([this] { Run(); });
-    Object& hidden = pHost.AddChild("ThreadChecker");
-    hidden.AddComponent<ThreadChecker>().job = shared_from_this();
 }
 
 void ThreadedJob::Run() {
@@ -45,11 +41,14 @@ bool ThreadedJob::Aborted() {
     return aborted;
 }
 
-void ThreadedJob::Finish() {
+bool ThreadedJob::Check() {
+    // An aborted job is finished too, so that its caller hears of the failure.
+    if (!IsDone() && !Aborted()) return false;
     if (worker.joinable()) worker.join();
     try {
         jobFinished();
     } catch (const std::exception& error) {
         Log::Error(std::string("ThreadedJob :: Exception on Finished : ") + error.what());
     }
+    return true;
 }

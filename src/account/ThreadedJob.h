@@ -5,26 +5,23 @@
 #include <mutex>
 #include <thread>
 
-class Object;
-
 // Work run on a background thread (Execute), then finished on the main
-// thread (JobFinished) by a hidden checker that polls the job every frame.
-class ThreadedJob : public std::enable_shared_from_this<ThreadedJob> {
+// thread (JobFinished) by the executor's per-frame check.
+class ThreadedJob {
 public:
     ThreadedJob(std::function<void()> pExecute, std::function<void()> pJobFinished);
     ~ThreadedJob();
     ThreadedJob(const ThreadedJob&) = delete;
     ThreadedJob& operator=(const ThreadedJob&) = delete;
 
-    // Starts the thread and puts the checker on a hidden child of pHost.
-    void Start(Object& pHost);
-
+    void Start();
     bool IsDone();
     bool Aborted();
 
-    // Called by the checker once the job is done: joins the thread and runs
-    // JobFinished (an exception there is logged).
-    void Finish();
+    // The per-frame check on the main thread: once the job is done or aborted,
+    // joins the thread and runs JobFinished (an exception there is logged), so
+    // that a caller always hears back. True when the job can be dropped.
+    bool Check();
 
 private:
     void Run();

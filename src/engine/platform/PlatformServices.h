@@ -30,11 +30,8 @@ struct PlatformServices {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IMusicEngine> music;
     std::unique_ptr<IGallery> gallery;
-<<<<<<< HEAD
     std::unique_ptr<IHttp> http;
-=======
     std::unique_ptr<IVideoPlayer> video;
->>>>>>> main
 
     // The installed registry; aborts with a clear message when none is.
     static PlatformServices& Current();
