@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 
 #include "app/LibraryScreens.h"
+#include "app/ParentScreens.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/ui/EventSystem.h"
@@ -14,5 +15,6 @@ void BuildMainScene(Scene& pScene) {
     Camera& camera = pScene.CreateObject("MainCamera").AddComponent<Camera>();
     camera.orthographicSize = 5.0f;
     camera.background = kSky;
-    BuildLibraryScreens(pScene);
+    ControllerMenu& controller = BuildLibraryScreens(pScene);
+    BuildParentScreens(pScene, controller);
 }

@@ -13,6 +13,7 @@
 #include "engine/platform/IResources.h"
 #include "engine/platform/ITextInput.h"
 #include "engine/platform/IUrlOpener.h"
+#include "engine/platform/IWebView.h"
 
 // The registry of platform services. main() (or a test) fills one and installs
 // it; the code-only singletons reach it through Current().
@@ -28,6 +29,7 @@ struct PlatformServices {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IMusicEngine> music;
     std::unique_ptr<IGallery> gallery;
+    std::unique_ptr<IWebViews> webViews;
 
     // The installed registry; aborts with a clear message when none is.
     static PlatformServices& Current();
