@@ -16,9 +16,10 @@
 #include <string>
 
 #include "platform/headless/HeadlessFileSystem.h"
-#include "platform/sdl/FluidMusicEngine.h"
-#include "platform/sdl/ISynthesizer.h"
+#include "platform/sdl/FluidSynthesizer.h"
 #include "platform/sdl/SdlAudioOutput.h"
+#include "services/music/FluidMusicEngine.h"
+#include "services/music/ISynthesizer.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void PostPianoNotes(FluidMusicEngine& pEngine, int pCount) {
 
 void CallbackWithEverythingPlaying(benchmark::State& pState) {
     HeadlessFileSystem folder;
-    auto engine = FluidMusicEngine::Create(BankWithTenPianoVoices(folder.PersistentDataPath()));
+    auto engine = FluidSynthesizer::CreateEngine(BankWithTenPianoVoices(folder.PersistentDataPath()));
     SdlAudioOutput output(false);
     output.Add(*engine);
     engine->LoadBank(bankName);
@@ -83,7 +84,7 @@ int OnsetFrames(FluidMusicEngine& pEngine) {
 }
 
 void PianoPostToFirstSample(benchmark::State& pState) {
-    auto engine = FluidMusicEngine::Create(TESSARY_SOURCE_ASSETS);
+    auto engine = FluidSynthesizer::CreateEngine(TESSARY_SOURCE_ASSETS);
     engine->LoadBank(bankName);
     std::vector<float> buffer(2 * bufferFrames);
     double onsets = 0.0;

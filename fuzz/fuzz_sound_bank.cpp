@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzEnvironment.h"
-#include "platform/sdl/SoundBankReader.h"
+#include "services/music/SoundBankReader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzEnvironment::Install();

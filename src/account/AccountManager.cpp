@@ -5,6 +5,7 @@
 
 #include "account/AppSettings.h"
 #include "account/ConstantPath.h"
+#include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "engine/Log.h"
@@ -36,17 +37,6 @@ std::string TrimUpper(const std::optional<std::string>& pText) {
     return pText ? TranslationManager::ToUpper(Trim(*pText)) : std::string();
 }
 
-// A file that exists but cannot be read is moved aside rather than lost.
-void KeepDamagedAside(const fs::path& pPath, FileManager::ReadStatus pStatus) {
-    if (pStatus != FileManager::ReadStatus::Damaged && pStatus != FileManager::ReadStatus::Unreadable) return;
-    if (const auto aside = FileManager::KeepAside(pPath)) {
-        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read; kept aside as " +
-                     aside->filename().string());
-    } else {
-        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read and cannot be moved aside");
-    }
-}
-
 }  // namespace
 
 AccountManager& AccountManager::Instance() {
@@ -70,6 +60,7 @@ AccountManager& AccountManager::Instance() {
         manager->user = std::make_shared<UserData>();
         manager->InitializeAccount(std::nullopt, std::nullopt);
         manager->CreateLocalKid(std::nullopt, nullptr);
+        manager->TakeSalvagedDrawings();
     } else if (created) {
         ++manager->user->launchCount;
         manager->SaveUserData();
@@ -108,9 +99,7 @@ void AccountManager::SetCurrentKid(std::shared_ptr<KidData> pValue) {
 
 void AccountManager::UpdateCurrent(const std::shared_ptr<KidData>& pValue) {
     for (auto& kid : user->kids) {
-        const bool sameId = KidData::hasValidID(kid) && KidData::hasValidID(pValue) && *kid->id == *pValue->id;
-        const bool sameName = kid && kid->firstname && pValue->firstname && *kid->firstname == *pValue->firstname;
-        if (sameId || sameName) {
+        if (kid && KidData::IsSameKid(*kid, *pValue)) {
             kid = pValue;
             user->currentKid = pValue;
             return;
@@ -118,33 +107,68 @@ void AccountManager::UpdateCurrent(const std::shared_ptr<KidData>& pValue) {
     }
 }
 
+// A file that exists but cannot be read is moved aside rather than lost, and
+// the parent hears of it.
+void AccountManager::KeepDamagedAside(const fs::path& pPath, FileManager::ReadStatus pStatus) {
+    if (pStatus != FileManager::ReadStatus::Damaged && pStatus != FileManager::ReadStatus::Unreadable) return;
+    if (const auto aside = FileManager::KeepAside(pPath)) {
+        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read; kept aside as " +
+                     aside->filename().string());
+        lstStorageProblems.push_back({StorageProblem::Kind::FileKeptAside, *aside});
+    } else {
+        Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read and cannot be moved aside");
+        lstStorageProblems.push_back({StorageProblem::Kind::FileKeptAside, pPath});
+    }
+}
+
 void AccountManager::LoadUserData() {
     std::lock_guard lock(recordMutex);
     const fs::path path = ConstantPath::PATH_USER_DATA();
     FileManager::ReadStatus status;
-    auto loaded = FileManager::DeserializeData<UserData>(path, &status);
+    std::string bytes;
+    auto loaded = FileManager::DeserializeData<UserData>(path, &status, &bytes);
     if (!loaded) {
+        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(bytes);
         KeepDamagedAside(path, status);
         return;
     }
     user = std::move(loaded);
-    // The current kid becomes the list entry with its first name (the last one
-    // when several share it); the separate copy read from the file is dropped.
+    // The current kid becomes the list entry it matches (the last one when
+    // several do); the separate copy read from the file is dropped, so a copy
+    // that differs from its entry (a hand-edited file) is kept aside first.
     if (user->currentKid) {
-        const auto currentName = user->currentKid->firstname;
+        std::shared_ptr<KidData> entry;
         for (const auto& kid : user->kids) {
-            if (kid && kid->firstname == currentName) user->currentKid = kid;
+            if (kid && KidData::IsSameKid(*kid, *user->currentKid)) entry = kid;
         }
+        if (entry && !entry->SameRecordAs(*user->currentKid)) {
+            Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
+                         " differs from its entry in the kid list; the entry is used");
+            KeepCopyAside(path, bytes);
+        }
+        if (entry) user->currentKid = entry;
     }
-    ApplyGlobalVolume();
 }
 
-void AccountManager::ApplyGlobalVolume() {
-    if (!PlatformServices::IsInstalled()) return;
-    const float volume = user->sound ? 1.0f : 0.0f;
-    PlatformServices& platform = PlatformServices::Current();
-    if (platform.audio) platform.audio->SetGlobalVolume(volume);
-    if (platform.music) platform.music->SetVolume(volume);
+void AccountManager::KeepCopyAside(const fs::path& pPath, std::string_view pBytes) {
+    const fs::path aside = FileManager::AsideName(pPath);
+    if (FileManager::WriteFileSafely(aside, pBytes)) {
+        Log::Warning("AccountManager: a copy of " + pPath.filename().string() + " is kept as " + aside.filename().string());
+        lstStorageProblems.push_back({StorageProblem::Kind::FileKeptAside, aside});
+    }
+}
+
+void AccountManager::TakeSalvagedDrawings() {
+    if (!salvaged) return;
+    const std::shared_ptr<KidData> kid = CurrentKid();
+    if (kid && kid->state && !salvaged->Empty()) {
+        Log::Warning("AccountManager: " + std::to_string(salvaged->LibertyList.size()) + " drawings and " +
+                     std::to_string(salvaged->TutoList.size()) + " tutorial drawings found in the damaged file are kept");
+        kid->state->LibertyList = std::move(salvaged->LibertyList);
+        kid->state->TutoList = std::move(salvaged->TutoList);
+        SaveUserData();
+    }
+    salvaged.reset();
 }
 
 void AccountManager::SaveUserData() {
@@ -152,7 +176,48 @@ void AccountManager::SaveUserData() {
     if (!user) return;
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.
-    FileManager::SerializeData(*user, ConstantPath::PATH_USER_DATA());
+    const fs::path path = ConstantPath::PATH_USER_DATA();
+    NoteSaveResult(FileManager::SerializeData(*user, path), path);
+}
+
+void AccountManager::NoteSaveResult(bool pSaved, const fs::path& pPath) {
+    const auto failed = std::find_if(lstStorageProblems.begin(), lstStorageProblems.end(),
+                                     [](const StorageProblem& pProblem) { return pProblem.kind == StorageProblem::Kind::SaveFailed; });
+    if (pSaved) {
+        if (failed != lstStorageProblems.end()) {
+            lstStorageProblems.erase(failed);
+            Log::Info("AccountManager: the drawings are saved again in " + pPath.string());
+        }
+    } else if (failed == lstStorageProblems.end()) {
+        lstStorageProblems.push_back({StorageProblem::Kind::SaveFailed, pPath});
+    }
+}
+
+bool AccountManager::SaveBeforeQuit() {
+    AccountManager* manager = nullptr;
+    {
+        std::lock_guard lock(CreationMutex());
+        manager = Holder().get();
+    }
+    if (!manager) return true;
+    std::lock_guard lock(manager->recordMutex);
+    const auto unsaved = [manager] {
+        return std::any_of(manager->lstStorageProblems.begin(), manager->lstStorageProblems.end(),
+                           [](const StorageProblem& pProblem) { return pProblem.kind == StorageProblem::Kind::SaveFailed; });
+    };
+    if (!unsaved()) return true;
+    manager->SaveUserData();
+    return !unsaved();
+}
+
+std::vector<StorageProblem> AccountManager::StorageProblems() {
+    std::lock_guard lock(recordMutex);
+    return lstStorageProblems;
+}
+
+bool AccountManager::HasStorageProblems() {
+    std::lock_guard lock(recordMutex);
+    return !lstStorageProblems.empty();
 }
 
 void AccountManager::InitializeAccount(std::optional<std::string> pEmail, std::optional<std::string> pToken) {

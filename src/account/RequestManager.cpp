@@ -14,3 +14,10 @@ void RequestManager::RequestChain(RequestCallback, RequestChainType pType) {
     Log::Info("RequestManager: chain of type " + std::to_string(static_cast<int>(pType)) +
               " kept for the request pipeline");
 }
+
+void RequestManager::RequestFetch(RequestCallback pCallback) {
+    ResponseRequest refused;
+    refused.error = "Not connected";
+    if (AccountManager::Instance().IsConnected()) Log::Info("RequestManager: fetch kept for the request pipeline");
+    if (pCallback) pCallback(refused);
+}

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "account/RequestChainType.h"
+#include "account/messages/RequestChainType.h"
 
 // The screens' front to the server requests. Until the request pipeline is
 // in, a chain asked for while logged out does nothing (as it will then), and
@@ -22,6 +22,8 @@ public:
     static RequestManager& Instance();
 
     void RequestChain(RequestCallback pCallback, RequestChainType pType);
+    // The account's current data; answers "Not connected" at once while nobody is logged in.
+    void RequestFetch(RequestCallback pCallback);
 
 private:
     RequestManager() = default;

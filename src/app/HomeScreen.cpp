@@ -17,6 +17,7 @@
 #include "library/MenuAccueuil.h"
 #include "library/NewDrawingButton.h"
 #include "library/NewTutoButton.h"
+#include "library/StorageNoticeSign.h"
 #include "services/SoundManager.h"
 #include "ui/BallonFlotteAnimation.h"
 #include "ui/ScrollBarGraphics.h"
@@ -31,8 +32,6 @@ constexpr float kRowHeight = 400;
 constexpr float kArrowSize = 180;
 constexpr float kBadgeSize = 110;
 
-const Color kPaint[] = {Color::FromBytes(0xF2, 0x4B, 0x4B), Color::FromBytes(0xFF, 0xA6, 0x2B), Color::FromBytes(0xFF, 0xD9, 0x3D),
-                        Color::FromBytes(0x4C, 0xC2, 0x6B), Color::FromBytes(0x3D, 0x8B, 0xF2)};
 
 // Item objects share the row's left-edge pivot, so that snapping lines up their left edges.
 Object& AddRowItem(Object& pRow, const std::string& pName) {
@@ -184,7 +183,12 @@ void BuildLogos(Object& pScreen, MenuAccueuil& pMenu) {
 
 Object& BuildDashboardEntry(Object& pCanvasObject) {
     Object& panel = AddAt(pCanvasObject, "panDashboard", {1, 1}, {230, 230}, {-150, -150, 0});
-    AddIconButton(panel, "btnParents", "Library/parents", {0.5f, 0.5f}, 190);
+    Button& parents = AddIconButton(panel, "btnParents", "Library/parents", {0.5f, 0.5f}, 190);
+    // Small, on the padlock's lower-left edge: a parent notices it, a child is not alarmed.
+    Button& sign = AddIconButton(panel, "btnStorageNotice", "Library/notice", {0, 0}, 90, {10, 10, 0});
+    sign.AddListener([&parents] { parents.Click(); });
+    sign.GetObject().SetActive(false);
+    panel.AddComponent<StorageNoticeSign>().imgSign = &sign.GetObject();
     return panel;
 }
 }  // namespace

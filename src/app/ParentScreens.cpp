@@ -12,7 +12,6 @@
 #include "parents/DashboardController.h"
 #include "parents/KidNameEditor.h"
 #include "parents/MenuEquation.h"
-#include "services/SoundManager.h"
 
 namespace {
 // Above the library's screens and its overlay: the dashboard, then the name
@@ -29,19 +28,10 @@ Object& AddCanvas(Scene& pScene, const char* pName, int pSortingOrder) {
     canvas.sortingOrder = pSortingOrder;
     return object;
 }
-
-// The gate's and the forms' answer sounds.
-void SetAnswerSounds(Scene& pScene) {
-    SoundManager* sounds = pScene.Root().GetComponentInChildren<SoundManager>(true);
-    if (!sounds) sounds = &pScene.CreateObject("SoundManager").AddComponent<SoundManager>();
-    sounds->generalSuccessAudio = SoundManager::Load("Sounds/Success");
-    sounds->generalErrorAudio = SoundManager::Load("Sounds/Error");
-}
 }  // namespace
 
 ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
     ParentScreens screens;
-    SetAnswerSounds(pScene);
     MenuAccueuil& home = *pController.menuAccueuil;
     screens.currentKidWidget = &BuildCurrentKidWidget(home);
     Object& dashboardCanvas = AddCanvas(pScene, "canvasDashboard", kDashboardSortingOrder);

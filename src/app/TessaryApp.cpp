@@ -5,13 +5,17 @@
 #include <optional>
 #include <thread>
 
+#include "account/AccountManager.h"
+#include "account/ConstantPath.h"
 #include "app/MainScene.h"
+#include "app/StartScene.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayScript.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -21,6 +25,8 @@
 namespace {
 // Any fixed value: what matters is that every replay starts from the same one.
 constexpr std::uint32_t kReplaySeed = 20240601;
+// The drawings could not be written (the data folder is not usable).
+constexpr int kExitNotSaved = 3;
 constexpr double kFrameSeconds = 1.0 / ReplayPlayer::kFramesPerSecond;
 
 // Keeps a window that has no vsync from spinning faster than the app needs.
@@ -40,6 +46,16 @@ private:
     std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
 };
 
+// A scripted run cannot show the parent a sign: a data folder that cannot
+// hold files at all ends it before it starts.
+std::optional<std::string> DataFolderProblem(const std::filesystem::path& pFolder) {
+    std::error_code error;
+    std::filesystem::create_directories(pFolder, error);
+    if (error) return error.message();
+    if (!std::filesystem::is_directory(pFolder, error)) return "not a folder";
+    return std::nullopt;
+}
+
 void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
     pDisplay.UpdateScreenSize();
     pScene.RunFrame();
@@ -48,8 +64,16 @@ void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
 }
 }  // namespace
 
-TessaryApp::TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene)
-    : options(std::move(pOptions)), buildScene(pBuildScene ? std::move(pBuildScene) : SceneBuilder(&BuildMainScene)) {}
+TessaryApp::TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene) : options(std::move(pOptions)), buildScene(std::move(pBuildScene)) {
+    SceneManager::Register("main", &BuildMainScene);
+    if (buildScene) return;
+    if (options.PlaysIntro()) {
+        buildScene = &BuildStartScene;
+        sceneName = "start";
+    } else {
+        buildScene = &BuildMainScene;
+    }
+}
 
 TessaryApp::~TessaryApp() = default;
 
@@ -72,13 +96,20 @@ int TessaryApp::Run() {
             return 2;
         }
     }
+    if (options.headless && !options.dataFolder.empty()) {
+        if (const auto problem = DataFolderProblem(options.dataFolder)) {
+            Log::Error("tessary: the data folder " + options.dataFolder.string() + " cannot be used (" + *problem + ")");
+            return kExitNotSaved;
+        }
+    }
     PlatformServices& services = InstallPlatform(script.has_value());
     std::unique_ptr<SdlDisplay> display = OpenDisplay();
     if (!display) return 1;
     Input::Reset();
     if (options.headless || script) Random::Seed(kReplaySeed);
-    Scene scene(sceneName, services.clock.get());
-    buildScene(scene);
+    SceneManager::TakeRequest();
+    auto scene = std::make_unique<Scene>(sceneName, services.clock.get());
+    buildScene(*scene);
     return Play(scene, *display, script, dynamic_cast<VirtualClock*>(services.clock.get()));
 }
 
@@ -93,12 +124,26 @@ PlatformServices& TessaryApp::InstallPlatform(bool pReplaying) {
     return desktop->Services();
 }
 
-int TessaryApp::Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock) {
-    RunFrame(pScene, pDisplay);
+// The scene a scene asked for replaces it once it is built; the old one shows until then.
+void TessaryApp::ReplaceSceneWhenAsked(std::unique_ptr<Scene>& pScene) {
+    const std::optional<std::string> next = SceneManager::TakeRequest();
+    if (!next) return;
+    const SceneManager::Builder* builder = SceneManager::Find(*next);
+    if (!builder) {
+        Log::Error("SceneManager: no scene named \"" + *next + "\"");
+        return;
+    }
+    auto loaded = std::make_unique<Scene>(*next, PlatformServices::Current().clock.get());
+    (*builder)(*loaded);
+    pScene = std::move(loaded);
+}
+
+int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock) {
+    RunFrame(*pScene, pDisplay);
     std::optional<ReplayPlayer> player;
     if (pScript) {
-        player.emplace(std::move(pScript->lstCommands), pScene, [&](const std::filesystem::path& pFile) {
-            pDisplay.Render(pScene);
+        player.emplace(std::move(pScript->lstCommands), *pScene, [&](const std::filesystem::path& pFile) {
+            pDisplay.Render(*pScene);
             return pDisplay.SavePng(pFile);
         });
     } else if (options.headless) {
@@ -110,11 +155,18 @@ int TessaryApp::Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplaySc
     while (!pump || pump->Poll()) {
         if (player && !player->BeforeFrame()) break;
         if (pVirtualClock) pVirtualClock->Advance(kFrameSeconds);
-        RunFrame(pScene, pDisplay);
+        RunFrame(*pScene, pDisplay);
+        ReplaceSceneWhenAsked(pScene);
+        if (player) player->SetScene(*pScene);
         // Replays run headless as fast as they can; everything else keeps real time.
         if (pump || !player) pacer.Wait();
     }
     const bool quitWell = !quitAction || quitAction();
     const bool replayFailed = player && !player->Error().empty();
+    // The last try for drawings a failed save left in memory.
+    if (!AccountManager::SaveBeforeQuit()) {
+        Log::Error("tessary: the drawings could not be saved in " + ConstantPath::PATH_USER_DATA().string());
+        return kExitNotSaved;
+    }
     return quitWell && !replayFailed ? 0 : 1;
 }

@@ -25,7 +25,8 @@ public:
     // Runs at the end while the scene is still alive; false fails the run.
     using QuitAction = std::function<bool()>;
 
-    // pBuildScene lays out the scene the app opens on: the main scene unless a test brings its own.
+    // pBuildScene lays out the scene the app opens on: the start scene (or the
+    // main one, as the options say) unless a test or the editor brings its own.
     explicit TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene = {});
     ~TessaryApp();
     TessaryApp(const TessaryApp&) = delete;
@@ -34,12 +35,14 @@ public:
     void SetTitle(std::string pWindowTitle, std::string pSceneName);
     void SetQuitAction(QuitAction pQuitAction) { quitAction = std::move(pQuitAction); }
 
-    // The process's exit code: 0, 1 when the app, a replay or the quit action failed, 2 for a bad script.
+    // The process's exit code: 0, 1 when the app, a replay or the quit action failed, 2 for a bad script,
+    // 3 when the drawings could not be saved.
     int Run();
 
 private:
     PlatformServices& InstallPlatform(bool pReplaying);
-    int Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock);
+    int Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock);
+    static void ReplaceSceneWhenAsked(std::unique_ptr<Scene>& pScene);
     std::unique_ptr<SdlDisplay> OpenDisplay() const;
 
     AppOptions options;

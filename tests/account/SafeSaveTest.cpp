@@ -170,3 +170,26 @@ TEST_F(AccountTest, AFailedSaveKeepsTheOldFileAndLogsIt) {
     Restart();
     EXPECT_EQ(AccountManager::Instance().user->kids.size(), 2u);
 }
+
+// A failed save is never silent: the parent is told which file could not be
+// written, the record waits in memory, and the save at quit tries again.
+TEST_F(AccountTest, AFailedSaveIsToldUntilASaveSucceedsAndIsRetriedAtQuit) {
+    AccountManager& account = AccountManager::Instance();
+    EXPECT_TRUE(account.StorageProblems().empty());
+    fs::create_directory(DataFile().string() + ".tmp");
+    account.CreateLocalKid(std::string("Ana"), nullptr);
+    account.CreateLocalKid(std::string("Ben"), nullptr);
+    const std::vector<StorageProblem> failed{{StorageProblem::Kind::SaveFailed, DataFile()}};
+    EXPECT_EQ(account.StorageProblems(), failed);  // told once, not once per save
+    EXPECT_TRUE(account.HasStorageProblems());
+    EXPECT_FALSE(AccountManager::SaveBeforeQuit());
+
+    fs::remove(DataFile().string() + ".tmp");
+    EXPECT_TRUE(AccountManager::SaveBeforeQuit());
+    EXPECT_TRUE(account.StorageProblems().empty());
+    Restart();
+    EXPECT_EQ(AccountManager::Instance().user->kids.size(), 3u);
+    // Nothing opened, nothing to save.
+    AccountManager::ResetForTests();
+    EXPECT_TRUE(AccountManager::SaveBeforeQuit());
+}

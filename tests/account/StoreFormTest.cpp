@@ -259,6 +259,9 @@ TEST_F(AccountTest, ADamagedFileIsKeptAsideAndLogged) {
     EXPECT_EQ(aside[0].filename(), "DataFile.damaged-20240302-100000.xml");
     EXPECT_EQ(ReadBytes(aside[0]), damaged);
     EXPECT_TRUE(log.Contains("kept aside as DataFile.damaged-20240302-100000.xml"));
+    // The parent is told where it lies.
+    const std::vector<StorageProblem> told{{StorageProblem::Kind::FileKeptAside, aside[0]}};
+    EXPECT_EQ(account.StorageProblems(), told);
     // The fresh record did not overwrite it, and a second damaged file gets its own name.
     WriteBytes(DataFile(), "\xFF\xFE");
     Restart();

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "account/AccountManager.h"
 #include "app/TessaryApp.h"
 #include "engine/Log.h"
 #include "engine/Camera.h"
@@ -54,14 +55,14 @@ protected:
 
     fs::path File(const std::string& pName) const { return folder.PersistentDataPath() / pName; }
 
-    int RunScript(const std::string& pScript, TessaryApp::SceneBuilder pBuild = BuildTestScene) {
+    int RunScript(const std::string& pScript, TessaryApp::SceneBuilder pBuild = BuildTestScene, const std::string& pData = "data") {
         std::ofstream(File("script.txt")) << pScript;
         AppOptions options;
         options.headless = true;
         options.width = 640;
         options.height = 360;
         options.replay = File("script.txt");
-        options.dataFolder = File("data");
+        options.dataFolder = File(pData);
         return TessaryApp(options, std::move(pBuild)).Run();
     }
 
@@ -121,6 +122,32 @@ TEST_F(TessaryAppTest, AFailingCommandEndsTheRunWithAnError) {
     LogCapture log;
     EXPECT_EQ(RunScript("wait 2 frames\ntap @btnNobody\n"), 1);
     EXPECT_TRUE(log.Contains("line 2: no active object named \"btnNobody\""));
+}
+
+// A folder that cannot hold the drawings ends a headless run with a message
+// naming it and exit code 3, never an abort; one that only refuses writes
+// runs, shows the parent's sign on home, and fails at quit.
+TEST_F(TessaryAppTest, AnUnusableDataFolderEndsAHeadlessRunWithAMessage) {
+    std::ofstream(File("afile")) << "x";
+    fs::create_directories(File("stuck") / "DataFile.xml.tmp");  // no save can write its temporary file
+    struct Case {
+        std::string data;
+        std::string message;
+        bool ran;
+    };
+    for (const Case& c : {Case{"afile", "the data folder " + File("afile").string() + " cannot be used", false},
+                          Case{"afile/inner", "cannot be used", false},
+                          Case{"stuck", "the drawings could not be saved in " + (File("stuck") / "DataFile.xml").string(), true}}) {
+        AccountManager::ResetForTests();
+        LogCapture log;
+        const std::string script = "wait 3 frames\ndump " + File("tree.txt").string() + "\n";
+        fs::remove(File("tree.txt"));
+        EXPECT_EQ(RunScript(script, {}, c.data), 3) << c.data;
+        EXPECT_TRUE(log.Contains(c.message)) << c.data;
+        EXPECT_EQ(fs::exists(File("tree.txt")), c.ran) << c.data;
+        if (c.ran) EXPECT_NE(ReadAll(File("tree.txt")).find("btnStorageNotice active"), std::string::npos);
+        AccountManager::ResetForTests();
+    }
 }
 
 TEST(AppOptions, ReadsTheCommandLine) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/GoogleAnalyticsSingleton.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "library/DrawingRecord.h"
 
@@ -152,4 +153,30 @@ TEST_F(MainSceneTest, AnEditSurvivesARebuildOfTheRows) {
     Frames(1);
     EXPECT_EQ(FreeRow(), (Records{Record48(1, 6), Record48(0, 5)}));
     ExpectFileMatchesScreen();
+}
+
+// A drawing that cannot be written stays on home for this run, and home shows
+// the parent a sign that leads where the padlock leads.
+TEST_F(MainSceneTest, AFailedSaveShowsTheParentsSignOnHome) {
+    Start();
+    Object& sign = *scene->Find("btnStorageNotice", true);
+    EXPECT_FALSE(sign.ActiveSelf());
+    std::filesystem::create_directory(platform.DataFolder() / "DataFile.xml.tmp");
+    Paint(StartNewDrawing(), 6);
+    Controller().Back();
+    Frames(2);
+    EXPECT_EQ(FreeRow().size(), 1u);
+    ASSERT_TRUE(sign.ActiveInHierarchy());
+    int padlockTaps = 0;
+    Named("btnParents").GetComponent<Button>()->AddListener([&padlockTaps] { ++padlockTaps; });
+    Tap(sign);
+    EXPECT_EQ(padlockTaps, 1);
+
+    // The next save writes the waiting drawing too, and the sign goes.
+    std::filesystem::remove(platform.DataFolder() / "DataFile.xml.tmp");
+    Paint(StartNewDrawing(), 7);
+    Controller().Back();
+    Frames(2);
+    EXPECT_FALSE(sign.ActiveSelf());
+    EXPECT_EQ(SavedFile()->currentKid->state->LibertyList.size(), 2u);
 }

@@ -146,7 +146,10 @@ TEST_F(ParentAreaTest, OnlyTheLastCallerHearsTheRightAnswer) {
     EXPECT_EQ(second, 1);
 }
 
-TEST_F(ParentAreaTest, TwoHundredRandomTapsOnTheGateNeverOpenTheDashboard) {
+// No lock-out: a random pair is right about once in a hundred tries. What
+// must hold is that nothing but the right product typed opens the dashboard:
+// not a tap outside, a tap during the blink or during the error.
+TEST_F(ParentAreaTest, TwoHundredRandomTapsOnTheGateOpenTheDashboardOnlyWithTheRightProduct) {
     Start();
     Tap(Named("btnParents"));
     Wait(0.6);
@@ -155,17 +158,20 @@ TEST_F(ParentAreaTest, TwoHundredRandomTapsOnTheGateNeverOpenTheDashboard) {
     std::mt19937 taps(20261224);
     std::uniform_real_distribution<float> x(popup.x, popup.x + popup.width);
     std::uniform_real_distribution<float> y(popup.y, popup.y + popup.height);
-    int opened = 0;
+    int rightTyped = 0;
+    bool counted = false;
     for (int tap = 0; tap < 200; ++tap) {
         const Vector2 at{x(taps), y(taps)};
         Input::FeedFingerDown(0, at);
         Frames(1);
         Input::FeedFingerUp(0, at);
         Frames(6);
-        if (Dashboard().IsOpen()) ++opened;
-        // The child taps the padlock again whenever the gate closed.
-        if (!Gate().IsShown() && !Dashboard().IsOpen()) {
+        const bool right = Gate().IsAnswering() && Gate().txtAnswer1->text + Gate().txtAnswer2->text == Gate().answer;
+        if (right && !counted) ++rightTyped;
+        counted = right;
+        if (!Gate().IsShown() && !Gate().IsAnswering()) {
             Wait(0.6);
+            if (Dashboard().IsOpen()) Dashboard().SetCurrentMenu(nullptr);
             Tap(Named("btnParents"));
             Wait(0.6);
         }
@@ -173,9 +179,7 @@ TEST_F(ParentAreaTest, TwoHundredRandomTapsOnTheGateNeverOpenTheDashboard) {
     Wait(1.5);
     int wrongAnswers = 0;
     for (const auto& play : platform.Audio().lstPlays) wrongAnswers += play.clip.find("Error") != std::string::npos ? 1 : 0;
-    // The taps really typed answers, all of them wrong.
+    // The taps really typed answers.
     EXPECT_GE(wrongAnswers, 5);
-    EXPECT_EQ(opened, 0);
-    EXPECT_FALSE(Dashboard().IsOpen());
-    EXPECT_EQ(CountEvent("Dashboard_Open"), 0);
+    EXPECT_EQ(CountEvent("Dashboard_Open"), rightTyped);
 }

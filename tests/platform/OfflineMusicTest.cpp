@@ -9,8 +9,8 @@
 #include "platform/headless/HeadlessFileSystem.h"
 #include "platform/headless/OfflineMusic.h"
 #include "platform/headless/WavFile.h"
-#include "platform/sdl/FluidMusicEngine.h"
-#include "platform/sdl/SoundBankReader.h"
+#include "services/music/FluidMusicEngine.h"
+#include "services/music/SoundBankReader.h"
 #include "platform/AudioMeasure.h"
 
 using namespace AudioMeasure;

@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "platform/AudioMeasure.h"
 #include "platform/headless/HeadlessFileSystem.h"
-#include "platform/sdl/FluidMusicEngine.h"
+#include "platform/sdl/FluidSynthesizer.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlClipAudio.h"
 #include "platform/sdl/SdlResources.h"
@@ -69,7 +69,7 @@ TEST(SdlClipAudio, MissingAndDamagedClipsAreRefusedWithALine) {
 
 TEST(SdlClipAudio, TheGlobalVolumeSilencesTheMusicAndTheClipsAlike) {
     ClipRig rig;
-    auto music = FluidMusicEngine::Create(TESSARY_SOURCE_ASSETS, rig.output->SampleRate());
+    auto music = FluidSynthesizer::CreateEngine(TESSARY_SOURCE_ASSETS, rig.output->SampleRate());
     rig.output->Add(*music);
     music->LoadBank("Tessary_Soundbank.bnk");
     music->PostEvent("Mus_StartMusic");

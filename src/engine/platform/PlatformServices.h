@@ -14,6 +14,7 @@
 #include "engine/platform/ITextInput.h"
 #include "engine/platform/IUrlOpener.h"
 #include "engine/platform/IWebView.h"
+#include "engine/platform/IVideoPlayer.h"
 
 // The registry of platform services. main() (or a test) fills one and installs
 // it; the code-only singletons reach it through Current().
@@ -30,6 +31,7 @@ struct PlatformServices {
     std::unique_ptr<IMusicEngine> music;
     std::unique_ptr<IGallery> gallery;
     std::unique_ptr<IWebViews> webViews;
+    std::unique_ptr<IVideoPlayer> video;
 
     // The installed registry; aborts with a clear message when none is.
     static PlatformServices& Current();

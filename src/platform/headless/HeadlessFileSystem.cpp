@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/Log.h"
+
 namespace fs = std::filesystem;
 
 HeadlessFileSystem::HeadlessFileSystem() : ownsFolder(true) {
@@ -14,7 +16,10 @@ HeadlessFileSystem::HeadlessFileSystem() : ownsFolder(true) {
 }
 
 HeadlessFileSystem::HeadlessFileSystem(fs::path pFolder) : folder(std::move(pFolder)) {
-    fs::create_directories(folder);
+    // A folder that cannot be made shows in the first save, as on the desktop.
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) Log::Error("Files: cannot make the data folder " + folder.string() + ": " + error.message());
 }
 
 HeadlessFileSystem::~HeadlessFileSystem() {

@@ -6,6 +6,7 @@
 #include "platform/headless/HeadlessWebViews.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
+#include "platform/sdl/VideoPlayback.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,7 @@ HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
     services.music = std::make_unique<RecordingMusic>();
     services.gallery = std::make_unique<HeadlessGallery>(GalleryFolder());
     services.webViews = std::make_unique<HeadlessWebViews>();
+    services.video = std::make_unique<VideoPlayback>(*services.clock, false);
     previous = PlatformServices::Install(&services);
 }
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/sdl/FluidMusicEngine.h"
+#include "platform/sdl/FluidSynthesizer.h"
 
 OfflineMusic::OfflineMusic(std::filesystem::path pBankFolder, int pSampleRate)
     : sampleRate(pSampleRate),
-      engine(FluidMusicEngine::Create(pBankFolder.empty() ? std::filesystem::path(TESSARY_SOURCE_ASSETS) : pBankFolder,
+      engine(FluidSynthesizer::CreateEngine(pBankFolder.empty() ? std::filesystem::path(TESSARY_SOURCE_ASSETS) : pBankFolder,
                                       pSampleRate)) {}
 
 OfflineMusic::~OfflineMusic() = default;

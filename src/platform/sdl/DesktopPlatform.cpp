@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlResources.h"
 #include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/SteadyClock.h"
+#include "platform/sdl/VideoPlayback.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,7 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.gallery = std::make_unique<DesktopGallery>();
     services.audio = DesktopSound::CreateAudio(*services.resources);
     services.music = DesktopSound::CreateMusicEngine(services.resources->Root());
+    services.video = std::make_unique<VideoPlayback>(*services.clock, true);
     previous = PlatformServices::Install(&services);
 }
 

@@ -1,13 +1,13 @@
 #include "platform/sdl/DesktopSound.h"
 
-#include "platform/sdl/FluidMusicEngine.h"
+#include "platform/sdl/FluidSynthesizer.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlClipAudio.h"
 #include "platform/sdl/SdlMusicEngine.h"
 
 std::unique_ptr<IMusicEngine> DesktopSound::CreateMusicEngine(const std::filesystem::path& pBankFolder) {
     auto output = SdlAudioOutput::Shared();
-    auto engine = FluidMusicEngine::Create(pBankFolder, output->SampleRate());
+    auto engine = FluidSynthesizer::CreateEngine(pBankFolder, output->SampleRate());
     return std::make_unique<SdlMusicEngine>(std::move(engine), std::move(output));
 }
 

@@ -34,6 +34,10 @@ std::filesystem::path FluidSynthesizer::SoundFontPath() {
     return chosen && *chosen ? std::filesystem::path(chosen) : std::filesystem::path(defaultSoundFont);
 }
 
+std::unique_ptr<FluidMusicEngine> FluidSynthesizer::CreateEngine(std::filesystem::path pBankFolder, int pSampleRate) {
+    return std::make_unique<FluidMusicEngine>(std::move(pBankFolder), Create(SoundFontPath(), pSampleRate), pSampleRate);
+}
+
 std::unique_ptr<FluidSynthesizer> FluidSynthesizer::Create(const std::filesystem::path& pSoundFont, int pSampleRate) {
     RouteFluidLog();
     std::error_code error;

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/sdl/ISynthesizer.h"
+#include "services/music/FluidMusicEngine.h"
+#include "services/music/ISynthesizer.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -19,6 +20,9 @@ public:
     static std::unique_ptr<FluidSynthesizer> Create(const std::filesystem::path& pSoundFont, int pSampleRate);
     // The soundfont named by TESSARY_SOUNDFONT, else the default one.
     static std::filesystem::path SoundFontPath();
+    // The music engine on FluidSynth with the soundfont of SoundFontPath().
+    static std::unique_ptr<FluidMusicEngine> CreateEngine(std::filesystem::path pBankFolder,
+                                                          int pSampleRate = FluidMusicEngine::defaultSampleRate);
     ~FluidSynthesizer() override;
 
     void NoteOn(int pChannel, int pKey, int pVelocity) override;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
-#include "platform/sdl/IAudioStream.h"
+#include "services/music/IAudioStream.h"
 
 namespace {
 

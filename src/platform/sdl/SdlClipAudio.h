@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/platform/IAudio.h"
-#include "platform/sdl/IAudioStream.h"
-#include "platform/sdl/SpscRing.h"
+#include "services/music/IAudioStream.h"
+#include "services/music/SpscRing.h"
 
 class IResources;
 class SdlAudioOutput;

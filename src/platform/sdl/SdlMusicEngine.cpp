@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlMusicEngine.h"
 
-#include "platform/sdl/FluidMusicEngine.h"
+#include "services/music/FluidMusicEngine.h"
 #include "platform/sdl/SdlAudioOutput.h"
 
 SdlMusicEngine::SdlMusicEngine(std::unique_ptr<FluidMusicEngine> pEngine, std::shared_ptr<SdlAudioOutput> pOutput)

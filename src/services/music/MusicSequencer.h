@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/sdl/MusicCommand.h"
-#include "platform/sdl/SoundBank.h"
+#include "services/music/MusicCommand.h"
+#include "services/music/SoundBank.h"
 
 class ISynthesizer;
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/Log.h"
-#include "platform/sdl/SoundBankReader.h"
+#include "services/music/SoundBankReader.h"
 
 namespace {
 

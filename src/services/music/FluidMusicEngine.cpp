@@ -1,21 +1,14 @@
-#include "platform/sdl/FluidMusicEngine.h"
+#include "services/music/FluidMusicEngine.h"
 
 #include <algorithm>
 
 #include "engine/Log.h"
-#include "platform/sdl/FluidSynthesizer.h"
-#include "platform/sdl/SoundBankReader.h"
+#include "services/music/SoundBankReader.h"
 
 FluidMusicEngine::FluidMusicEngine(std::filesystem::path pBankFolder, std::unique_ptr<ISynthesizer> pSynth,
                                    int pSampleRate)
     : bankFolder(std::move(pBankFolder)), synth(std::move(pSynth)), lstScratch(2 * scratchFrames) {
     if (synth) sequencer = std::make_unique<MusicSequencer>(*synth, pSampleRate);
-}
-
-std::unique_ptr<FluidMusicEngine> FluidMusicEngine::Create(std::filesystem::path pBankFolder, int pSampleRate) {
-    return std::make_unique<FluidMusicEngine>(std::move(pBankFolder),
-                                              FluidSynthesizer::Create(FluidSynthesizer::SoundFontPath(), pSampleRate),
-                                              pSampleRate);
 }
 
 FluidMusicEngine::~FluidMusicEngine() = default;

@@ -1,4 +1,4 @@
-#include "platform/sdl/SoundBank.h"
+#include "services/music/SoundBank.h"
 
 #include <algorithm>
 

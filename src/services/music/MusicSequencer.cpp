@@ -1,9 +1,9 @@
-#include "platform/sdl/MusicSequencer.h"
+#include "services/music/MusicSequencer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sdl/ISynthesizer.h"
+#include "services/music/ISynthesizer.h"
 
 namespace {
 

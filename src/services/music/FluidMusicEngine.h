@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "engine/platform/IMusicEngine.h"
-#include "platform/sdl/IAudioStream.h"
-#include "platform/sdl/MusicCommand.h"
-#include "platform/sdl/MusicSequencer.h"
-#include "platform/sdl/SoundBank.h"
-#include "platform/sdl/SpscRing.h"
+#include "services/music/IAudioStream.h"
+#include "services/music/MusicCommand.h"
+#include "services/music/MusicSequencer.h"
+#include "services/music/SoundBank.h"
+#include "services/music/SpscRing.h"
+#include "services/music/ISynthesizer.h"
 
-class ISynthesizer;
-
-// The interactive music engine on FluidSynth. Banks are read and events
+// The interactive music engine, driving a General MIDI synthesizer. Banks are read and events
 // looked up on the main thread; what an event does travels to the rendering
 // thread through a lock-free queue. Any output (the sound card, a file, a
 // test) pulls the audio with MixInto or Render.
@@ -29,9 +28,6 @@ public:
     // soundfont): events are still understood, the output stays silent.
     FluidMusicEngine(std::filesystem::path pBankFolder, std::unique_ptr<ISynthesizer> pSynth,
                      int pSampleRate = defaultSampleRate);
-    // FluidSynth with the soundfont of FluidSynthesizer::SoundFontPath().
-    static std::unique_ptr<FluidMusicEngine> Create(std::filesystem::path pBankFolder,
-                                                    int pSampleRate = defaultSampleRate);
     ~FluidMusicEngine() override;
 
     bool LoadBank(const std::string& pBankName) override;

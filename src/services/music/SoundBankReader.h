@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/SoundBank.h"
+#include "services/music/SoundBank.h"
 
 // Reads a sound bank from its text form. The format, one statement a line;
 // a word beginning with "#" starts a comment to the end of the line (a "#"

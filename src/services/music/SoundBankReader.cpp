@@ -1,4 +1,4 @@
-#include "platform/sdl/SoundBankReader.h"
+#include "services/music/SoundBankReader.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/sdl/SpscRing.h"
+#include "services/music/SpscRing.h"
 
 TEST(SpscRing, AFullRingRefusesAndAnEmptyOneAnswersNothing) {
     SpscRing<int, 4> ring;

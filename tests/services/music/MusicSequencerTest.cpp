@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/sdl/ISynthesizer.h"
-#include "platform/sdl/MusicSequencer.h"
-#include "platform/sdl/SoundBankReader.h"
+#include "services/music/ISynthesizer.h"
+#include "services/music/MusicSequencer.h"
+#include "services/music/SoundBankReader.h"
 
 namespace {
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "account/KidFlagSend.h"
+#include "account/KidFlagUpdate.h"
+#include "account/KidState.h"
+
+// A kid as the messages carry it: what a chain sends of a kid and what a fetch
+// answer gives back. The app turns it into its KidData; the server reads and
+// writes the same fields.
+struct KidMessage {
+    std::optional<std::string> id;
+    std::optional<std::string> firstName;
+    std::optional<std::string> gender;
+    // URL of the kid's picture on the server (answers only).
+    std::optional<std::string> pictureUrl;
+    // A new picture as Base64 of PNG bytes, waiting to be sent (requests only).
+    std::optional<std::string> pictureData;
+    // Travels as a KidState XML document inside a JSON string; none leaves it out.
+    std::shared_ptr<KidState> state;
+    KidFlagUpdate flagUpdate = KidFlagUpdate::STATE_NONE;
+    KidFlagSend flagSend = KidFlagSend::STATE_NONE;
+    // The name the log lines show (the app's translated first name).
+    std::string displayName;
+};
