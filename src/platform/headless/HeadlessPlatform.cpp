@@ -4,6 +4,7 @@
 #include "platform/headless/HeadlessGallery.h"
 #include "platform/headless/HeadlessTextInput.h"
 #include "platform/headless/HeadlessWebViews.h"
+#include "platform/curl/CurlHttp.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
 #include "platform/sdl/VideoPlayback.h"
@@ -24,6 +25,8 @@ HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
     services.music = std::make_unique<RecordingMusic>();
     services.gallery = std::make_unique<HeadlessGallery>(GalleryFolder());
     services.webViews = std::make_unique<HeadlessWebViews>();
+    // Headless frames take no real time: each poll waits a little for the server.
+    services.http = std::make_unique<CurlHttp>(kHttpPollWaitMilliseconds);
     services.video = std::make_unique<VideoPlayback>(*services.clock, false);
     previous = PlatformServices::Install(&services);
 }
