@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/FloatText.h"
 #include "engine/Strings.h"
 
 namespace {
@@ -20,12 +21,9 @@ std::string Quote(std::string_view pText) {
 }  // namespace
 
 std::string GridString::FormatComponent(float pValue) {
-    // to_chars ignores the locale; "general" switches to exponent form below
-    // 0.0001 as the text form expects, with at least two exponent digits.
+    // The exponent form below 0.0001, as the text form expects, with at least two exponent digits.
     if (pValue == 0.0f) pValue = 0.0f;  // no "-0"
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, pValue, std::chars_format::general, kSignificantDigits);
-    std::string text(buffer, result.ptr);
+    std::string text = FloatText::Write(pValue, kSignificantDigits);
     for (char& c : text) {
         if (c == 'e') c = 'E';
     }
@@ -47,11 +45,7 @@ std::string GridString::Write(int pLargeur, int pHauteur, const std::vector<Colo
 }
 
 std::optional<float> GridString::ReadComponent(std::string_view pText) {
-    float value = 0.0f;
-    const char* end = pText.data() + pText.size();
-    const auto result = std::from_chars(pText.data(), end, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return FloatText::Read(pText);
 }
 
 std::optional<int> GridString::ReadCount(std::string_view pText) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/FloatText.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
 
@@ -43,12 +44,10 @@ bool ReadWholeNumber(std::string_view pText, int& pValue) {
     return !pText.empty() && fault == std::errc() && stop == end;
 }
 
-// from_chars reads "." whatever the locale, in plain and exponent forms.
 bool ReadComponent(std::string_view pText, float& pValue) {
-    pText = Strings::Trim(pText);
-    const char* end = pText.data() + pText.size();
-    const auto [stop, fault] = std::from_chars(pText.data(), end, pValue, std::chars_format::general);
-    return !pText.empty() && fault == std::errc() && stop == end && std::isfinite(pValue);
+    const auto value = FloatText::Read(Strings::Trim(pText));
+    if (value) pValue = *value;
+    return value.has_value();
 }
 
 bool ReadGridSide(std::string_view pText, const char* pWhat, int& pValue, std::string& pError) {
