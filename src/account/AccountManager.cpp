@@ -5,6 +5,7 @@
 
 #include "account/AppSettings.h"
 #include "account/ConstantPath.h"
+#include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "engine/Log.h"
@@ -59,6 +60,7 @@ AccountManager& AccountManager::Instance() {
         manager->user = std::make_shared<UserData>();
         manager->InitializeAccount(std::nullopt, std::nullopt);
         manager->CreateLocalKid(std::nullopt, nullptr);
+        manager->TakeSalvagedDrawings();
     } else if (created) {
         ++manager->user->launchCount;
         manager->SaveUserData();
@@ -97,9 +99,7 @@ void AccountManager::SetCurrentKid(std::shared_ptr<KidData> pValue) {
 
 void AccountManager::UpdateCurrent(const std::shared_ptr<KidData>& pValue) {
     for (auto& kid : user->kids) {
-        const bool sameId = KidData::hasValidID(kid) && KidData::hasValidID(pValue) && *kid->id == *pValue->id;
-        const bool sameName = kid && kid->firstname && pValue->firstname && *kid->firstname == *pValue->firstname;
-        if (sameId || sameName) {
+        if (kid && KidData::IsSameKid(*kid, *pValue)) {
             kid = pValue;
             user->currentKid = pValue;
             return;
@@ -125,29 +125,50 @@ void AccountManager::LoadUserData() {
     std::lock_guard lock(recordMutex);
     const fs::path path = ConstantPath::PATH_USER_DATA();
     FileManager::ReadStatus status;
-    auto loaded = FileManager::DeserializeData<UserData>(path, &status);
+    std::string bytes;
+    auto loaded = FileManager::DeserializeData<UserData>(path, &status, &bytes);
     if (!loaded) {
+        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(bytes);
         KeepDamagedAside(path, status);
         return;
     }
     user = std::move(loaded);
-    // The current kid becomes the list entry with its first name (the last one
-    // when several share it); the separate copy read from the file is dropped.
+    // The current kid becomes the list entry it matches (the last one when
+    // several do); the separate copy read from the file is dropped, so a copy
+    // that differs from its entry (a hand-edited file) is kept aside first.
     if (user->currentKid) {
-        const auto currentName = user->currentKid->firstname;
+        std::shared_ptr<KidData> entry;
         for (const auto& kid : user->kids) {
-            if (kid && kid->firstname == currentName) user->currentKid = kid;
+            if (kid && KidData::IsSameKid(*kid, *user->currentKid)) entry = kid;
         }
+        if (entry && !entry->SameRecordAs(*user->currentKid)) {
+            Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
+                         " differs from its entry in the kid list; the entry is used");
+            KeepCopyAside(path, bytes);
+        }
+        if (entry) user->currentKid = entry;
     }
-    ApplyGlobalVolume();
 }
 
-void AccountManager::ApplyGlobalVolume() {
-    if (!PlatformServices::IsInstalled()) return;
-    const float volume = user->sound ? 1.0f : 0.0f;
-    PlatformServices& platform = PlatformServices::Current();
-    if (platform.audio) platform.audio->SetGlobalVolume(volume);
-    if (platform.music) platform.music->SetVolume(volume);
+void AccountManager::KeepCopyAside(const fs::path& pPath, std::string_view pBytes) {
+    const fs::path aside = FileManager::AsideName(pPath);
+    if (FileManager::WriteFileSafely(aside, pBytes)) {
+        Log::Warning("AccountManager: a copy of " + pPath.filename().string() + " is kept as " + aside.filename().string());
+        lstStorageProblems.push_back({StorageProblem::Kind::FileKeptAside, aside});
+    }
+}
+
+void AccountManager::TakeSalvagedDrawings() {
+    if (!salvaged) return;
+    const std::shared_ptr<KidData> kid = CurrentKid();
+    if (kid && kid->state && !salvaged->Empty()) {
+        Log::Warning("AccountManager: " + std::to_string(salvaged->LibertyList.size()) + " drawings and " +
+                     std::to_string(salvaged->TutoList.size()) + " tutorial drawings found in the damaged file are kept");
+        kid->state->LibertyList = std::move(salvaged->LibertyList);
+        kid->state->TutoList = std::move(salvaged->TutoList);
+        SaveUserData();
+    }
+    salvaged.reset();
 }
 
 void AccountManager::SaveUserData() {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/KidData.h"
 #include "account/StorageProblem.h"
@@ -42,10 +43,13 @@ public:
 
     // The selected kid, creating a first kid when there is none; none without a record.
     std::shared_ptr<KidData> CurrentKid();
-    // Selects a kid (the list entry matching it by id or first name receives it)
+    // Selects a kid (the list entry matching it, by id when both have one,
+    // else by first name, receives it)
     // and saves; none selects the first kid. Without a record: "ERROR USER NULL".
     void SetCurrentKid(std::shared_ptr<KidData> pValue);
 
+    // The sound setting changes no volume: it only keeps the drawing music and
+    // its start cue from being posted, so interface cues and clips still play.
     void LoadUserData();
     // A failed write keeps the record in memory and is told through
     // StorageProblems(); every later save, and the one at quit, tries again.
@@ -104,12 +108,15 @@ public:
 private:
     AccountManager() = default;
     void UpdateCurrent(const std::shared_ptr<KidData>& pValue);
-    void ApplyGlobalVolume();
     void KeepDamagedAside(const std::filesystem::path& pPath, FileManager::ReadStatus pStatus);
     void NoteSaveResult(bool pSaved, const std::filesystem::path& pPath);
+    void KeepCopyAside(const std::filesystem::path& pPath, std::string_view pBytes);
+    // Puts the drawings found in a damaged file into the fresh record's kid.
+    void TakeSalvagedDrawings();
 
     std::recursive_mutex recordMutex;
     std::vector<std::pair<ObserverId, StatusUpdateUserData>> OnUserDataUpdate;
     std::vector<StorageProblem> lstStorageProblems;
+    std::optional<DrawingSalvage> salvaged;
     ObserverId nextObserverId = 1;
 };

@@ -115,22 +115,27 @@ std::optional<std::string> FileManager::ReadFile(const fs::path& pPath, ReadStat
     return bytes;
 }
 
-std::optional<fs::path> FileManager::KeepAside(const fs::path& pPath) {
+fs::path FileManager::AsideName(const fs::path& pPath) {
     const std::string stamp = DateTime::UtcNow().ToFileStamp();
     const fs::path folder = pPath.parent_path();
     const std::string stem = pPath.stem().string();
     const std::string extension = pPath.extension().string();
-    for (int attempt = 1; attempt < 1000; ++attempt) {
+    for (int attempt = 1;; ++attempt) {
         const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
         const fs::path aside = folder / (stem + ".damaged-" + stamp + suffix + extension);
         std::error_code error;
-        if (fs::exists(aside, error)) continue;
-        if (::rename(pPath.c_str(), aside.c_str()) != 0) {
-            Log::Error("FileManager: cannot keep " + pPath.string() + " aside: " + ErrorText(errno));
-            return std::nullopt;
-        }
-        SyncFolder(folder);
-        return aside;
+        if (!fs::exists(aside, error) || attempt >= 1000) return aside;
     }
-    return std::nullopt;
+}
+
+std::optional<fs::path> FileManager::KeepAside(const fs::path& pPath) {
+    const fs::path aside = AsideName(pPath);
+    std::error_code error;
+    if (fs::exists(aside, error)) return std::nullopt;
+    if (::rename(pPath.c_str(), aside.c_str()) != 0) {
+        Log::Error("FileManager: cannot keep " + pPath.string() + " aside: " + ErrorText(errno));
+        return std::nullopt;
+    }
+    SyncFolder(pPath.parent_path());
+    return aside;
 }

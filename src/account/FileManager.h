@@ -32,15 +32,23 @@ public:
         return WriteFileSafely(pPath, XmlForm::ToFileBytes(ToDocument(pRecord)));
     }
 
-    // None when the file is missing or cannot be read or parsed; pStatus says which.
+    // None when the file is missing or cannot be read or parsed; pStatus says
+    // which. A value that does not read takes its default (logged): only a file
+    // that is not well-formed, not in a valid encoding or not of this record
+    // counts as damaged. pBytes, when given, receives what was read.
     template <class T>
-    static std::shared_ptr<T> DeserializeData(const std::filesystem::path& pPath, ReadStatus* pStatus = nullptr) {
+    static std::shared_ptr<T> DeserializeData(const std::filesystem::path& pPath, ReadStatus* pStatus = nullptr,
+                                              std::string* pBytes = nullptr) {
         ReadStatus status = ReadStatus::Ok;
         std::shared_ptr<T> record;
-        if (const auto bytes = ReadFile(pPath, status)) {
+        if (auto bytes = ReadFile(pPath, status)) {
             pugi::xml_document document;
-            if (XmlForm::Parse(document, *bytes)) record = FromDocument<T>(document);
+            if (XmlForm::Parse(document, *bytes)) {
+                const LenientReading lenient;
+                record = FromDocument<T>(document);
+            }
             if (!record) status = ReadStatus::Damaged;
+            if (pBytes) *pBytes = std::move(*bytes);
         }
         if (pStatus) *pStatus = status;
         return record;
@@ -69,6 +77,8 @@ public:
     // does not overwrite what a parent or a developer could still recover.
     // Returns the new path, or none when the move failed.
     static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& pPath);
+    // The first free name of that form.
+    static std::filesystem::path AsideName(const std::filesystem::path& pPath);
 
 private:
     template <class T>

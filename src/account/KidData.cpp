@@ -36,6 +36,20 @@ std::string KidData::FirstName() const {
 
 bool KidData::hasValidID(const KidData* pKid) { return pKid && pKid->id && !pKid->id->empty(); }
 
+bool KidData::IsSameKid(const KidData& pOne, const KidData& pOther) {
+    if (hasValidID(&pOne) && hasValidID(&pOther)) return *pOne.id == *pOther.id;
+    return pOne.firstname && pOther.firstname && *pOne.firstname == *pOther.firstname;
+}
+
+bool KidData::SameRecordAs(const KidData& pOther) const {
+    const auto text = [](const KidData& pKid) {
+        pugi::xml_document document;
+        pKid.WriteXml(document.append_child("Kid"));
+        return XmlForm::ToText(document);
+    };
+    return text(*this) == text(pOther);
+}
+
 std::string KidData::PictureNameOf(const std::string& pPictureUrl) {
     return Md5::HexDigest(pPictureUrl) + ".png";
 }
@@ -69,14 +83,18 @@ std::shared_ptr<KidData> KidData::ReadXml(pugi::xml_node pElement) {
         } else if (pName == "pictureData") {
             kid->pictureData = XmlForm::ReadString(pChild);
         } else if (pName == "flagSend") {
-            const auto value = ParseKidFlagSend(XmlForm::TrimmedValue(pChild));
-            if (!value) throw XmlFormError("bad value in <flagSend>");
-            kid->flagSend = *value;
+            XmlForm::ReadOrKeep(pChild, [&] {
+                const auto value = ParseKidFlagSend(XmlForm::TrimmedValue(pChild));
+                if (!value) throw XmlFormError("bad value in <flagSend>");
+                kid->flagSend = *value;
+            });
         } else if (pName == "state") {
             kid->state = XmlForm::IsNil(pChild) ? nullptr : KidState::ReadXml(pChild);
         } else if (pName == "FlagUpdate") {
-            flagUpdate = ParseKidFlagUpdate(XmlForm::TrimmedValue(pChild));
-            if (!flagUpdate) throw XmlFormError("bad value in <FlagUpdate>");
+            XmlForm::ReadOrKeep(pChild, [&] {
+                flagUpdate = ParseKidFlagUpdate(XmlForm::TrimmedValue(pChild));
+                if (!flagUpdate) throw XmlFormError("bad value in <FlagUpdate>");
+            });
         }
     });
     // Through the setter, after the send flag and the state: a kid that still

@@ -49,6 +49,11 @@ public:
     // The kid exists and has a non-empty id.
     static bool hasValidID(const KidData* pKid);
     static bool hasValidID(const std::shared_ptr<KidData>& pKid) { return hasValidID(pKid.get()); }
+    // The same profile: both ids valid and equal, or, when they are not both
+    // valid, both first names set and equal.
+    static bool IsSameKid(const KidData& pOne, const KidData& pOther);
+    // Every field written to the file is the same.
+    bool SameRecordAs(const KidData& pOther) const;
 
     // The picture's file name: lower-case hexadecimal MD5 of the URL's UTF-8
     // bytes, then ".png".

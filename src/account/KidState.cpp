@@ -23,13 +23,13 @@ std::shared_ptr<KidState> KidState::ReadXml(pugi::xml_node pElement) {
         } else if (pName == "Tutorials") {
             if (!XmlForm::IsNil(pChild)) state->TutoList = XmlForm::ReadStringList(pChild);
         } else if (pName == "lastUpdate") {
-            state->lastUpdate = XmlForm::ReadDateTime(pChild);
+            XmlForm::ReadOrKeep(pChild, [&] { state->lastUpdate = XmlForm::ReadDateTime(pChild); });
         } else if (pName == "totalTime") {
-            state->totalTime = XmlForm::ReadUInt32(pChild);
+            XmlForm::ReadOrKeep(pChild, [&] { state->totalTime = XmlForm::ReadUInt32(pChild); });
         } else if (pName == "lastSessionTime") {
-            state->lastSessionTime = XmlForm::ReadUInt32(pChild);
+            XmlForm::ReadOrKeep(pChild, [&] { state->lastSessionTime = XmlForm::ReadUInt32(pChild); });
         } else if (pName == "lastSessionDate") {
-            state->lastSessionDate = XmlForm::ReadDateTime(pChild);
+            XmlForm::ReadOrKeep(pChild, [&] { state->lastSessionDate = XmlForm::ReadDateTime(pChild); });
         }
     });
     return state;

@@ -58,9 +58,9 @@ std::shared_ptr<UserData> UserData::ReadXml(pugi::xml_node pRoot) {
         } else if (pName == "Language") {
             user->currentLanguage = XmlForm::ReadString(pChild);
         } else if (pName == "Sound") {
-            user->sound = XmlForm::ReadBool(pChild);
+            XmlForm::ReadOrKeep(pChild, [&] { user->sound = XmlForm::ReadBool(pChild); });
         } else if (pName == "IntroWasPlayed") {
-            user->introWasPlayed = XmlForm::ReadBool(pChild);
+            XmlForm::ReadOrKeep(pChild, [&] { user->introWasPlayed = XmlForm::ReadBool(pChild); });
         } else if (pName == "currentKid") {
             user->currentKid = ReadKid(pChild);
         } else if (pName == "Kids") {
@@ -70,11 +70,11 @@ std::shared_ptr<UserData> UserData::ReadXml(pugi::xml_node pRoot) {
         } else if (pName == "GuestKid") {
             user->guestKid = ReadKid(pChild);
         } else if (pName == "LaunchCount") {
-            user->launchCount = XmlForm::ReadInt32(pChild);
+            XmlForm::ReadOrKeep(pChild, [&] { user->launchCount = XmlForm::ReadInt32(pChild); });
         } else if (pName == "NbTimesEnteredDashboard") {
-            user->nbTimesEnteredDashboard = XmlForm::ReadInt32(pChild);
+            XmlForm::ReadOrKeep(pChild, [&] { user->nbTimesEnteredDashboard = XmlForm::ReadInt32(pChild); });
         } else if (pName == "UseBritishAccent") {
-            user->useBritishAccent = XmlForm::ReadInt32(pChild);
+            XmlForm::ReadOrKeep(pChild, [&] { user->useBritishAccent = XmlForm::ReadInt32(pChild); });
         } else if (pName == "AddedWords") {
             if (!XmlForm::IsNil(pChild)) user->addedWords = XmlForm::ReadStringList(pChild);
         }

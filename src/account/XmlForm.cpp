@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "account/TextEncoding.h"
+#include "engine/Log.h"
 #include "engine/Strings.h"
 
 namespace {
@@ -37,7 +39,23 @@ std::int64_t ReadInteger(pugi::xml_node pElement, std::int64_t pMin, std::int64_
     return value;
 }
 
+thread_local int lenientDepth = 0;
+
 }  // namespace
+
+LenientReading::LenientReading() { ++lenientDepth; }
+LenientReading::~LenientReading() { --lenientDepth; }
+bool LenientReading::Active() { return lenientDepth > 0; }
+
+void XmlForm::ReadOrKeep(pugi::xml_node pElement, const std::function<void()>& pRead) {
+    try {
+        pRead();
+    } catch (const XmlFormError& error) {
+        if (!LenientReading::Active()) throw;
+        Log::Warning(std::string("XmlForm: ") + error.what() + " (\"" + std::string(Strings::Trim(ReadString(pElement).value_or(""))) +
+                     "\"); the default is kept");
+    }
+}
 
 pugi::xml_node XmlForm::BeginDocument(pugi::xml_document& pDocument, const char* pRootName) {
     pDocument.reset();
@@ -59,11 +77,14 @@ std::string XmlForm::ToText(const pugi::xml_document& pDocument) {
 }
 
 bool XmlForm::Parse(pugi::xml_document& pDocument, std::string_view pBytes, bool pAsUtf8Text) {
+    // The parser would quietly change bytes that are not valid in the
+    // encoding; such a text is refused like any malformed one.
+    const pugi::xml_encoding encoding = pAsUtf8Text ? pugi::encoding_utf8 : TextEncoding::Detect(pBytes);
+    if (!TextEncoding::IsValid(pBytes, encoding)) return false;
     // Whitespace-only text is kept when it is an element's only content, so
     // that a name of blanks reads back as written; indentation is dropped.
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result result = pDocument.load_buffer(pBytes.data(), pBytes.size(), options,
-                                                                pAsUtf8Text ? pugi::encoding_utf8 : pugi::encoding_auto);
+    const pugi::xml_parse_result result = pDocument.load_buffer(pBytes.data(), pBytes.size(), options, encoding);
     return static_cast<bool>(result);
 }
 

@@ -12,8 +12,9 @@
 
 #include "account/DateTime.h"
 
-// A value in a record file that cannot be read ("yes" for a boolean, an unknown
-// enumeration member): the whole file counts as unreadable.
+// A value that cannot be read ("yes" for a boolean, an unknown enumeration
+// member): a document from the server that holds one is refused whole; in a
+// file read leniently (LenientReading) the field keeps its default instead.
 class XmlFormError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -30,6 +31,19 @@ public:
 //   lists one element with one child per item, date-times in round-trip form.
 // Readers take children in any order, ignore what they do not know, and take the
 // first element of a name when it repeats.
+// While one lives on a thread, values that do not read are defaulted rather
+// than refused (see XmlForm::ReadOrKeep): the reading of the app's own files,
+// where one bad value must not hide every drawing.
+class LenientReading {
+public:
+    LenientReading();
+    ~LenientReading();
+    LenientReading(const LenientReading&) = delete;
+    LenientReading& operator=(const LenientReading&) = delete;
+
+    static bool Active();
+};
+
 class XmlForm {
 public:
     static constexpr const char* kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
@@ -66,6 +80,11 @@ public:
     static std::vector<std::string> ReadStringList(pugi::xml_node pElement, const char* pItemName = "string");
     // The value text with the blanks XML allows around it removed.
     static std::string TrimmedValue(pugi::xml_node pElement);
+    // Runs pRead, which reads one value of pElement. While a LenientReading
+    // lives on this thread, a value that does not read is logged and pRead's
+    // target keeps what it had; otherwise the XmlFormError goes on.
+    static void ReadOrKeep(pugi::xml_node pElement, const std::function<void()>& pRead);
+
     // Calls pRead with the name and element of each child element whose name has
     // not come before, in document order: repeats are skipped.
     static void ForEachFirstChild(pugi::xml_node pParent,

@@ -22,6 +22,8 @@ bool AppOptions::Parse(int pCount, const char* const* pArguments, AppOptions& pO
             pOptions.headless = true;
         } else if (argument == "--fullscreen") {
             pOptions.fullscreen = true;
+        } else if (argument == "--intro" || argument == "--no-intro") {
+            pOptions.intro = argument == "--intro";
         } else if (argument == "--help" || argument == "-h") {
             pOptions.help = true;
         } else if ((argument == "--replay" || argument == "--data" || argument == "--size") && !hasValue) {
@@ -45,10 +47,12 @@ bool AppOptions::Parse(int pCount, const char* const* pArguments, AppOptions& pO
 }
 
 std::string AppOptions::Usage() {
-    return "usage: tessary [--headless] [--replay FILE] [--size WxH] [--data DIR] [--fullscreen]\n"
+    return "usage: tessary [--headless] [--replay FILE] [--size WxH] [--data DIR] [--fullscreen] [--intro|--no-intro]\n"
            "  --headless     draw off-screen with a virtual clock (no display needed)\n"
            "  --replay FILE  play a script of input, screenshots and dumps (see README.md)\n"
            "  --size WxH     window or off-screen size in pixels (default 1600x900)\n"
            "  --data DIR     keep the app's data in DIR\n"
-           "  --fullscreen   fill the screen\n";
+           "  --fullscreen   fill the screen\n"
+           "  --intro        open on the intro video (the default, except for replays)\n"
+           "  --no-intro     open straight on the home screen\n";
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // The command line of the app:
-//   tessary [--headless] [--replay FILE] [--size WxH] [--data DIR] [--fullscreen]
+//   tessary [--headless] [--replay FILE] [--size WxH] [--data DIR] [--fullscreen] [--intro|--no-intro]
 struct AppOptions {
     bool headless = false;
     bool fullscreen = false;
@@ -13,6 +14,10 @@ struct AppOptions {
     std::filesystem::path dataFolder;
     int width = 1600;
     int height = 900;
+    // Whether the app opens on the intro; unset: yes, except for replays.
+    std::optional<bool> intro;
+
+    bool PlaysIntro() const { return intro.value_or(replay.empty()); }
 
     // Fills pOptions; false with a message in pError for a bad command line.
     static bool Parse(int pCount, const char* const* pArguments, AppOptions& pOptions, std::string& pError);

@@ -32,8 +32,6 @@ constexpr float kRowHeight = 400;
 constexpr float kArrowSize = 180;
 constexpr float kBadgeSize = 110;
 
-const Color kPaint[] = {Color::FromBytes(0xF2, 0x4B, 0x4B), Color::FromBytes(0xFF, 0xA6, 0x2B), Color::FromBytes(0xFF, 0xD9, 0x3D),
-                        Color::FromBytes(0x4C, 0xC2, 0x6B), Color::FromBytes(0x3D, 0x8B, 0xF2)};
 
 // Item objects share the row's left-edge pivot, so that snapping lines up their left edges.
 Object& AddRowItem(Object& pRow, const std::string& pName) {

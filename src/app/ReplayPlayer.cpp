@@ -19,7 +19,7 @@ int IdOf(const ReplayPointer& pPointer) { return pPointer.mouse ? kMouseId : pPo
 }  // namespace
 
 ReplayPlayer::ReplayPlayer(std::vector<ReplayCommand> pCommands, Scene& pScene, Screenshotter pScreenshot)
-    : lstCommands(std::move(pCommands)), scene(pScene), screenshot(std::move(pScreenshot)) {}
+    : lstCommands(std::move(pCommands)), scene(&pScene), screenshot(std::move(pScreenshot)) {}
 
 bool ReplayPlayer::BeforeFrame() {
     while (!over) {
@@ -55,8 +55,8 @@ bool ReplayPlayer::Resolve(const ReplayCommand& pCommand, const ReplayPosition& 
         pOut.y = pPosition.yIsFraction ? pPosition.y * Screen::height : pPosition.y;
         return true;
     }
-    const Object* found = scene.Find(pPosition.objectName);
-    if (!found || !SceneDump::CentreOf(scene, *found, pOut.x, pOut.y)) {
+    const Object* found = scene->Find(pPosition.objectName);
+    if (!found || !SceneDump::CentreOf(*scene, *found, pOut.x, pOut.y)) {
         Fail(pCommand, "no active object named \"" + pPosition.objectName + "\" on the screen");
         return false;
     }
@@ -160,7 +160,7 @@ void ReplayPlayer::Execute(const ReplayCommand& pCommand) {
         if (!screenshot(pCommand.text)) Fail(pCommand, "cannot save the screenshot " + pCommand.text);
         break;
     case Kind::Dump:
-        if (!SceneDump::Save(scene, pCommand.text)) Fail(pCommand, "cannot write the dump " + pCommand.text);
+        if (!SceneDump::Save(*scene, pCommand.text)) Fail(pCommand, "cannot write the dump " + pCommand.text);
         break;
     case Kind::Quit: over = true; break;
     }

@@ -21,6 +21,8 @@ public:
 
     ReplayPlayer(std::vector<ReplayCommand> pCommands, Scene& pScene, Screenshotter pScreenshot);
 
+    // The scene that replaced the one it played into.
+    void SetScene(Scene& pScene) { scene = &pScene; }
     // Feeds the input of the coming frame; false once the script is over.
     bool BeforeFrame();
     // Set when a command could not be carried out; the script stops there.
@@ -43,7 +45,7 @@ private:
     Vector2* LastPosition(int pPointerId);
 
     std::vector<ReplayCommand> lstCommands;
-    Scene& scene;
+    Scene* scene;
     Screenshotter screenshot;
     std::size_t next = 0;
     std::deque<Step> lstSteps;  // one per coming frame

@@ -8,12 +8,14 @@
 #include "account/AccountManager.h"
 #include "account/ConstantPath.h"
 #include "app/MainScene.h"
+#include "app/StartScene.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayScript.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -62,8 +64,16 @@ void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
 }
 }  // namespace
 
-TessaryApp::TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene)
-    : options(std::move(pOptions)), buildScene(pBuildScene ? std::move(pBuildScene) : SceneBuilder(&BuildMainScene)) {}
+TessaryApp::TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene) : options(std::move(pOptions)), buildScene(std::move(pBuildScene)) {
+    SceneManager::Register("main", &BuildMainScene);
+    if (buildScene) return;
+    if (options.PlaysIntro()) {
+        buildScene = &BuildStartScene;
+        sceneName = "start";
+    } else {
+        buildScene = &BuildMainScene;
+    }
+}
 
 TessaryApp::~TessaryApp() = default;
 
@@ -97,8 +107,9 @@ int TessaryApp::Run() {
     if (!display) return 1;
     Input::Reset();
     if (options.headless || script) Random::Seed(kReplaySeed);
-    Scene scene(sceneName, services.clock.get());
-    buildScene(scene);
+    SceneManager::TakeRequest();
+    auto scene = std::make_unique<Scene>(sceneName, services.clock.get());
+    buildScene(*scene);
     return Play(scene, *display, script, dynamic_cast<VirtualClock*>(services.clock.get()));
 }
 
@@ -113,12 +124,26 @@ PlatformServices& TessaryApp::InstallPlatform(bool pReplaying) {
     return desktop->Services();
 }
 
-int TessaryApp::Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock) {
-    RunFrame(pScene, pDisplay);
+// The scene a scene asked for replaces it once it is built; the old one shows until then.
+void TessaryApp::ReplaceSceneWhenAsked(std::unique_ptr<Scene>& pScene) {
+    const std::optional<std::string> next = SceneManager::TakeRequest();
+    if (!next) return;
+    const SceneManager::Builder* builder = SceneManager::Find(*next);
+    if (!builder) {
+        Log::Error("SceneManager: no scene named \"" + *next + "\"");
+        return;
+    }
+    auto loaded = std::make_unique<Scene>(*next, PlatformServices::Current().clock.get());
+    (*builder)(*loaded);
+    pScene = std::move(loaded);
+}
+
+int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock) {
+    RunFrame(*pScene, pDisplay);
     std::optional<ReplayPlayer> player;
     if (pScript) {
-        player.emplace(std::move(pScript->lstCommands), pScene, [&](const std::filesystem::path& pFile) {
-            pDisplay.Render(pScene);
+        player.emplace(std::move(pScript->lstCommands), *pScene, [&](const std::filesystem::path& pFile) {
+            pDisplay.Render(*pScene);
             return pDisplay.SavePng(pFile);
         });
     } else if (options.headless) {
@@ -130,7 +155,9 @@ int TessaryApp::Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplaySc
     while (!pump || pump->Poll()) {
         if (player && !player->BeforeFrame()) break;
         if (pVirtualClock) pVirtualClock->Advance(kFrameSeconds);
-        RunFrame(pScene, pDisplay);
+        RunFrame(*pScene, pDisplay);
+        ReplaceSceneWhenAsked(pScene);
+        if (player) player->SetScene(*pScene);
         // Replays run headless as fast as they can; everything else keeps real time.
         if (pump || !player) pacer.Wait();
     }

@@ -25,7 +25,8 @@ public:
     // Runs at the end while the scene is still alive; false fails the run.
     using QuitAction = std::function<bool()>;
 
-    // pBuildScene lays out the scene the app opens on: the main scene unless a test brings its own.
+    // pBuildScene lays out the scene the app opens on: the start scene (or the
+    // main one, as the options say) unless a test or the editor brings its own.
     explicit TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene = {});
     ~TessaryApp();
     TessaryApp(const TessaryApp&) = delete;
@@ -40,7 +41,8 @@ public:
 
 private:
     PlatformServices& InstallPlatform(bool pReplaying);
-    int Play(Scene& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock);
+    int Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock);
+    static void ReplaceSceneWhenAsked(std::unique_ptr<Scene>& pScene);
     std::unique_ptr<SdlDisplay> OpenDisplay() const;
 
     AppOptions options;

@@ -30,6 +30,9 @@ public:
 
     void Apply() { ++version; }
     std::uint64_t Version() const { return version; }
+    // A texture that changes every frame (a video) keeps a streaming copy on the GPU.
+    void SetStreaming(bool pStreaming) { streaming = pStreaming; }
+    bool IsStreaming() const { return streaming; }
 
 private:
     int width;
@@ -37,6 +40,7 @@ private:
     bool hasAlpha;
     std::vector<std::uint8_t> pixels;
     std::uint64_t version = 0;
+    bool streaming = false;
 };
 
 // A picture cut from a texture; the whole texture unless a rectangle is given.

@@ -33,6 +33,11 @@ bool DrawingRecord::IsCurrentFreeDrawing(std::string_view pRecord) {
     return std::find(std::begin(currentFieldCounts), std::end(currentFieldCounts), count) != std::end(currentFieldCounts);
 }
 
+bool DrawingRecord::IsLegacyFreeDrawing(std::string_view pRecord) {
+    const int count = FieldCount(pRecord);
+    return std::find(std::begin(legacyFieldCounts), std::end(legacyFieldCounts), count) != std::end(legacyFieldCounts);
+}
+
 std::optional<std::string> DrawingRecord::Fault(std::string_view pRecord) {
     if (pRecord.find('|') == std::string_view::npos) return "no edit count";
     if (!EditCountOf(pRecord)) return "the edit count \"" + std::string(pRecord.substr(0, pRecord.find('|'))) + "\" is not a number";
@@ -44,7 +49,7 @@ std::optional<std::string> DrawingRecord::Fault(std::string_view pRecord) {
 bool DrawingRecord::MigrateLegacy(std::vector<std::string>& pLstRecords) {
     bool changed = false;
     for (std::string& record : pLstRecords) {
-        if (IsCurrentFreeDrawing(record)) continue;
+        if (!IsLegacyFreeDrawing(record)) continue;
         record = NewRecord(record);
         changed = true;
     }

@@ -11,6 +11,8 @@ class DrawingRecord {
 public:
     // Field counts of current free-drawing records: grids of 48, 120, 196, 224 and 240 cells.
     static constexpr int currentFieldCounts[] = {99, 243, 395, 451, 483};
+    // The same grids as bare grid strings, as an older version stored them.
+    static constexpr int legacyFieldCounts[] = {98, 242, 394, 450, 482};
 
     // "0|" + the grid string: a drawing saved for the first time.
     static std::string NewRecord(std::string_view pGridString);
@@ -22,13 +24,16 @@ public:
     static std::optional<int> EditCountOf(std::string_view pRecord);
     static int FieldCount(std::string_view pRecord);
     static bool IsCurrentFreeDrawing(std::string_view pRecord);
+    static bool IsLegacyFreeDrawing(std::string_view pRecord);
 
     // Why the record cannot be shown (an edit count or a grid string that
     // does not read), or none for a valid record.
     static std::optional<std::string> Fault(std::string_view pRecord);
 
     // Older free drawings were stored without an edit count: every record of
-    // another field count gets "0|" in front, in one pass. True when one changed.
+    // an older field count gets "0|" in front, in one pass. Records of any
+    // other count are left as they are, so that an unreadable one is not
+    // prefixed again at every start. True when one changed.
     static bool MigrateLegacy(std::vector<std::string>& pLstRecords);
 
     // Removes the first record equal to pRecord; false when there is none.

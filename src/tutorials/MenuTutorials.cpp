@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "account/GoogleAnalyticsSingleton.h"
+#include "canvas/GrilleController.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/platform/PlatformServices.h"
@@ -24,7 +25,11 @@ void MenuTutorials::LoadCategories() {
             ItemTutoEditor& item = CreateTutoItem();
             item.Load(line);
             item.SetIsSelected(false);
-            lstItems.push_back(&item);
+            if (HasGrilleFor(item)) {
+                lstItems.push_back(&item);
+            } else {
+                item.GetObject().Destroy();
+            }
         }
     } catch (const std::ios_base::failure& error) {
         Log::Warning(std::string("MenuTutorials: no tutorials read: ") + error.what());
@@ -41,6 +46,14 @@ void MenuTutorials::LoadCategories() {
         y -= RectLayout::Size(row).y;
     }
     for (ItemTutoEditor* item : lstItems) item->GetObject().Destroy();
+}
+
+bool MenuTutorials::HasGrilleFor(const ItemTutoEditor& pItem) {
+    const auto& tuto = *pItem.tutoData;
+    if (!grilleController || grilleController->FindGrille(tuto.largeur, tuto.hauteur)) return true;
+    Log::Warning("MenuTutorials: \"" + tuto.id + "\" is left out: no grid of " + std::to_string(tuto.largeur) + "x" +
+                 std::to_string(tuto.hauteur) + " to play it on");
+    return false;
 }
 
 void MenuTutorials::Show() {

@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 
+class GrilleController;
 class ItemTutoEditor;
 class Object;
 
@@ -15,6 +16,9 @@ public:
 
     // Builds one entry under the given object; set by the layout.
     std::function<ItemTutoEditor&(Object&)> templateItemTutoEditor;
+    // The grids the tutorials are played on; a tutorial of a size none of
+    // them has is left out of the menu. Set by the layout.
+    GrilleController* grilleController = nullptr;
 
     void LoadCategories();
     void Show();
@@ -25,4 +29,7 @@ public:
 
     // Whether hidden categories for Android may show; the device says it.
     static bool RunsOnAndroid();
+
+private:
+    bool HasGrilleFor(const ItemTutoEditor& pItem);
 };

@@ -24,14 +24,19 @@ void StepsController::Awake() {
 void StepsController::RefreshForTutoSelected(ItemTutoEditor& pItemTuto, Grille& pCurrentGrille) {
     currentGrille = &pCurrentGrille;
     currentTutoItem = &pItemTuto;
-    currentStepItem = nullptr;
-    for (ItemStepEditor* item : lstStepItems) item->GetObject().Destroy();
-    lstStepItems.clear();
+    DestroyStepItems();
     for (const auto& step : pItemTuto.tutoData->lstSteps) CreateStepItem().SetTutoDataStep(step);
     if (txtId) txtId->SetTextWithoutNotify(pItemTuto.tutoData->id);
     if (lstStepItems.empty()) AddStep();
     lstStepItems.back()->Select();
     RefreshAllThumbnails();
+}
+
+void StepsController::ForgetTuto() {
+    DestroyStepItems();
+    currentTutoItem = nullptr;
+    currentGrille = nullptr;
+    if (txtId) txtId->SetTextWithoutNotify("");
 }
 
 ItemStepEditor& StepsController::CreateStepItem() {
@@ -45,6 +50,7 @@ ItemStepEditor& StepsController::CreateStepItem() {
 }
 
 void StepsController::AddStep() {
+    if (!currentTutoItem) return;
     ItemStepEditor& item = CreateStepItem();
     item.InitializeAsNew();
     item.Select();
@@ -64,12 +70,14 @@ void StepsController::SaveCurrentTuto() {
     std::vector<std::shared_ptr<TutoDataStep>> steps;
     for (ItemStepEditor* item : lstStepItems) steps.push_back(item->GetTutoDataStep());
     currentTutoItem->tutoData->lstSteps = std::move(steps);
+    TellTutoChanged();
 }
 
 void StepsController::OnIdModified() {
     if (!currentTutoItem || !txtId) return;
     currentTutoItem->tutoData->id = txtId->Text();
     currentTutoItem->LoadIconFromResources(currentTutoItem->tutoData->id);
+    TellTutoChanged();
 }
 
 void StepsController::OnStepItemSelected(ItemStepEditor& pSelectedItem) {
@@ -113,6 +121,7 @@ void StepsController::SelectedColorIndexChanged(int pIndexColor) {
     currentStepItem->GetTutoDataStep()->colorIndex = pIndexColor;
     RefreshColors();
     RefreshCurrentThumbnail();
+    TellTutoChanged();
 }
 
 void StepsController::FillPreviousStepsTriangles() {
@@ -135,6 +144,7 @@ void StepsController::OnTriangleDrawn(Triangle& pTriangle) {
     if (!currentStepItem) return;
     currentStepItem->GetTutoDataStep()->AddTriangleIndex(pTriangle.TriangleIndex());
     RefreshCurrentThumbnail();
+    TellTutoChanged();
 }
 
 void StepsController::OnTriangleErased(Triangle& pTriangle) {
@@ -142,6 +152,7 @@ void StepsController::OnTriangleErased(Triangle& pTriangle) {
     currentStepItem->GetTutoDataStep()->RemoveTriangleIndex(pTriangle.TriangleIndex());
     RefreshCurrentThumbnail();
     OnStepItemSelected(*currentStepItem);
+    TellTutoChanged();
 }
 
 void StepsController::SlidePalette(bool pShown) {
@@ -178,4 +189,15 @@ void StepsController::RefreshCurrentThumbnail() {
     if (currentStepItem && currentGrille && colorPaletteTuto) {
         currentStepItem->RefreshThumbnail(*colorPaletteTuto, currentGrille->largeur, currentGrille->hauteur);
     }
+}
+
+void StepsController::DestroyStepItems() {
+    currentStepItem = nullptr;
+    for (ItemStepEditor* item : lstStepItems) item->GetObject().Destroy();
+    lstStepItems.clear();
+}
+
+void StepsController::TellTutoChanged() {
+    const auto observers = OnTutoChanged;
+    for (const auto& observer : observers) observer();
 }

@@ -30,10 +30,16 @@ public:
     ItemStepEditor* currentStepItem = nullptr;
     std::vector<ItemStepEditor*> lstStepItems;
     Grille* currentGrille = nullptr;
+    // Told after every change to the tutorial being edited.
+    std::vector<std::function<void()>> OnTutoChanged;
 
     void Awake() override;
 
+    void AddTutoChangedObserver(std::function<void()> methode) { OnTutoChanged.push_back(std::move(methode)); }
     void RefreshForTutoSelected(ItemTutoEditor& pItemTuto, Grille& pCurrentGrille);
+    // No tutorial is edited any more: the step entries go and nothing points
+    // at the entry that was shown (it may be about to be destroyed).
+    void ForgetTuto();
     ItemStepEditor& CreateStepItem();
     void AddStep();
     void RefreshAllThumbnails();
@@ -56,4 +62,6 @@ private:
     void Swap(int pFrom, int pTo);
     void PaintStep(const ItemStepEditor& pItem, const Color& pColor);
     void RefreshCurrentThumbnail();
+    void DestroyStepItems();
+    void TellTutoChanged();
 };

@@ -10,6 +10,8 @@
 
 std::vector<std::string> TutorialDataLoading::ReadData() const { return SplitLines(ReadText()); }
 
+std::vector<TutorialDataLoading::Line> TutorialDataLoading::ReadAllLines() const { return ReadLines(ReadText()); }
+
 std::filesystem::path TutorialDataLoading::GetWriteDataPath() const { return dataFolder / "Tutorials.txt"; }
 
 std::string TutorialDataLoading::ReadText() const {
@@ -28,18 +30,27 @@ std::string TutorialDataLoading::ReadText() const {
 
 std::vector<std::string> TutorialDataLoading::SplitLines(const std::string& pText) {
     std::vector<std::string> lines;
-    std::istringstream in(pText);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        if (const auto error = TutoData::LineError(line)) {
-            Log::Warning("TutorialDataLoading: line " + std::to_string(number) + " skipped (" + *error + "): " + line);
+    for (auto& line : ReadLines(pText)) {
+        if (line.fault) {
+            Log::Warning("TutorialDataLoading: line " + std::to_string(line.number) + " skipped (" + *line.fault + "): " + line.text);
             continue;
         }
-        lines.push_back(line);
+        lines.push_back(std::move(line.text));
+    }
+    return lines;
+}
+
+std::vector<TutorialDataLoading::Line> TutorialDataLoading::ReadLines(const std::string& pText) {
+    std::vector<Line> lines;
+    std::istringstream in(pText);
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.empty()) continue;
+        auto fault = TutoData::LineError(text);
+        lines.push_back({number, std::move(text), std::move(fault)});
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "tutorials/TutorialEditorController.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ios>
 
@@ -9,11 +10,21 @@
 #include "engine/Object.h"
 #include "tutorials/ItemTutoEditor.h"
 #include "tutorials/StepsController.h"
+#include "tutorials/TutoData.h"
 #include "tutorials/TutorialDataLoading.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
-void TutorialEditorController::Start() { LoadTutorials(); }
+void TutorialEditorController::Start() {
+    if (stepsController) stepsController->AddTutoChangedObserver([this] { tutorialsChanged = true; });
+    LoadTutorials();
+}
+
+void TutorialEditorController::Update() {
+    if (!tutorialsChanged) return;
+    tutorialsChanged = false;
+    SaveTutorials();
+}
 
 void TutorialEditorController::LoadTutorials() {
     const TutorialDataLoading* loading = GetObject().GetComponent<TutorialDataLoading>();
@@ -22,14 +33,32 @@ void TutorialEditorController::LoadTutorials() {
         return;
     }
     try {
-        for (const auto& line : loading->ReadData()) {
+        for (const auto& line : loading->ReadAllLines()) {
+            const auto fault = line.fault ? line.fault : GrilleFault(line.text);
+            if (fault) {
+                KeepLine(line.text, *fault, line.number);
+                continue;
+            }
             ItemTutoEditor& item = CreateTutoItem();
-            item.Load(line);
+            item.Load(line.text);
             item.SetIsSelected(false);
         }
     } catch (const std::ios_base::failure& error) {
         Log::Warning(std::string("TutorialEditorController: starting with no tutorial: ") + error.what());
     }
+}
+
+void TutorialEditorController::KeepLine(const std::string& pText, const std::string& pFault, int pNumber) {
+    const auto items = TutoItems();
+    lstKeptLines.push_back({items.empty() ? nullptr : items.back(), pText});
+    Log::Warning("TutorialEditorController: line " + std::to_string(pNumber) + " cannot be edited (" + pFault +
+                 "); it is kept and written back unchanged: " + pText);
+}
+
+std::optional<std::string> TutorialEditorController::GrilleFault(const std::string& pLine) {
+    const TutoData tuto(pLine);
+    if (!grilleController || grilleController->FindGrille(tuto.largeur, tuto.hauteur)) return std::nullopt;
+    return "no grid of " + std::to_string(tuto.largeur) + "x" + std::to_string(tuto.hauteur) + " on this screen";
 }
 
 void TutorialEditorController::ShowNewTutoPanel() {
@@ -45,6 +74,7 @@ void TutorialEditorController::CreateTuto(Grille& pGrille) {
     ItemTutoEditor& item = CreateTutoItem();
     item.InitializeAsNew(pGrille);
     item.Select();
+    tutorialsChanged = true;
 }
 
 ItemTutoEditor& TutorialEditorController::CreateTutoItem() {
@@ -56,36 +86,45 @@ ItemTutoEditor& TutorialEditorController::CreateTutoItem() {
 }
 
 void TutorialEditorController::OnTutoItemSelected(ItemTutoEditor* pSelectedItem) {
+    Grille* grille = nullptr;
     for (ItemTutoEditor* item : TutoItems()) {
         item->SetIsSelected(item == pSelectedItem);
-        if (item != pSelectedItem) continue;
-        Grille* grille = grilleController ? grilleController->ShowGrille(*item->tutoData) : nullptr;
-        if (!grille || grille->largeur != item->tutoData->largeur || grille->hauteur != item->tutoData->hauteur) {
-            Log::Error("TutorialEditorController: no grid of " + std::to_string(item->tutoData->largeur) + "x" +
-                       std::to_string(item->tutoData->hauteur) + " for \"" + item->tutoData->id + "\"");
-            continue;
-        }
-        SlideStepPanel(true);
-        if (stepsController) stepsController->RefreshForTutoSelected(*item, *grille);
+        if (item == pSelectedItem && grilleController) grille = grilleController->ShowGrille(*item->tutoData);
     }
-    if (pSelectedItem) return;
+    // Tutorials of other sizes are kept as lines at load, so a selected entry always has its grid.
+    if (pSelectedItem && grille && grille->largeur == pSelectedItem->tutoData->largeur &&
+        grille->hauteur == pSelectedItem->tutoData->hauteur) {
+        SlideStepPanel(true);
+        if (stepsController) stepsController->RefreshForTutoSelected(*pSelectedItem, *grille);
+        return;
+    }
     SlideStepPanel(false);
-    if (stepsController) stepsController->SlidePalette(false);
+    if (stepsController) {
+        stepsController->SlidePalette(false);
+        stepsController->ForgetTuto();
+    }
     HideEveryGrille();
 }
 
 void TutorialEditorController::OnItemTutoDeleted(ItemTutoEditor& pItemDeleted) {
-    if (pItemDeleted.IsSelected()) OnTutoItemSelected(nullptr);
+    if (pItemDeleted.IsSelected() || (stepsController && stepsController->currentTutoItem == &pItemDeleted)) {
+        OnTutoItemSelected(nullptr);
+    }
+    const auto items = TutoItems();
+    const auto found = std::find(items.begin(), items.end(), &pItemDeleted);
+    const ItemTutoEditor* before = found == items.begin() || found == items.end() ? nullptr : *(found - 1);
+    for (KeptLine& kept : lstKeptLines) {
+        if (kept.after == &pItemDeleted) kept.after = before;
+    }
+    tutorialsChanged = true;
 }
 
-bool TutorialEditorController::OnApplicationQuit() {
+bool TutorialEditorController::OnApplicationQuit() { return SaveTutorials(); }
+
+bool TutorialEditorController::SaveTutorials() {
     const TutorialDataLoading* loading = GetObject().GetComponent<TutorialDataLoading>();
     if (!loading) return false;
-    std::string text;
-    for (ItemTutoEditor* item : TutoItems()) {
-        if (!text.empty()) text += "\n";
-        text += item->tutoData->ToString();
-    }
+    const std::string text = FileText();
     const auto path = loading->GetWriteDataPath();
     auto temporary = path;
     temporary += ".tmp";
@@ -105,6 +144,31 @@ bool TutorialEditorController::OnApplicationQuit() {
     }
     Log::Info("TutorialEditorController: " + std::to_string(TutoItems().size()) + " tutorials written to " + path.string());
     return true;
+}
+
+std::string TutorialEditorController::FileText() const {
+    std::string text;
+    const auto add = [&text](const std::string& pLine) {
+        if (!text.empty()) text += "\n";
+        text += pLine;
+    };
+    const auto addKeptAfter = [&](const ItemTutoEditor* pItem) {
+        for (const KeptLine& kept : lstKeptLines) {
+            if (kept.after == pItem) add(kept.text);
+        }
+    };
+    addKeptAfter(nullptr);
+    for (ItemTutoEditor* item : TutoItems()) {
+        add(item->tutoData->ToString());
+        addKeptAfter(item);
+    }
+    return text;
+}
+
+std::vector<std::string> TutorialEditorController::KeptLines() const {
+    std::vector<std::string> lines;
+    for (const KeptLine& kept : lstKeptLines) lines.push_back(kept.text);
+    return lines;
 }
 
 std::vector<ItemTutoEditor*> TutorialEditorController::TutoItems() const {

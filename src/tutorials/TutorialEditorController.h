@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -14,7 +16,9 @@ class UIFade;
 
 // The authoring screen's tutorial list: loads the author's tutorial file,
 // creates and deletes tutorials, hands the selected one to the step panel and
-// writes the whole list back when the editor quits.
+// writes the whole list back after every change and when the editor quits.
+// Lines it cannot edit (malformed, or for a grid the screen lacks) are kept
+// as they stand, in their place, and written back unchanged.
 class TutorialEditorController : public Component {
 public:
     static constexpr float panelFadeTime = 0.2f;
@@ -29,6 +33,8 @@ public:
     Object* contentTutoItems = nullptr;
 
     void Start() override;
+    // Writes the file once per frame in which the tutorials changed.
+    void Update() override;
 
     void LoadTutorials();
     void ShowNewTutoPanel();
@@ -41,11 +47,29 @@ public:
     // Writes every tutorial of the list, in list order; false when the file
     // cannot be written (the old one is then left as it was).
     bool OnApplicationQuit();
+    // The same write, at any time.
+    bool SaveTutorials();
 
     // The entries shown in the list, in list order.
     std::vector<ItemTutoEditor*> TutoItems() const;
 
+    // The lines kept as they stand, in file order.
+    std::vector<std::string> KeptLines() const;
+
 private:
+    // A line the editor cannot edit, written back after the entry it followed
+    // (none: before every entry).
+    struct KeptLine {
+        const ItemTutoEditor* after = nullptr;
+        std::string text;
+    };
+
+    void KeepLine(const std::string& pText, const std::string& pFault, int pNumber);
+    std::optional<std::string> GrilleFault(const std::string& pLine);
+    std::string FileText() const;
     void SlideStepPanel(bool pShown);
     void HideEveryGrille();
+
+    std::vector<KeptLine> lstKeptLines;
+    bool tutorialsChanged = false;
 };

@@ -34,6 +34,27 @@ TEST(DrawingRecord, MigrationPrefixesEveryOtherFieldCountInOnePass) {
     EXPECT_FALSE(DrawingRecord::MigrateLegacy(list));
 }
 
+// Only the older field counts are prefixed: an unreadable record, or one of
+// another grid, keeps its text however many starts go by.
+TEST(DrawingRecord, MigrationLeavesRecordsOfOtherFieldCountsAlone) {
+    const auto bare = [](int pCells) {
+        std::string grid = "1|" + std::to_string(pCells);
+        for (int i = 0; i < 2 * pCells; ++i) grid += "|1,1,1";
+        return grid;
+    };
+    struct Case {
+        std::string record;
+        bool prefixed;
+    };
+    for (const Case& c : {Case{bare(48), true}, Case{bare(120), true}, Case{bare(196), true}, Case{bare(224), true},
+                          Case{bare(240), true}, Case{"abc", false}, Case{"", false}, Case{bare(20), false},
+                          Case{"0|" + bare(48), false}, Case{"0|0|" + bare(48), false}}) {
+        std::vector<std::string> list{c.record};
+        for (int start = 0; start < 3; ++start) DrawingRecord::MigrateLegacy(list);
+        EXPECT_EQ(list.front(), c.prefixed ? "0|" + c.record : c.record) << c.record;
+    }
+}
+
 TEST(DesktopGallery, SavesUnderTessaryInThePicturesFolderTheEnvironmentNames) {
     HeadlessFileSystem folder;
     const auto pictures = folder.PersistentDataPath() / "Pictures";

@@ -96,7 +96,8 @@ TEST_F(HomeRowsTest, ARecordThatDoesNotReadIsLeftOutButNeverLost) {
     Frames(1);
     EXPECT_EQ(FreeRow(), (Records{Record48(0, 5), Record48(0, 4)}));
     auto saved = SavedFile();
-    EXPECT_EQ(saved->currentKid->state->LibertyList, (Records{Record48(0, 5), Record48(0, 4), "0|" + damaged}));
+    // Its field count is no older one's: it is not prefixed, at this start or any later.
+    EXPECT_EQ(saved->currentKid->state->LibertyList, (Records{Record48(0, 5), Record48(0, 4), damaged}));
 }
 
 TEST_F(HomeRowsTest, OneSeasonalLogoShowsChristmasFirstThenEasterThenHalloween) {

@@ -4,7 +4,9 @@
 
 #include "account/AppSettings.h"
 #include "account/GoogleAnalyticsSingleton.h"
+#include "app/DrawingScreen.h"
 #include "app/TutorialScreens.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -60,6 +62,7 @@ public:
         loading.dataFolder = platform.DataFolder();
         menu = &screen.AddComponent<MenuTutorials>();
         menu->templateItemTutoEditor = [](Object& pParent) -> ItemTutoEditor& { return BuildTutoItem(pParent); };
+        menu->grilleController = BuildDrawingScreen(scene).grilleController;
         for (size_t i = 0; i < pCategories.size(); ++i) {
             Object& row = screen.AddChild("category" + std::to_string(i));
             row.Rect().sizeDelta = {2048, pCategories[i].height};
@@ -142,6 +145,15 @@ TEST(MenuTutorialsTest, LinesSharingAnIdGoTogetherInFileOrderAndUnlistedOnesAreD
         if (child->GetComponent<ItemTutoEditor>() && !child->IsDestroyed()) ++alive;
     }
     EXPECT_EQ(alive, 0);
+}
+
+TEST(MenuTutorialsTest, ATutorialOfASizeNoGridHasIsLeftOutWithAWarning) {
+    LogCapture log;
+    MenuScene menu("a|8|6|0/1\nodd|9|9|1/2\nb|12|10|0/2", {{{"a", "odd", "b"}, 300}});
+    menu.menu->LoadCategories();
+    EXPECT_EQ(menu.IdsOf(0), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(log.Contains("\"odd\" is left out: no grid of 9x9"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
 TEST(MenuTutorialsTest, AMissingFileLeavesTheCategoriesShownAndEmpty) {

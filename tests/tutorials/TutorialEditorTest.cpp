@@ -8,6 +8,7 @@
 #include "canvas/Grille.h"
 #include "canvas/GrilleController.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
@@ -224,4 +225,95 @@ TEST(TutorialEditorTest, StepThumbnailsAndTheIconFollowTheEdits) {
     editor.Steps().txtId->SetText("cat");
     EXPECT_EQ(editor.Tuto(0).tutoData->id, "cat");
     EXPECT_TRUE(editor.Tuto(0).imgIcon->sprite);
+}
+
+TEST(TutorialEditorTest, EditsRightAfterDeletingTheSelectedTutorialTouchNoOtherTutorial) {
+    struct Case {
+        const char* name;
+        void (*edit)(EditorFixture&);
+    };
+    const Case cases[] = {
+        {"add a step", [](EditorFixture& pEditor) { pEditor.Steps().AddStep(); }},
+        {"type an id", [](EditorFixture& pEditor) { pEditor.Steps().txtId->SetText("ghost"); }},
+        {"pick a colour", [](EditorFixture& pEditor) { pEditor.screen.colorPaletteTuto->ColorSelected(3); }},
+        {"paint", [](EditorFixture& pEditor) { pEditor.clicks.Click(*pEditor.screen.grilleController->FindGrille(8, 6), 7); }},
+    };
+    for (const Case& c : cases) {
+        EditorFixture editor("a|8|6|0/1\nb|8|6|1/2\nc|8|6|2/3");
+        editor.Tuto(1).Select();
+        editor.Tuto(1).Delete();
+        editor.screen.yesNoPopup->Yes();
+        // The step panel is still sliding out: the author can reach it.
+        c.edit(editor);
+        editor.clicks.Frames(30);
+        c.edit(editor);
+        EXPECT_EQ(editor.Steps().currentTutoItem, nullptr) << c.name;
+        EXPECT_TRUE(editor.Steps().lstStepItems.empty()) << c.name;
+        EXPECT_EQ(editor.WrittenFile(), "a|8|6|0/1\nc|8|6|2/3") << c.name;
+    }
+}
+
+TEST(TutorialEditorTest, EveryChangeIsInTheFileByTheNextFrameWithoutQuitting) {
+    struct Case {
+        const char* name;
+        void (*edit)(EditorFixture&);
+        const char* file;
+    };
+    const Case cases[] = {
+        {"paint", [](EditorFixture& pEditor) { pEditor.clicks.Click(pEditor.Shown(), 7); }, "t|8|6|0/5|4/6/7\nu|8|6"},
+        {"erase",
+         [](EditorFixture& pEditor) {
+             Input::FeedKey(KeyCode::Space, true);
+             pEditor.clicks.Click(pEditor.Shown(), 6);
+             Input::FeedKey(KeyCode::Space, false);
+         },
+         "t|8|6|0/5|4\nu|8|6"},
+        {"colour", [](EditorFixture& pEditor) { pEditor.screen.colorPaletteTuto->ColorSelected(2); }, "t|8|6|0/5|2/6\nu|8|6"},
+        {"id", [](EditorFixture& pEditor) { pEditor.Steps().txtId->SetText("kite"); }, "kite|8|6|0/5|4/6\nu|8|6"},
+        {"add step", [](EditorFixture& pEditor) { pEditor.Steps().AddStep(); }, "t|8|6|0/5|4/6|0\nu|8|6"},
+        {"move step", [](EditorFixture& pEditor) { pEditor.Step(1).MoveUp(); }, "t|8|6|4/6|0/5\nu|8|6"},
+        {"delete step",
+         [](EditorFixture& pEditor) {
+             pEditor.Step(0).Delete();
+             pEditor.screen.yesNoPopup->Yes();
+         },
+         "t|8|6|4/6\nu|8|6"},
+        {"new tutorial",
+         [](EditorFixture& pEditor) { pEditor.Editor().CreateTuto(*pEditor.screen.grilleController->FindGrille(12, 10)); },
+         "t|8|6|0/5|4/6\nu|8|6\n|12|10|0"},
+        {"delete tutorial",
+         [](EditorFixture& pEditor) {
+             pEditor.Tuto(1).Delete();
+             pEditor.screen.yesNoPopup->Yes();
+         },
+         "t|8|6|0/5|4/6"},
+    };
+    for (const Case& c : cases) {
+        EditorFixture editor("t|8|6|0/5|4/6\nu|8|6");
+        editor.Tuto(0).Select();
+        c.edit(editor);
+        editor.clicks.Frames(1);
+        EXPECT_EQ(editor.WrittenFile(), c.file) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(editor.FilePath().string() + ".tmp")) << c.name;
+    }
+}
+
+TEST(TutorialEditorTest, LinesItCannotEditAreLoggedAndWrittenBackUnchangedInTheirPlace) {
+    LogCapture log;
+    const std::string file = "broken|8\na|8|6|0/1\nodd|9|9|1/2\nb|8|6|x\r\nc|8|6|2";
+    EditorFixture editor(file);
+    ASSERT_EQ(editor.Editor().TutoItems().size(), 2u);
+    EXPECT_EQ(editor.Editor().KeptLines(), (std::vector<std::string>{"broken|8", "odd|9|9|1/2", "b|8|6|x"}));
+    EXPECT_TRUE(log.Contains("line 3 cannot be edited (no grid of 9x9 on this screen)"));
+    EXPECT_TRUE(log.Contains("line 4 cannot be edited (step \"x\""));
+    EXPECT_TRUE(log.Contains("written back unchanged: broken|8"));
+    EXPECT_TRUE(editor.Editor().OnApplicationQuit());
+    EXPECT_EQ(editor.WrittenFile(), "broken|8\na|8|6|0/1\nodd|9|9|1/2\nb|8|6|x\nc|8|6|2");
+
+    // The lines that followed a deleted tutorial keep their place before the next one.
+    editor.Tuto(0).Delete();
+    editor.screen.yesNoPopup->Yes();
+    editor.Editor().CreateTuto(*editor.screen.grilleController->FindGrille(8, 6));
+    editor.clicks.Frames(1);
+    EXPECT_EQ(editor.WrittenFile(), "broken|8\nodd|9|9|1/2\nb|8|6|x\nc|8|6|2\n|8|6|0");
 }

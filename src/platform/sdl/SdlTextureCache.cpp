@@ -80,6 +80,17 @@ SDL_Texture* SdlTextureCache::Get(const std::shared_ptr<Texture>& pTexture) {
     return entry.texture;
 }
 
+void SdlTextureCache::WriteStreaming(SDL_Texture* pTarget, const Texture& pTexture, int pPitch) {
+    void* pixels = nullptr;
+    int targetPitch = 0;
+    if (SDL_LockTexture(pTarget, nullptr, &pixels, &targetPitch) != 0) return;
+    for (int y = 0; y < pTexture.Height(); ++y) {
+        const std::uint8_t* row = pTexture.Data() + static_cast<std::size_t>(y) * pPitch;
+        std::copy(row, row + pPitch, static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(pTexture.Height() - 1 - y) * targetPitch);
+    }
+    SDL_UnlockTexture(pTarget);
+}
+
 SDL_Texture* SdlTextureCache::Upload(const Texture& pTexture, SDL_Texture* pReuse) {
     const Uint32 format = pTexture.HasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
     SDL_Texture* texture = pReuse;
@@ -88,7 +99,8 @@ SDL_Texture* SdlTextureCache::Upload(const Texture& pTexture, SDL_Texture* pReus
     if (texture) SDL_QueryTexture(texture, &existing, nullptr, &width, &height);
     if (!texture || existing != format || width != pTexture.Width() || height != pTexture.Height()) {
         if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, pTexture.Width(), pTexture.Height());
+        const int access = pTexture.IsStreaming() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+        texture = SDL_CreateTexture(renderer, format, access, pTexture.Width(), pTexture.Height());
         if (!texture) {
             Log::Error(std::string("Renderer: cannot make a texture: ") + SDL_GetError());
             return nullptr;
@@ -98,6 +110,10 @@ SDL_Texture* SdlTextureCache::Upload(const Texture& pTexture, SDL_Texture* pReus
     }
     // Engine rows count from the bottom, SDL's from the top.
     const int pitch = pTexture.Width() * pTexture.Channels();
+    if (pTexture.IsStreaming()) {
+        WriteStreaming(texture, pTexture, pitch);
+        return texture;
+    }
     std::vector<std::uint8_t> flipped(static_cast<std::size_t>(pitch) * pTexture.Height());
     for (int y = 0; y < pTexture.Height(); ++y) {
         const std::uint8_t* row = pTexture.Data() + static_cast<std::size_t>(y) * pitch;

@@ -45,6 +45,7 @@ private:
     };
 
     SDL_Texture* Upload(const Texture& pTexture, SDL_Texture* pReuse);
+    static void WriteStreaming(SDL_Texture* pTarget, const Texture& pTexture, int pPitch);
     SDL_Texture* MakeMask(bool pEllipse, int pWidth, int pHeight, int pRadius);
     std::shared_ptr<Texture> LoadResource(const std::string& pName, int pPixelHeight);
 

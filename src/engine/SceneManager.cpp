@@ -1,0 +1,39 @@
+#include "engine/SceneManager.h"
+
+#include <map>
+#include <utility>
+
+#include "engine/Log.h"
+
+namespace {
+std::map<std::string, SceneManager::Builder>& Builders() {
+    static std::map<std::string, SceneManager::Builder> builders;
+    return builders;
+}
+
+std::optional<std::string>& Request() {
+    static std::optional<std::string> request;
+    return request;
+}
+}  // namespace
+
+void SceneManager::Register(const std::string& pName, Builder pBuilder) { Builders()[pName] = std::move(pBuilder); }
+
+const SceneManager::Builder* SceneManager::Find(const std::string& pName) {
+    const auto found = Builders().find(pName);
+    return found == Builders().end() ? nullptr : &found->second;
+}
+
+void SceneManager::LoadSceneAsync(const std::string& pName) {
+    Log::Info("SceneManager: loading the scene \"" + pName + "\"");
+    Request() = pName;
+}
+
+std::optional<std::string> SceneManager::TakeRequest() { return std::exchange(Request(), std::nullopt); }
+
+const std::optional<std::string>& SceneManager::PendingRequest() { return Request(); }
+
+void SceneManager::ResetForTests() {
+    Builders().clear();
+    Request().reset();
+}

@@ -1,0 +1,103 @@
+#include "library/LoadingScreenController.h"
+
+#include <algorithm>
+
+#include "account/AccountManager.h"
+#include "account/GoogleAnalyticsSingleton.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
+#include "engine/Texture.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+
+namespace {
+IVideoPlayer* Player() {
+    if (!PlatformServices::IsInstalled()) return nullptr;
+    return PlatformServices::Current().video.get();
+}
+}  // namespace
+
+void LoadingScreenController::Start() {
+    if (loadingScene) loadingScene->SetActive(false);
+    IVideoPlayer* player = Player();
+    playing = player && player->Play(path);
+    if (imgVideo) imgVideo->GetObject().SetActive(playing);
+    if (!playing) {
+        Log::Warning("LoadingScreenController: no intro video, the start goes on");
+        EndVideo();
+        return;
+    }
+    imgVideo->sprite = Sprite::Create(player->Frame());
+    FitVideo();
+}
+
+void LoadingScreenController::Update() {
+    if (!playing) return;
+    if (AnyPress() || !Player()->Update()) {
+        EndVideo();
+        return;
+    }
+    FitVideo();
+}
+
+bool LoadingScreenController::AnyPress() {
+    for (const Touch& touch : Input::Touches()) {
+        if (touch.phase == TouchPhase::Began) return true;
+    }
+    if (Input::GetMouseButtonDown()) return true;
+    for (int key = 0; key < static_cast<int>(KeyCode::Count); ++key) {
+        if (Input::GetKeyDown(static_cast<KeyCode>(key))) return true;
+    }
+    return false;
+}
+
+// Fills the screen with the picture's proportions kept; what overflows is cut off.
+void LoadingScreenController::FitVideo() {
+    if (!imgVideo || !imgVideo->sprite || !imgVideo->sprite->texture) return;
+    Object& video = imgVideo->GetObject();
+    const Object* parent = video.Parent();
+    if (!parent) return;
+    const Vector2 room = RectLayout::OwnSize(*parent);
+    const Texture& picture = *imgVideo->sprite->texture;
+    const float scale = std::max(room.x / picture.Width(), room.y / picture.Height());
+    video.SetSizeDelta({picture.Width() * scale, picture.Height() * scale});
+}
+
+void LoadingScreenController::videoDidStop() { EndVideo(); }
+
+void LoadingScreenController::EndVideo() {
+    if (playing) {
+        if (IVideoPlayer* player = Player()) player->Stop();
+        playing = false;
+    }
+    if (imgVideo) imgVideo->GetObject().SetActive(false);
+    // The player's end and videoDidStop may both come: the start goes on once.
+    if (afterVideoStarted) return;
+    afterVideoStarted = true;
+    StartRoutine(AfterVideo(), "AfterVideo");
+}
+
+Routine LoadingScreenController::AfterVideo() {
+    if (loadingScene) loadingScene->SetActive(true);
+    co_await NextFrame{};
+    co_await NextFrame{};
+    GoogleAnalyticsSingleton::Instance().LogEvent("AppOpened");
+    AccountManager::Instance().forceUserUpdate = true;
+    RequestManager::Instance().RequestFetch([this](const RequestManager::ResponseRequest& pRes) { FetchCallback(pRes); });
+}
+
+void LoadingScreenController::FetchCallback(const RequestManager::ResponseRequest&) { StartRoutine(LoadMain(), "LoadMain"); }
+
+Routine LoadingScreenController::LoadMain() {
+    co_await WaitForSeconds{delayBeforeMain};
+    SceneManager::LoadSceneAsync("main");
+}
+
+void LoadingScreenController::OnDestroy() {
+    if (playing) {
+        if (IVideoPlayer* player = Player()) player->Stop();
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "account/RequestManager.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+class Image;
+class Object;
+
+// The start scene's controller: plays the intro full screen, then shows the
+// loading screen, reports the opening, asks for the account's data and loads
+// the main scene half a second after the answer.
+class LoadingScreenController : public Component {
+public:
+    std::string path = "videoIntro.mp4";
+    Object* loadingScene = nullptr;
+    // Shows the video's pictures; scaled to cover the screen.
+    Image* imgVideo = nullptr;
+
+    static constexpr float delayBeforeMain = 0.5f;
+
+    void FetchCallback(const RequestManager::ResponseRequest& pRes);
+    // For players that report the end of the video themselves.
+    void videoDidStop();
+
+    bool IsPlayingVideo() const { return playing; }
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void EndVideo();
+    void FitVideo();
+    Routine AfterVideo();
+    Routine LoadMain();
+    static bool AnyPress();
+
+    bool playing = false;
+    bool afterVideoStarted = false;
+};

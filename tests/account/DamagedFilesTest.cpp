@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "AccountTestSupport.h"
+#include "account/FileManager.h"
+#include "account/XmlForm.h"
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A record of two kids; the current one is Zoé, written as the list entry's copy.
+UserData TwoKids() {
+    UserData user;
+    auto zoe = std::make_shared<KidData>();
+    zoe->firstname = "Zoé";
+    zoe->state->LibertyList = {"0|1|1|1,0,0|0,0,1", "2|1|1|0,1,0|1,1,1", "0|1|1|1,0,0|0,0,1"};
+    zoe->state->TutoList = {"0|1|1|1,1,1|0,0,1"};
+    auto ben = std::make_shared<KidData>();
+    ben->firstname = "Ben";
+    ben->state->LibertyList = {"5|1|1|0,0,0|0,0,0"};
+    user.currentKid = zoe;
+    user.kids = {zoe, ben};
+    user.launchCount = 7;
+    return user;
+}
+
+std::string Text(const UserData& pUser) { return *FileManager::SerializeDataToString(pUser); }
+
+std::string Replaced(std::string pText, const std::string& pFrom, const std::string& pTo) {
+    const auto at = pText.find(pFrom);
+    EXPECT_NE(at, std::string::npos) << pFrom;
+    if (at != std::string::npos) pText.replace(at, pFrom.size(), pTo);
+    return pText;
+}
+
+}  // namespace
+
+class DamagedFilesTest : public AccountTest {
+protected:
+    std::vector<fs::path> Aside() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(platform->DataFolder())) {
+            if (entry.path().filename().string().starts_with("DataFile.damaged-")) found.push_back(entry.path());
+        }
+        return found;
+    }
+};
+
+// One value that does not read takes its default with a log line; the file
+// and every drawing in it stay.
+TEST_F(DamagedFilesTest, AValueThatDoesNotReadTakesItsDefault) {
+    const std::string good = Text(TwoKids());
+    struct Case {
+        std::string from, to, logged;
+    };
+    for (const Case& c : {Case{"<LaunchCount>7</LaunchCount>", "<LaunchCount>one</LaunchCount>", "bad integer in <LaunchCount>"},
+                          Case{"<Sound>true</Sound>", "<Sound>yes</Sound>", "bad boolean in <Sound>"},
+                          Case{"<FlagUpdate>STATE_NONE</FlagUpdate>", "<FlagUpdate>STATE_MAYBE</FlagUpdate>", "bad value in <FlagUpdate>"},
+                          Case{"<flagSend>STATE_NONE</flagSend>", "<flagSend>sent</flagSend>", "bad value in <flagSend>"},
+                          Case{"<totalTime>0</totalTime>", "<totalTime>-4</totalTime>", "bad integer in <totalTime>"},
+                          Case{"<lastSessionDate>0001-01-01T00:00:00</lastSessionDate>", "<lastSessionDate>yesterday</lastSessionDate>",
+                               "bad date-time in <lastSessionDate>"}}) {
+        WriteBytes(DataFile(), Replaced(good, c.from, c.to));
+        LogCapture log;
+        Restart();
+        AccountManager& account = AccountManager::Instance();
+        EXPECT_TRUE(log.Contains(c.logged)) << c.to;
+        EXPECT_TRUE(Aside().empty()) << c.to;
+        EXPECT_TRUE(account.StorageProblems().empty()) << c.to;
+        ASSERT_EQ(account.user->kids.size(), 2u) << c.to;
+        EXPECT_EQ(account.CurrentKid()->state->LibertyList, TwoKids().kids[0]->state->LibertyList) << c.to;
+        EXPECT_TRUE(account.user->sound);
+    }
+    // Server documents stay strict: one bad value refuses them.
+    EXPECT_FALSE(FileManager::DeserializeDataFromString<UserData>(Replaced(good, "<Sound>true</Sound>", "<Sound>yes</Sound>")));
+}
+
+// A file that does not parse, or is not the account document, is kept aside,
+// and the drawings still found in it fill the fresh record's kid.
+TEST_F(DamagedFilesTest, AFileThatDoesNotParseIsKeptAsideAndItsDrawingsSalvaged) {
+    const std::string good = Text(TwoKids());
+    const std::string utf16 = XmlForm::ToFileBytes([&] {
+        pugi::xml_document document;
+        XmlForm::Parse(document, good, true);
+        return document;
+    }());
+    struct Case {
+        std::string name, bytes;
+        Strings liberty, tuto;
+    };
+    const Strings all{"0|1|1|1,0,0|0,0,1", "2|1|1|0,1,0|1,1,1", "0|1|1|1,0,0|0,0,1", "5|1|1|0,0,0|0,0,0"};
+    const Strings tuto{"0|1|1|1,1,1|0,0,1"};
+    const std::string cut = good.substr(0, good.find("<string>5|"));
+    for (const Case& c : {Case{"cut in the second kid", cut + "<string>5|1|1", {all.begin(), all.end() - 1}, tuto},
+                          Case{"a broken tag", Replaced(good, "<Language>", "<Language"), all, tuto},
+                          Case{"another document", Replaced(Replaced(good, "<UserAccount", "<Account"), "</UserAccount>", "</Account>"), all, tuto},
+                          Case{"UTF-16, cut", utf16.substr(0, utf16.size() - 40), all, tuto},
+                          Case{"nothing readable", "\xFF\xFE<", {}, {}}}) {
+        Restart();
+        for (const fs::path& old : Aside()) fs::remove(old);
+        WriteBytes(DataFile(), c.bytes);
+        AccountManager& account = AccountManager::Instance();
+        const auto aside = Aside();
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        EXPECT_EQ(ReadBytes(aside[0]), c.bytes) << c.name;
+        const std::vector<StorageProblem> told{{StorageProblem::Kind::FileKeptAside, aside[0]}};
+        EXPECT_EQ(account.StorageProblems(), told) << c.name;
+        ASSERT_EQ(account.user->kids.size(), 1u) << c.name;
+        EXPECT_EQ(account.CurrentKid()->firstname, "Kid");
+        EXPECT_EQ(account.CurrentKid()->state->LibertyList, c.liberty) << c.name;
+        EXPECT_EQ(account.CurrentKid()->state->TutoList, c.tuto) << c.name;
+        // Saved at once: a second start finds them in the new file.
+        Restart();
+        EXPECT_EQ(AccountManager::Instance().CurrentKid()->state->LibertyList, c.liberty) << c.name;
+    }
+}
+
+// Bytes that are not valid in the file's encoding are never quietly changed:
+// the file is kept aside as it is.
+TEST_F(DamagedFilesTest, BytesNotValidInTheEncodingKeepTheFileAside) {
+    const std::string good = Text(TwoKids());
+    const std::string fileBytes = XmlForm::ToFileBytes([&] {
+        pugi::xml_document document;
+        XmlForm::Parse(document, good, true);
+        return document;
+    }());
+    const std::string latin1Name = Replaced(good, "Zoé", "Zo\xE9");
+    const std::string utf16E = std::string("\xE9\x00", 2);
+    struct Case {
+        std::string name, bytes;
+        bool kept;
+    };
+    for (const Case& c : {Case{"Latin-1 without declaration", latin1Name, false},
+                          Case{"lone high surrogate", Replaced(fileBytes, utf16E, std::string("\x00\xD8", 2)), false},
+                          Case{"lone low surrogate", Replaced(fileBytes, utf16E, std::string("\x00\xDC", 2)), false},
+                          Case{"overlong UTF-8", Replaced(good, "Zoé", "Zo\xC1\xA9"), false},
+                          Case{"Latin-1 declared", Replaced(latin1Name, "encoding=\"utf-16\"", "encoding=\"ISO-8859-1\""), true},
+                          Case{"valid UTF-16", fileBytes, true}}) {
+        Restart();
+        for (const fs::path& old : Aside()) fs::remove(old);
+        WriteBytes(DataFile(), c.bytes);
+        AccountManager& account = AccountManager::Instance();
+        EXPECT_EQ(Aside().empty(), c.kept) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(account.CurrentKid()->firstname, "Zoé") << c.name;
+        } else {
+            EXPECT_EQ(ReadBytes(Aside().at(0)), c.bytes) << c.name;
+            EXPECT_EQ(account.CurrentKid()->state->LibertyList.size(), 4u) << c.name << ": both kids' drawings are salvaged";
+        }
+    }
+}
+
+// Both ids valid and equal, or else (ids not both valid) both first names equal.
+TEST_F(DamagedFilesTest, TheCurrentKidMatchesByIdWhenBothHaveOneElseByName) {
+    struct Case {
+        std::optional<std::string> listId, valueId;
+        std::string valueName;
+        bool replaces;
+    };
+    for (const Case& c : {Case{"1", "1", "Renamed", true}, Case{"1", "2", "Ana", false}, Case{std::nullopt, "2", "Ana", true},
+                          Case{"1", std::nullopt, "Ana", true}, Case{"1", "", "Ana", true}, Case{std::nullopt, std::nullopt, "Ann", false}}) {
+        Restart();
+        AccountManager& account = AccountManager::Instance();
+        auto ana = std::make_shared<KidData>();
+        ana->firstname = "Ana";
+        ana->id = c.listId;
+        account.user->kids = {ana};
+        account.user->currentKid = nullptr;
+        auto value = std::make_shared<KidData>();
+        value->firstname = c.valueName;
+        value->id = c.valueId;
+        account.SetCurrentKid(value);
+        EXPECT_EQ(account.user->kids[0] == value, c.replaces) << c.valueName << " " << c.valueId.value_or("-");
+    }
+}
+
+// A hand-edited file whose current-kid copy holds drawings its list entry
+// lacks: the entry wins, as always, but the file is copied aside first and
+// the parent told.
+TEST_F(DamagedFilesTest, ACurrentKidCopyThatDiffersFromItsEntryKeepsTheFileAside) {
+    const std::string good = Text(TwoKids());
+    const std::string copyOnly = "<string>9|1|1|0,0,1|0,0,1</string>";
+    // The first "Drawings" list is the current kid's copy.
+    const std::string edited = Replaced(good, "<Drawings>", "<Drawings>" + copyOnly);
+    WriteBytes(DataFile(), edited);
+    LogCapture log;
+    AccountManager& account = AccountManager::Instance();
+    EXPECT_TRUE(log.Contains("the current kid's copy in DataFile.xml differs from its entry"));
+    const auto aside = Aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), edited);
+    EXPECT_EQ(account.StorageProblems(), (std::vector<StorageProblem>{{StorageProblem::Kind::FileKeptAside, aside[0]}}));
+    EXPECT_EQ(account.CurrentKid(), account.user->kids[0]);
+    EXPECT_EQ(account.CurrentKid()->state->LibertyList.size(), 3u);
+
+    // The file as the app writes it has equal copies: nothing is put aside.
+    Restart();
+    for (const fs::path& old : Aside()) fs::remove(old);
+    WriteBytes(DataFile(), good);
+    EXPECT_TRUE(AccountManager::Instance().StorageProblems().empty());
+    EXPECT_TRUE(Aside().empty());
+}

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "account/AccountManager.h"
+#include "account/FileManager.h"
+#include "account/GoogleAnalyticsSingleton.h"
+#include "account/UserData.h"
+#include "app/StartScene.h"
+#include "app/TessaryApp.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/Texture.h"
+#include "engine/Time.h"
+#include "library/LoadingScreenController.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlResources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+// The start scene on the headless backend, frame by frame on the virtual
+// clock, noting the frame at which the video ended and the main scene was asked for.
+class StartSceneTest : public ::testing::Test {
+protected:
+    HeadlessPlatform platform;
+    std::unique_ptr<Scene> scene;
+    std::vector<std::string> lstEvents;
+    int frame = 0;
+    int videoEndedAt = -1;
+    int mainAskedAt = -1;
+
+    StartSceneTest() {
+        AccountManager::ResetForTests();
+        SceneManager::ResetForTests();
+        GoogleAnalyticsSingleton::Instance().SetListener([this](bool pIsScreen, const std::string& pName) {
+            if (!pIsScreen) lstEvents.push_back(pName);
+        });
+    }
+    ~StartSceneTest() override {
+        scene.reset();
+        GoogleAnalyticsSingleton::Instance().SetListener({});
+        SceneManager::ResetForTests();
+        AccountManager::ResetForTests();
+        Input::Reset();
+    }
+
+    void Start() {
+        Screen::width = 1600;
+        Screen::height = 900;
+        scene = std::make_unique<Scene>("start", platform.Services().clock.get());
+        BuildStartScene(*scene);
+        Frames(1);
+    }
+
+    LoadingScreenController& Controller() { return *scene->Find("Canvas")->GetComponent<LoadingScreenController>(); }
+
+    void Frames(int pCount) {
+        for (int i = 0; i < pCount; ++i) {
+            platform.Clock().Advance(kFrame);
+            scene->RunFrame();
+            ++frame;
+            if (videoEndedAt < 0 && !Controller().IsPlayingVideo()) videoEndedAt = frame;
+            if (mainAskedAt < 0 && SceneManager::PendingRequest() == std::optional<std::string>("main")) mainAskedAt = frame;
+        }
+    }
+    void Wait(double pSeconds) { Frames(static_cast<int>(pSeconds / kFrame + 0.5)); }
+
+    int Count(const std::string& pEvent) const { return static_cast<int>(std::count(lstEvents.begin(), lstEvents.end(), pEvent)); }
+
+    // The loading screen, two frames, then half a second: 32 frames after the video's end.
+    void ExpectMainHalfASecondAfterTheVideo() {
+        ASSERT_GE(videoEndedAt, 0);
+        ASSERT_GE(mainAskedAt, 0) << "the main scene was never asked for";
+        EXPECT_NEAR(mainAskedAt - videoEndedAt, 2 + 30, 1);
+        EXPECT_EQ(Count("AppOpened"), 1);
+        EXPECT_TRUE(AccountManager::Instance().forceUserUpdate);
+        EXPECT_TRUE(scene->Find("loadingScene") != nullptr);
+    }
+};
+}  // namespace
+
+TEST_F(StartSceneTest, WithoutNetworkTheIntroPlaysToItsEndAndTheMainSceneFollowsHalfASecondLater) {
+    platform.Network().reachable = false;
+    Start();
+    Wait(1.5);
+    ASSERT_TRUE(Controller().IsPlayingVideo());
+    EXPECT_TRUE(scene->Find("imgVideo") != nullptr);
+    EXPECT_EQ(scene->Find("loadingScene"), nullptr);
+    EXPECT_EQ(Count("AppOpened"), 0);
+    Wait(4);
+    // The intro lasts about three seconds.
+    EXPECT_NEAR(videoEndedAt * kFrame, 3.0, 0.15);
+    EXPECT_EQ(scene->Find("imgVideo"), nullptr);
+    ExpectMainHalfASecondAfterTheVideo();
+}
+
+TEST_F(StartSceneTest, AnyTouchClickOrKeyDuringTheVideoEndsItAtOnce) {
+    const std::vector<std::pair<std::string, std::function<void()>>> presses = {
+        {"finger", [] { Input::FeedFingerDown(0, {400, 300}); }},
+        {"mouse", [] {
+             Input::FeedMouseMove({400, 300});
+             Input::FeedMouseButton(true);
+         }},
+        {"key", [] { Input::FeedKey(KeyCode::Space, true); }},
+    };
+    for (const auto& [name, press] : presses) {
+        SCOPED_TRACE(name);
+        Start();
+        frame = 0;
+        videoEndedAt = mainAskedAt = -1;
+        lstEvents.clear();
+        Wait(1);
+        ASSERT_TRUE(Controller().IsPlayingVideo());
+        press();
+        Frames(1);
+        EXPECT_FALSE(Controller().IsPlayingVideo());
+        EXPECT_EQ(videoEndedAt, frame);
+        Input::Reset();
+        Wait(1);
+        ExpectMainHalfASecondAfterTheVideo();
+        SceneManager::ResetForTests();
+        AccountManager::Instance().forceUserUpdate = false;
+    }
+}
+
+TEST_F(StartSceneTest, AMissingOrDamagedVideoIsLoggedAndSkipped) {
+    const fs::path assets = platform.DataFolder() / "assets";
+    fs::create_directories(assets);
+    std::ifstream real(fs::path(TESSARY_SOURCE_ASSETS) / "videoIntro.mp4", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(real), {}};
+    ASSERT_GT(bytes.size(), 10000u);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"missing", ""},
+        {"not a video", "this is no video at all, only words"},
+        {"cut after its start", bytes.substr(0, 2000)},
+        {"header kept, pictures spoilt", bytes.substr(0, 4000) + std::string(bytes.size() - 4000, '\x55')},
+    };
+    platform.Services().resources = std::make_unique<SdlResources>(assets);
+    for (const auto& [name, content] : files) {
+        SCOPED_TRACE(name);
+        fs::remove(assets / "videoIntro.mp4");
+        if (!content.empty()) std::ofstream(assets / "videoIntro.mp4", std::ios::binary) << content;
+        LogCapture log;
+        frame = 0;
+        videoEndedAt = mainAskedAt = -1;
+        lstEvents.clear();
+        Start();
+        Wait(1);
+        EXPECT_TRUE(log.Contains("Video: cannot play")) << "nothing said about the video";
+        ExpectMainHalfASecondAfterTheVideo();
+        EXPECT_LE(mainAskedAt, 2 + 30 + 2);
+        SceneManager::ResetForTests();
+    }
+}
+
+TEST_F(StartSceneTest, ThePlayersEndAndVideoDidStopStartTheRestOnlyOnce) {
+    Start();
+    Wait(0.5);
+    Controller().videoDidStop();
+    Controller().videoDidStop();
+    Wait(4);
+    Controller().videoDidStop();
+    Wait(1);
+    EXPECT_EQ(Count("AppOpened"), 1);
+    ASSERT_GE(mainAskedAt, 0);
+    EXPECT_NEAR(mainAskedAt * kFrame, 0.5 + 0.5, 0.1);
+}
+
+namespace {
+// The whole program, headless, opening on the intro like a real start.
+int RunApp(const fs::path& pData, const std::string& pScript) {
+    const fs::path script = pData.parent_path() / "start.txt";
+    std::ofstream(script) << pScript;
+    AppOptions options;
+    options.headless = true;
+    options.intro = true;
+    options.replay = script;
+    options.dataFolder = pData;
+    return TessaryApp(options).Run();
+}
+
+int ColouredPixels(const fs::path& pPicture) {
+    const auto picture = SdlResources(pPicture.parent_path()).LoadPicture(pPicture.stem().string(), 0);
+    if (!picture) return -1;
+    int count = 0;
+    for (int y = 0; y < picture->Height(); y += 4) {
+        for (int x = 0; x < picture->Width(); x += 4) {
+            const Color pixel = picture->GetPixel(x, y);
+            count += std::max({pixel.r, pixel.g, pixel.b}) - std::min({pixel.r, pixel.g, pixel.b}) > 0.3f;
+        }
+    }
+    return count;
+}
+}  // namespace
+
+TEST(StartAppTest, TheAppOpensOnTheIntroThenTheHomeScreenAndCountsEveryStart) {
+    HeadlessPlatform folders;
+    AccountManager::ResetForTests();
+    const fs::path data = folders.DataFolder() / "data";
+    const fs::path shot = folders.DataFolder() / "intro.png";
+    const fs::path dump = folders.DataFolder() / "tree.txt";
+    ASSERT_EQ(RunApp(data, "wait 1.5\nscreenshot " + shot.string() + "\nwait 3\ndump " + dump.string() + "\n"), 0);
+    EXPECT_GT(ColouredPixels(shot), 500) << "no picture of the intro";
+    std::ifstream tree(dump);
+    std::string first;
+    std::getline(tree, first);
+    EXPECT_EQ(first.rfind("scene main ", 0), 0u) << first;
+
+    auto launches = [&] {
+        const auto saved = FileManager::DeserializeData<UserData>(data / "DataFile.xml");
+        return saved ? saved->launchCount : -1;
+    };
+    const int before = launches();
+    ASSERT_GE(before, 1);
+    for (int start = 1; start <= 2; ++start) {
+        AccountManager::ResetForTests();
+        ASSERT_EQ(RunApp(data, "tap 0.5,0.5\nwait 1\n"), 0);
+        EXPECT_EQ(launches(), before + start);
+    }
+    AccountManager::ResetForTests();
+}
