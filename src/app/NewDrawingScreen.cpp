@@ -16,8 +16,8 @@
 #include "engine/ui/Toggle.h"
 #include "library/GridSizeItem.h"
 #include "library/MenuNouveau.h"
+#include "ui/BallonFlotteAnimation.h"
 #include "ui/PictureFitter.h"
-#include "ui/NewDrawingBaloonAnimation.h"
 #include "ui/ScrollBarGraphics.h"
 
 using namespace LibraryLook;
@@ -203,7 +203,12 @@ void AddStart(Object& pScreen, MenuNouveau& pMenu, const Rect& pStage) {
         std::min(pStage.height - 2 * kStagePadding, (pStage.width - 2 * kStagePadding - kPlayGap - kPlaySize) / kWidestGridShape);
     const Vector2 shown = Vector2{height * kWidestGridShape, height} * kStartShareOfRoom;
     Object& floating = AddAt(stage, "panStart", {0.5f, 0.5f}, shown, {-(kPlayGap + kPlaySize) * 0.5f, 0, 0});
-    floating.AddComponent<NewDrawingBaloonAnimation>();
+    // A quicker, smaller bob than the home balloon's, about the button's own place.
+    BallonFlotteAnimation& bob = floating.AddComponent<BallonFlotteAnimation>();
+    bob.tickTimeRange = {1.5f, 3.0f};
+    bob.amplitudeRange = {0.01f, 0.04f};
+    bob.followSpeed = 0.5f;
+    bob.aroundStartPosition = true;
     Object& start = AddAt(floating, "btnNewDrawing", {0.5f, 0.5f}, shown);
     Image& startImage = start.AddComponent<Image>();
     startImage.preserveAspect = true;
