@@ -161,6 +161,7 @@ TEST_F(HomeRowsTest, ALongRowBuildsOnlyTheCardsAroundTheScreen) {
     for (int i = 0; i < 1000; ++i) many.push_back(Record48(i, 4 + i % 90));
     GivenDrawings(many);
     Start();
+    Wait(1.0);  // the current-kid widget scrolls the rows home once after the start
     Object& row = *Home().LibertyContentParent;
     const int fitting = Home().fittingCount;
     EXPECT_EQ(FreeRow(), many);
