@@ -91,7 +91,10 @@ bool HttpServer::Start(std::string& pError) {
     server->set_payload_max_length(config.maxBodyBytes);
     server->set_read_timeout(30);
     server->set_write_timeout(30);
-    server->set_keep_alive_max_count(1000);
+    // Kept-alive connections hand their thread on now and then, so that no
+    // client waits behind others that keep theirs.
+    server->set_keep_alive_max_count(100);
+    server->set_keep_alive_timeout(5);
 
     if (config.port == 0) {
         boundPort = server->bind_to_any_port(config.listenAddress);

@@ -28,6 +28,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return port; }
+    pid_t Pid() const { return pid; }
     std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port); }
     const std::string& DataFolder() const { return dataFolder; }
     // What the server wrote on its standard error so far.
