@@ -30,9 +30,9 @@ std::string ChaineData() {
     return text;
 }
 
-GridTextureRenderer::GridColors Grid() {
+GridString Grid() {
     std::string error;
-    return *GridTextureRenderer::ReadGridString(ChaineData(), error);
+    return *GridString::Read(ChaineData(), error);
 }
 
 Texture PictureTexture(int pHeight) {

@@ -14,8 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "canvas/GridString.h"
 #include "canvas/GridTextureRenderer.h"
 #include "engine/Strings.h"
+#include "library/DrawingRecord.h"
 #include "platform/sdl/PictureEncoder.h"
 
 namespace {
@@ -30,13 +32,15 @@ constexpr const char* UsageText = R"(Usage: tessary-render [options] DRAWING OUT
 Renders a drawing as a picture, pixel for pixel as the home screen's
 thumbnails and the picture export show it.
 
-DRAWING is a saved drawing record or a bare grid string, told apart by the
-number of fields between "|":
-  grid string  COLUMNS|ROWS|r,g,b|r,g,b|...        2 + 2n fields for n cells
-  record       EDITS|COLUMNS|ROWS|r,g,b|r,g,b|...  3 + 2n fields: the edit
-               count, then the grid string
-There is one colour (red, green and blue from 0 to 1, "." as the decimal
-point) per triangle, in triangle index order. Free drawings saved by older
+DRAWING is a saved drawing record or a bare grid string:
+  grid string  COLUMNS|ROWS|r,g,b|r,g,b|...
+  record       EDITS|COLUMNS|ROWS|r,g,b|r,g,b|...  the edit count, then the
+               grid string
+A third field holding commas is a colour, so the drawing is a grid string;
+otherwise it is a record. There is one colour (red, green and blue, "." as
+the decimal point) per triangle, in triangle index order, read as the home
+screen reads them: components outside 0 to 1 are taken as 0 or 1, and
+colours past the last triangle are ignored. Free drawings saved by older
 versions of the app are bare grid strings and are read as such. Give "-" to
 read the drawing from standard input. Spaces and line ends around it are
 ignored.
@@ -154,37 +158,28 @@ std::optional<Fault> ReadDrawingText(const Options& pOptions, std::string& pText
     return std::nullopt;
 }
 
-std::size_t FieldCount(std::string_view pText) {
-    return static_cast<std::size_t>(std::count(pText.begin(), pText.end(), '|')) + 1;
+// The third field tells the forms apart: a grid string's is its first colour
+// "r,g,b", a record's is the row count. Both are then read as the home row
+// reads them, so the tool draws what the app shows.
+bool IsBareGridString(std::string_view pDrawing) {
+    std::string_view rest = pDrawing;
+    for (int skipped = 0; skipped < 2; ++skipped) {
+        const auto bar = rest.find('|');
+        if (bar == std::string_view::npos) return false;
+        rest = rest.substr(bar + 1);
+    }
+    return rest.substr(0, rest.find('|')).find(',') != std::string_view::npos;
 }
 
-// A record has an odd number of fields (the edit count, then 2 + 2n), a grid
-// string an even one; either must carry exactly one colour per triangle.
-std::optional<Fault> ReadDrawing(std::string_view pDrawing, GridTextureRenderer::GridColors& pGrid) {
+std::optional<Fault> ReadDrawing(std::string_view pDrawing, GridString& pGrid) {
     if (pDrawing.empty()) return Fault{ExitFailed, "the drawing is empty"};
-    const bool isRecord = FieldCount(pDrawing) % 2 == 1;
-    std::string_view gridString = pDrawing;
+    const bool isRecord = !IsBareGridString(pDrawing);
     if (isRecord) {
-        const auto bar = pDrawing.find('|');
-        int editCount = 0;
-        if (bar == std::string_view::npos || !ReadWholeNumber(Strings::Trim(pDrawing.substr(0, bar)), editCount) || editCount < 0) {
-            return Fault{ExitFailed, "not a drawing record: the edit count before the first \"|\" is not a whole number "
-                                     "of 0 or more (a grid string has an even number of fields)"};
-        }
-        gridString = pDrawing.substr(bar + 1);
+        if (const auto fault = DrawingRecord::Fault(pDrawing)) return Fault{ExitFailed, "not a valid drawing record: " + *fault};
     }
-    const std::string form = std::string(isRecord ? "drawing record" : "grid string") + " (" +
-                             std::to_string(FieldCount(pDrawing)) + " fields; a grid string has 2 + 2n, a record 3 + 2n)";
     std::string error;
-    const auto grid = GridTextureRenderer::ReadGridString(gridString, error);
-    if (!grid) return Fault{ExitFailed, "not a valid " + form + ": " + error};
-    const std::size_t colours = FieldCount(gridString) - 2;
-    if (colours != grid->lstColors.size()) {
-        return Fault{ExitFailed, "not a valid " + form + ": it holds " + std::to_string(colours) +
-                                     " colours, a " + std::to_string(grid->nbColumns) + "x" +
-                                     std::to_string(grid->nbRows) + " grid has " +
-                                     std::to_string(grid->lstColors.size()) + " triangles"};
-    }
+    const auto grid = GridString::Read(isRecord ? DrawingRecord::GridStringOf(pDrawing) : pDrawing, error);
+    if (!grid) return Fault{ExitFailed, "not a valid grid string: " + error};
     pGrid = *grid;
     return std::nullopt;
 }
@@ -201,7 +196,7 @@ std::optional<Fault> Render(const Options& pOptions) {
     if (!kind) return Fault{ExitUsage, "the output file " + pOptions.output + " must end in .png, .jpg or .jpeg"};
     std::string text;
     if (auto fault = ReadDrawingText(pOptions, text)) return fault;
-    GridTextureRenderer::GridColors grid;
+    GridString grid;
     if (auto fault = ReadDrawing(Strings::Trim(text), grid)) return fault;
     std::string error;
     const auto picture = GridTextureRenderer::CreateTexture(grid, pOptions.height, error);

@@ -148,7 +148,6 @@ void AccountManager::LoadUserData() {
         }
         if (entry) user->currentKid = entry;
     }
-    ApplyGlobalVolume();
 }
 
 void AccountManager::KeepCopyAside(const fs::path& pPath, std::string_view pBytes) {
@@ -170,14 +169,6 @@ void AccountManager::TakeSalvagedDrawings() {
         SaveUserData();
     }
     salvaged.reset();
-}
-
-void AccountManager::ApplyGlobalVolume() {
-    if (!PlatformServices::IsInstalled()) return;
-    const float volume = user->sound ? 1.0f : 0.0f;
-    PlatformServices& platform = PlatformServices::Current();
-    if (platform.audio) platform.audio->SetGlobalVolume(volume);
-    if (platform.music) platform.music->SetVolume(volume);
 }
 
 void AccountManager::SaveUserData() {

@@ -48,6 +48,8 @@ public:
     // and saves; none selects the first kid. Without a record: "ERROR USER NULL".
     void SetCurrentKid(std::shared_ptr<KidData> pValue);
 
+    // The sound setting changes no volume: it only keeps the drawing music and
+    // its start cue from being posted, so interface cues and clips still play.
     void LoadUserData();
     // A failed write keeps the record in memory and is told through
     // StorageProblems(); every later save, and the one at quit, tries again.
@@ -106,7 +108,6 @@ public:
 private:
     AccountManager() = default;
     void UpdateCurrent(const std::shared_ptr<KidData>& pValue);
-    void ApplyGlobalVolume();
     void KeepDamagedAside(const std::filesystem::path& pPath, FileManager::ReadStatus pStatus);
     void NoteSaveResult(bool pSaved, const std::filesystem::path& pPath);
     void KeepCopyAside(const std::filesystem::path& pPath, std::string_view pBytes);

@@ -5,6 +5,7 @@
 #include "app/ManageScreen.h"
 #include "app/NewDrawingScreen.h"
 #include "app/TutorialScreens.h"
+#include "canvas/DessinController.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -43,6 +44,10 @@ Object& LiftBackButton(Button& pBack, Object& pOverlay, ControllerMenu& pControl
 ControllerMenu& BuildLibraryScreens(Scene& pScene) {
     const DrawingScreen drawing = BuildDrawingScreen(pScene);
     TutorialController& tutorials = AddTutorialPlayer(drawing);
+    // Space and the Control and Command keys rub out in free drawing (the editor erases steps instead).
+    drawing.dessinController->AddTriangleErasedObserver([&dessin = *drawing.dessinController](Triangle& pTriangle) {
+        dessin.EraseTriangle(pTriangle);
+    });
 
     Object& menus = AddCanvas(pScene, "canvasMenus", kMenusSortingOrder);
     MenuAccueuil& home = BuildHomeScreen(menus);

@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "services/SoundManager.h"
 
 namespace {
 const Color kSky = Color::FromBytes(0xFF, 0xF4, 0xD9);
@@ -14,5 +15,8 @@ void BuildMainScene(Scene& pScene) {
     Camera& camera = pScene.CreateObject("MainCamera").AddComponent<Camera>();
     camera.orthographicSize = 5.0f;
     camera.background = kSky;
+    SoundManager& sounds = pScene.CreateObject("SoundManager").AddComponent<SoundManager>();
+    sounds.generalSuccessAudio = SoundManager::Load("Sounds/Success");
+    sounds.generalErrorAudio = SoundManager::Load("Sounds/Error");
     BuildLibraryScreens(pScene);
 }

@@ -198,6 +198,14 @@ void DessinController::ManageWwizeOnDraw(const Color& pPreviousColor) {
     }
 }
 
+void DessinController::EraseTriangle(Triangle& pTriangle) {
+    if (IsTutorialRunning()) return;
+    const Color previous = pTriangle.GetColor();
+    if (!pTriangle.SetColor(Color::White(), true) || !IsMusicOn() || !tabMusicColorTracksActive) return;
+    const Grille* grille = grilleController ? grilleController->LastUsedGrille() : nullptr;
+    if (grille && grille->GetNbTrianglesOfColor(previous) == 0) SwitchLayersOff(previous);
+}
+
 void DessinController::SwitchLayerOn() {
     MusicTracks& tracks = *tabMusicColorTracksActive;
     std::vector<int> freeSlots;

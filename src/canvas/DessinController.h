@@ -74,6 +74,10 @@ public:
     void StartSaveButtonAnimation();
     void StartSaveButtonAnimationNow();
     void ManageWwizeOnDraw(const Color& pPreviousColor);
+    // Rubs a triangle out to white with the grow animation, switching off the
+    // music of a colour that leaves the grid; tells no observer. The free
+    // drawing screens make it an erase observer. Nothing while a tutorial runs.
+    void EraseTriangle(Triangle& pTriangle);
 
     void Start() override;
     void Update() override;

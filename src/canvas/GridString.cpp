@@ -1,5 +1,6 @@
 #include "canvas/GridString.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,14 +9,63 @@
 
 namespace {
 constexpr int kSignificantDigits = 7;
-// Larger grids exist nowhere; the bound keeps a damaged string from asking for a huge list.
-constexpr std::int64_t kMaxCells = 100000;
 
+// Quoted, and cut short, for error lines about damaged text.
 std::string Quote(std::string_view pText) {
-    constexpr std::size_t kShown = 40;
-    std::string shown(pText.substr(0, kShown));
-    if (pText.size() > kShown) shown += "...";
-    return "\"" + shown + "\"";
+    constexpr std::size_t kShown = 24;
+    if (pText.size() <= kShown) return "\"" + std::string(pText) + "\"";
+    return "\"" + std::string(pText.substr(0, kShown)) + "...\"";
+}
+
+// Splits off the text before the next separator; pRest keeps what follows it.
+std::string_view TakeField(std::string_view& pRest, char pSeparator) {
+    const auto end = pRest.find(pSeparator);
+    const std::string_view field = pRest.substr(0, end);
+    pRest = end == std::string_view::npos ? std::string_view{} : pRest.substr(end + 1);
+    return field;
+}
+
+// Spaces and line ends around a number are tolerated (a record read from a file may end with one).
+bool ReadSide(std::string_view pText, const char* pWhat, int& pValue, std::string& pError) {
+    pText = Strings::Trim(pText);
+    const char* end = pText.data() + pText.size();
+    const auto result = std::from_chars(pText.data(), end, pValue);
+    if (pText.empty() || result.ec != std::errc() || result.ptr != end) {
+        pError = std::string(pWhat) + " " + Quote(pText) + " is not a whole number";
+        return false;
+    }
+    if (pValue < 1 || pValue > GridString::MaxSide) {
+        pError = std::string(pWhat) + " " + std::to_string(pValue) + " is outside 1.." + std::to_string(GridString::MaxSide);
+        return false;
+    }
+    return true;
+}
+
+// from_chars reads "." whatever the locale, in plain and exponent forms.
+bool ReadComponent(std::string_view pText, float& pValue) {
+    pText = Strings::Trim(pText);
+    const char* end = pText.data() + pText.size();
+    const auto result = std::from_chars(pText.data(), end, pValue, std::chars_format::general);
+    if (pText.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(pValue)) return false;
+    pValue = std::clamp(pValue, 0.0f, 1.0f);
+    return true;
+}
+
+bool ReadColor(std::string_view pField, std::size_t pIndex, Color& pColor, std::string& pError) {
+    if (std::count(pField.begin(), pField.end(), ',') != 2) {
+        pError = "colour " + std::to_string(pIndex) + " " + Quote(pField) + " is not red,green,blue";
+        return false;
+    }
+    std::string_view rest = pField;
+    float components[3];
+    for (float& component : components) {
+        if (!ReadComponent(TakeField(rest, ','), component)) {
+            pError = "colour " + std::to_string(pIndex) + " " + Quote(pField) + " holds a component that is not a number";
+            return false;
+        }
+    }
+    pColor = Color(components[0], components[1], components[2], 1.0f);
+    return true;
 }
 }  // namespace
 
@@ -46,64 +96,25 @@ std::string GridString::Write(int pLargeur, int pHauteur, const std::vector<Colo
     return text;
 }
 
-std::optional<float> GridString::ReadComponent(std::string_view pText) {
-    float value = 0.0f;
-    const char* end = pText.data() + pText.size();
-    const auto result = std::from_chars(pText.data(), end, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-std::optional<int> GridString::ReadCount(std::string_view pText) {
-    int value = 0;
-    const char* end = pText.data() + pText.size();
-    const auto result = std::from_chars(pText.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
-    return value;
-}
-
-std::optional<Color> GridString::ReadColor(std::string_view pField) {
-    const auto parts = Strings::Split(pField, ',');
-    if (parts.size() != 3) return std::nullopt;
-    float components[3];
-    for (int i = 0; i < 3; ++i) {
-        const auto value = ReadComponent(parts[i]);
-        if (!value || *value < 0.0f || *value > 1.0f) return std::nullopt;
-        components[i] = *value;
-    }
-    return Color(components[0], components[1], components[2], 1.0f);
-}
-
 std::optional<GridString> GridString::Read(std::string_view pText, std::string& pError) {
-    const auto fields = Strings::Split(pText, '|');
-    if (fields.size() < 2) {
-        pError = "not a grid string (no column and row counts): " + Quote(pText);
+    const std::size_t fieldCount = static_cast<std::size_t>(std::count(pText.begin(), pText.end(), '|')) + 1;
+    if (fieldCount < 2) {
+        pError = "grid string " + Quote(pText) + " has no row count";
         return std::nullopt;
     }
-    const auto largeur = ReadCount(fields[0]);
-    const auto hauteur = ReadCount(fields[1]);
-    if (!largeur || !hauteur || *largeur <= 0 || *hauteur <= 0 ||
-        static_cast<std::int64_t>(*largeur) * *hauteur > kMaxCells) {
-        pError = "bad column or row count in grid string " + Quote(pText);
-        return std::nullopt;
-    }
-    const std::size_t expected = 2u * static_cast<std::size_t>(*largeur) * static_cast<std::size_t>(*hauteur);
-    if (fields.size() - 2 != expected) {
-        pError = "grid string of " + std::to_string(*largeur) + "x" + std::to_string(*hauteur) + " has " +
-                 std::to_string(fields.size() - 2) + " colours instead of " + std::to_string(expected);
-        return std::nullopt;
-    }
+    std::string_view rest = pText;
     GridString grid;
-    grid.largeur = *largeur;
-    grid.hauteur = *hauteur;
-    grid.lstColors.reserve(expected);
-    for (std::size_t i = 2; i < fields.size(); ++i) {
-        const auto color = ReadColor(fields[i]);
-        if (!color) {
-            pError = "bad colour " + Quote(fields[i]) + " for triangle " + std::to_string(i - 2) + " in grid string";
-            return std::nullopt;
-        }
-        grid.lstColors.push_back(*color);
+    if (!ReadSide(TakeField(rest, '|'), "column count", grid.largeur, pError)) return std::nullopt;
+    if (!ReadSide(TakeField(rest, '|'), "row count", grid.hauteur, pError)) return std::nullopt;
+    const std::size_t needed = 2u * static_cast<std::size_t>(grid.largeur) * static_cast<std::size_t>(grid.hauteur);
+    if (fieldCount - 2 < needed) {
+        pError = "grid string holds " + std::to_string(fieldCount - 2) + " colours, a " + std::to_string(grid.largeur) +
+                 "x" + std::to_string(grid.hauteur) + " grid needs " + std::to_string(needed);
+        return std::nullopt;
+    }
+    grid.lstColors.resize(needed);
+    for (std::size_t i = 0; i < needed; ++i) {
+        if (!ReadColor(TakeField(rest, '|'), i, grid.lstColors[i], pError)) return std::nullopt;
     }
     return grid;
 }

@@ -21,13 +21,14 @@ public:
     static std::string Write(int pLargeur, int pHauteur, const std::vector<Color>& pColors);
     static std::string FormatComponent(float pValue);
 
-    // The grid of a well-formed string: two positive counts and exactly
-    // 2 x largeur x hauteur colours of three components in 0..1. Anything else
-    // gives no result and, in pError, what is wrong.
-    static std::optional<GridString> Read(std::string_view pText, std::string& pError);
+    // Grids are at most 16 cells a side; the bound keeps a damaged count from
+    // sizing a huge colour list.
+    static constexpr int MaxSide = 1024;
 
-private:
-    static std::optional<float> ReadComponent(std::string_view pText);
-    static std::optional<int> ReadCount(std::string_view pText);
-    static std::optional<Color> ReadColor(std::string_view pField);
+    // The one reader of grid strings, for the grids, the home rows and the
+    // pictures: two counts in 1..MaxSide, then at least 2 x largeur x hauteur
+    // colours of three numbers each. Colours past the grid's triangles are
+    // ignored unread; components are clamped to 0..1. Anything else gives no
+    // result and, in pError, what is wrong.
+    static std::optional<GridString> Read(std::string_view pText, std::string& pError);
 };

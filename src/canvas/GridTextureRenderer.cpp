@@ -1,91 +1,26 @@
 #include "canvas/GridTextureRenderer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "engine/Log.h"
-#include "engine/Strings.h"
 
 namespace {
-
-// Grids are at most 16 cells a side; this only keeps a step picture's colour
-// list from being sized by a wild count.
-constexpr int MaxGridSide = 1024;
 
 // Bytes of one colour repeated 16 times: a whole number of pixels that
 // copies as three 16-byte blocks.
 constexpr int PatternPixels = 16;
 constexpr int PatternBytes = PatternPixels * 3;
 
-// Splits off the text before the next separator; pRest keeps what follows it.
-std::string_view TakeField(std::string_view& pRest, char pSeparator) {
-    const auto end = pRest.find(pSeparator);
-    const std::string_view field = pRest.substr(0, end);
-    pRest = end == std::string_view::npos ? std::string_view{} : pRest.substr(end + 1);
-    return field;
-}
-
-// Quoted, and cut short, for error lines about damaged text.
-std::string Quote(std::string_view pText) {
-    constexpr std::size_t shown = 24;
-    if (pText.size() <= shown) return "\"" + std::string(pText) + "\"";
-    return "\"" + std::string(pText.substr(0, shown)) + "...\"";
-}
-
-bool ReadWholeNumber(std::string_view pText, int& pValue) {
-    pText = Strings::Trim(pText);
-    const char* end = pText.data() + pText.size();
-    const auto [stop, fault] = std::from_chars(pText.data(), end, pValue);
-    return !pText.empty() && fault == std::errc() && stop == end;
-}
-
-// from_chars reads "." whatever the locale, in plain and exponent forms.
-bool ReadComponent(std::string_view pText, float& pValue) {
-    pText = Strings::Trim(pText);
-    const char* end = pText.data() + pText.size();
-    const auto [stop, fault] = std::from_chars(pText.data(), end, pValue, std::chars_format::general);
-    return !pText.empty() && fault == std::errc() && stop == end && std::isfinite(pValue);
-}
-
-bool ReadGridSide(std::string_view pText, const char* pWhat, int& pValue, std::string& pError) {
-    if (!ReadWholeNumber(pText, pValue)) {
-        pError = std::string(pWhat) + " " + Quote(pText) + " is not a whole number";
-        return false;
-    }
-    if (pValue < 1 || pValue > MaxGridSide) {
-        pError = std::string(pWhat) + " " + std::to_string(pValue) + " is outside 1.." + std::to_string(MaxGridSide);
-        return false;
-    }
-    return true;
-}
-
-bool ReadColorField(std::string_view pField, std::size_t pIndex, Color& pColor, std::string& pError) {
-    if (std::count(pField.begin(), pField.end(), ',') != 2) {
-        pError = "colour " + std::to_string(pIndex) + " " + Quote(pField) + " is not red,green,blue";
-        return false;
-    }
-    std::string_view rest = pField;
-    float components[3];
-    for (float& component : components) {
-        if (!ReadComponent(TakeField(rest, ','), component)) {
-            pError = "colour " + std::to_string(pIndex) + " " + Quote(pField) + " holds a component that is not a number";
-            return false;
-        }
-    }
-    pColor = Color(components[0], components[1], components[2], 1.0f);
-    return true;
-}
-
 std::string GridName(int pNbColumns, int pNbRows) {
     return std::to_string(pNbColumns) + "x" + std::to_string(pNbRows);
 }
 
-std::size_t TriangleCount(const GridTextureRenderer::GridColors& pGrid) {
-    return static_cast<std::size_t>(pGrid.nbColumns) * static_cast<std::size_t>(pGrid.nbRows) * 2;
+std::size_t TriangleCount(const GridString& pGrid) {
+    return static_cast<std::size_t>(pGrid.largeur) * static_cast<std::size_t>(pGrid.hauteur) * 2;
 }
 
 // Cell arithmetic in single precision, shared by both painters so that they
@@ -242,7 +177,7 @@ void PaintCellRow(std::uint8_t* pRow, int pY, const CellRun& pRun, const std::ui
 
 std::shared_ptr<Sprite> GridTextureRenderer::GetSprite(std::string_view pChaineData, int pHeight) {
     std::string error;
-    const auto grid = ReadGridString(pChaineData, error);
+    const auto grid = GridString::Read(pChaineData, error);
     return SpriteOrNull(grid, pHeight, error);
 }
 
@@ -258,40 +193,15 @@ Color GridTextureRenderer::PaintTriangle(Vector2 pPoint, Vector2 pCoin1, Vector2
     return IsNearerToFirst(pPoint, pCoin1, pCoin2) ? pColor1 : pColor2;
 }
 
-std::optional<GridTextureRenderer::GridColors> GridTextureRenderer::ReadGridString(std::string_view pChaineData,
-                                                                                   std::string& pError) {
-    const std::size_t fieldCount = static_cast<std::size_t>(std::count(pChaineData.begin(), pChaineData.end(), '|')) + 1;
-    if (fieldCount < 2) {
-        pError = "grid string " + Quote(pChaineData) + " has no row count";
-        return std::nullopt;
-    }
-    std::string_view rest = pChaineData;
-    GridColors grid;
-    if (!ReadGridSide(TakeField(rest, '|'), "column count", grid.nbColumns, pError)) return std::nullopt;
-    if (!ReadGridSide(TakeField(rest, '|'), "row count", grid.nbRows, pError)) return std::nullopt;
-    const std::size_t needed = TriangleCount(grid);
-    if (fieldCount - 2 < needed) {
-        pError = "grid string holds " + std::to_string(fieldCount - 2) + " colours, a " +
-                 GridName(grid.nbColumns, grid.nbRows) + " grid needs " + std::to_string(needed);
-        return std::nullopt;
-    }
-    // Colours beyond the grid's triangles are ignored, unread.
-    grid.lstColors.resize(needed);
-    for (std::size_t i = 0; i < needed; ++i) {
-        if (!ReadColorField(TakeField(rest, '|'), i, grid.lstColors[i], pError)) return std::nullopt;
-    }
-    return grid;
-}
-
-std::optional<GridTextureRenderer::GridColors> GridTextureRenderer::StepColors(const Color& pStepColor,
+std::optional<GridString> GridTextureRenderer::StepColors(const Color& pStepColor,
                                                                                const std::vector<int>& pLstTriangleIndex,
                                                                                int pNbColumns, int pNbRows,
                                                                                std::string& pError) {
-    if (pNbColumns < 1 || pNbRows < 1 || pNbColumns > MaxGridSide || pNbRows > MaxGridSide) {
-        pError = "a " + GridName(pNbColumns, pNbRows) + " grid is outside 1.." + std::to_string(MaxGridSide) + " a side";
+    if (pNbColumns < 1 || pNbRows < 1 || pNbColumns > GridString::MaxSide || pNbRows > GridString::MaxSide) {
+        pError = "a " + GridName(pNbColumns, pNbRows) + " grid is outside 1.." + std::to_string(GridString::MaxSide) + " a side";
         return std::nullopt;
     }
-    GridColors grid{pNbColumns, pNbRows, {}};
+    GridString grid{pNbColumns, pNbRows, {}};
     grid.lstColors.assign(TriangleCount(grid), Color::White());
     for (int index : pLstTriangleIndex) {
         if (index < 0 || static_cast<std::size_t>(index) >= grid.lstColors.size()) {
@@ -311,19 +221,19 @@ int GridTextureRenderer::PictureWidth(int pNbColumns, int pNbRows, int pHeight) 
     return static_cast<int>(width);
 }
 
-std::shared_ptr<Texture> GridTextureRenderer::CreateTexture(const GridColors& pGrid, int pHeight, std::string& pError) {
+std::shared_ptr<Texture> GridTextureRenderer::CreateTexture(const GridString& pGrid, int pHeight, std::string& pError) {
     if (pHeight < 1 || pHeight > MaxPictureSide) {
         pError = "height " + std::to_string(pHeight) + " is outside 1.." + std::to_string(MaxPictureSide);
         return nullptr;
     }
-    if (pGrid.nbColumns < 1 || pGrid.nbRows < 1 || pGrid.lstColors.size() < TriangleCount(pGrid)) {
-        pError = "a " + GridName(pGrid.nbColumns, pGrid.nbRows) + " grid with " + std::to_string(pGrid.lstColors.size()) +
+    if (pGrid.largeur < 1 || pGrid.hauteur < 1 || pGrid.lstColors.size() < TriangleCount(pGrid)) {
+        pError = "a " + GridName(pGrid.largeur, pGrid.hauteur) + " grid with " + std::to_string(pGrid.lstColors.size()) +
                  " colours cannot be drawn";
         return nullptr;
     }
-    const int width = PictureWidth(pGrid.nbColumns, pGrid.nbRows, pHeight);
+    const int width = PictureWidth(pGrid.largeur, pGrid.hauteur, pHeight);
     if (width < 1 || width > MaxPictureSide) {
-        pError = "a " + GridName(pGrid.nbColumns, pGrid.nbRows) + " grid at height " + std::to_string(pHeight) +
+        pError = "a " + GridName(pGrid.largeur, pGrid.hauteur) + " grid at height " + std::to_string(pHeight) +
                  " would be " + std::to_string(width) + " pixels wide, outside 1.." + std::to_string(MaxPictureSide);
         return nullptr;
     }
@@ -333,15 +243,15 @@ std::shared_ptr<Texture> GridTextureRenderer::CreateTexture(const GridColors& pG
     return texture;
 }
 
-bool GridTextureRenderer::PaintPixelsOneByOne(const GridColors& pGrid, Texture& pTexture) {
+bool GridTextureRenderer::PaintPixelsOneByOne(const GridString& pGrid, Texture& pTexture) {
     if (!Fits(pGrid, pTexture)) return false;
     const int width = pTexture.Width();
     const int height = pTexture.Height();
-    const float cellSize = CellSize(height, pGrid.nbRows);
+    const float cellSize = CellSize(height, pGrid.hauteur);
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
-            const Cell cell = CellAt(ColumnOf(x, width, pGrid.nbColumns), RowOf(y, height, pGrid.nbRows), cellSize);
-            const std::size_t k = static_cast<std::size_t>(pGrid.nbRows) * cell.column + cell.row;
+            const Cell cell = CellAt(ColumnOf(x, width, pGrid.largeur), RowOf(y, height, pGrid.hauteur), cellSize);
+            const std::size_t k = static_cast<std::size_t>(pGrid.hauteur) * cell.column + cell.row;
             const Vector2 point(static_cast<float>(x), static_cast<float>(y));
             pTexture.SetPixel(x, y, PaintTriangle(point, cell.coinA, cell.coinB, pGrid.lstColors[2 * k + 1],
                                                   pGrid.lstColors[2 * k]));
@@ -350,21 +260,21 @@ bool GridTextureRenderer::PaintPixelsOneByOne(const GridColors& pGrid, Texture& 
     return true;
 }
 
-bool GridTextureRenderer::PaintPixels(const GridColors& pGrid, Texture& pTexture) {
+bool GridTextureRenderer::PaintPixels(const GridString& pGrid, Texture& pTexture) {
     if (!Fits(pGrid, pTexture)) return false;
     const int width = pTexture.Width();
     const int height = pTexture.Height();
-    const float cellSize = CellSize(height, pGrid.nbRows);
-    const std::vector<int> columnStarts = CellStarts(width, pGrid.nbColumns, ColumnOf);
-    const std::vector<int> rowStarts = CellStarts(height, pGrid.nbRows, RowOf);
+    const float cellSize = CellSize(height, pGrid.hauteur);
+    const std::vector<int> columnStarts = CellStarts(width, pGrid.largeur, ColumnOf);
+    const std::vector<int> rowStarts = CellStarts(height, pGrid.hauteur, RowOf);
     const std::vector<std::uint8_t> patterns = PatternsOf(pGrid.lstColors, TriangleCount(pGrid));
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     const std::uint8_t* end = pTexture.Data() + pTexture.SizeInBytes();
     std::vector<CellRun> runs;
-    for (int row = 0; row < pGrid.nbRows; ++row) {
+    for (int row = 0; row < pGrid.hauteur; ++row) {
         runs.clear();
-        for (int column = 0; column < pGrid.nbColumns; ++column) {
-            const std::size_t k = static_cast<std::size_t>(pGrid.nbRows) * column + row;
+        for (int column = 0; column < pGrid.largeur; ++column) {
+            const std::size_t k = static_cast<std::size_t>(pGrid.hauteur) * column + row;
             runs.push_back(CellRunOf(CellAt(column, row, cellSize), columnStarts[column], columnStarts[column + 1],
                                      patterns.data() + (2 * k + 1) * PatternBytes, patterns.data() + 2 * k * PatternBytes));
         }
@@ -375,7 +285,7 @@ bool GridTextureRenderer::PaintPixels(const GridColors& pGrid, Texture& pTexture
     return true;
 }
 
-std::shared_ptr<Sprite> GridTextureRenderer::SpriteOrNull(const std::optional<GridColors>& pGrid, int pHeight,
+std::shared_ptr<Sprite> GridTextureRenderer::SpriteOrNull(const std::optional<GridString>& pGrid, int pHeight,
                                                           const std::string& pError) {
     std::string error = pError;
     const auto texture = pGrid ? CreateTexture(*pGrid, pHeight, error) : nullptr;
@@ -386,8 +296,8 @@ std::shared_ptr<Sprite> GridTextureRenderer::SpriteOrNull(const std::optional<Gr
     return Sprite::Create(texture, {0.5f, 0.5f});
 }
 
-bool GridTextureRenderer::Fits(const GridColors& pGrid, const Texture& pTexture) {
-    return pGrid.nbColumns >= 1 && pGrid.nbRows >= 1 && pGrid.lstColors.size() >= TriangleCount(pGrid) &&
+bool GridTextureRenderer::Fits(const GridString& pGrid, const Texture& pTexture) {
+    return pGrid.largeur >= 1 && pGrid.hauteur >= 1 && pGrid.lstColors.size() >= TriangleCount(pGrid) &&
            !pTexture.HasAlpha() && pTexture.Height() >= 1 &&
-           pTexture.Width() == PictureWidth(pGrid.nbColumns, pGrid.nbRows, pTexture.Height());
+           pTexture.Width() == PictureWidth(pGrid.largeur, pGrid.hauteur, pTexture.Height());
 }

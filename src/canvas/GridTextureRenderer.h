@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "canvas/GridString.h"
 #include "engine/Color.h"
 #include "engine/Texture.h"
 #include "engine/Vector.h"
@@ -15,13 +16,6 @@
 // sprite. Stateless; callers keep the sprites they get.
 class GridTextureRenderer {
 public:
-    // One colour per triangle, in triangle index order.
-    struct GridColors {
-        int nbColumns = 0;
-        int nbRows = 0;
-        std::vector<Color> lstColors;
-    };
-
     // Larger pictures are refused rather than allocated: the export is 2048 high.
     static constexpr int MaxPictureSide = 8192;
 
@@ -40,29 +34,26 @@ public:
     static Color PaintTriangle(Vector2 pPoint, Vector2 pCoin1, Vector2 pCoin2, const Color& pColor1,
                                const Color& pColor2);
 
-    // Reads a grid string; without a result, pError names the fault.
-    static std::optional<GridColors> ReadGridString(std::string_view pChaineData, std::string& pError);
-
     // The colours of a step picture; without a result, pError names the fault.
     // Indices outside the grid are skipped with a warning.
-    static std::optional<GridColors> StepColors(const Color& pStepColor, const std::vector<int>& pLstTriangleIndex,
+    static std::optional<GridString> StepColors(const Color& pStepColor, const std::vector<int>& pLstTriangleIndex,
                                                 int pNbColumns, int pNbRows, std::string& pError);
 
     // Picture width for a height: integer part of columns / rows × height, in single precision.
     static int PictureWidth(int pNbColumns, int pNbRows, int pHeight);
 
     // A new, applied texture of the grid's picture; nullptr when the size is refused (pError says why).
-    static std::shared_ptr<Texture> CreateTexture(const GridColors& pGrid, int pHeight, std::string& pError);
+    static std::shared_ptr<Texture> CreateTexture(const GridString& pGrid, int pHeight, std::string& pError);
 
     // Both paint every pixel of a texture of the grid's picture size; false
     // (nothing painted) when the texture or the colour list does not fit the grid.
     // The first follows the per-pixel rule literally and is the reference for
     // the second, which writes the same pixels as runs.
-    static bool PaintPixelsOneByOne(const GridColors& pGrid, Texture& pTexture);
-    static bool PaintPixels(const GridColors& pGrid, Texture& pTexture);
+    static bool PaintPixelsOneByOne(const GridString& pGrid, Texture& pTexture);
+    static bool PaintPixels(const GridString& pGrid, Texture& pTexture);
 
 private:
-    static std::shared_ptr<Sprite> SpriteOrNull(const std::optional<GridColors>& pGrid, int pHeight,
+    static std::shared_ptr<Sprite> SpriteOrNull(const std::optional<GridString>& pGrid, int pHeight,
                                                 const std::string& pError);
-    static bool Fits(const GridColors& pGrid, const Texture& pTexture);
+    static bool Fits(const GridString& pGrid, const Texture& pTexture);
 };

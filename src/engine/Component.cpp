@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 
@@ -65,4 +66,14 @@ void Component::StepRoutines() {
         else lstRoutines[i].stopped = true;
     }
     std::erase_if(lstRoutines, [](const NamedRoutine& entry) { return entry.stopped; });
+}
+
+bool Component::CheckWiring(std::string_view pComponent, std::initializer_list<std::pair<const char*, const void*>> pReferences) const {
+    std::string missing;
+    for (const auto& [name, reference] : pReferences) {
+        if (!reference) missing += (missing.empty() ? "" : ", ") + std::string(name);
+    }
+    if (missing.empty()) return true;
+    Log::Warning(std::string(pComponent) + " on " + Name() + ": not wired in the layout: " + missing + "; what needs them does nothing");
+    return false;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -52,6 +55,12 @@ public:
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+protected:
+    // One warning naming the references the layout left unset, so that a
+    // screen missing a part says so instead of silently showing nothing.
+    // Returns true when every one is set.
+    bool CheckWiring(std::string_view pComponent, std::initializer_list<std::pair<const char*, const void*>> pReferences) const;
 
 private:
     friend class Object;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/Scene.h"
 #include "engine/ui/RectLayout.h"
@@ -16,14 +17,27 @@ Vector2 Rotate(Vector2 pPoint, float pDegrees) {
     const float s = std::sin(radians);
     return {pPoint.x * c - pPoint.y * s, pPoint.x * s + pPoint.y * c};
 }
+// Every live object by id. Objects are made and freed on the main thread only.
+std::unordered_map<std::uint64_t, Object*>& Registry() {
+    static std::unordered_map<std::uint64_t, Object*> registry;
+    return registry;
+}
+
+std::uint64_t nextId = 1;
 }  // namespace
 
-Object::Object(std::string pName, Scene* pScene) : name(std::move(pName)), scene(pScene) {}
+Object::Object(std::string pName, Scene* pScene) : name(std::move(pName)), scene(pScene), id(nextId++) { Registry()[id] = this; }
 
 Object::~Object() {
     // Children first, so that their components still find this parent alive.
     lstChildren.clear();
     lstComponents.clear();
+    Registry().erase(id);
+}
+
+Object* Object::FindById(std::uint64_t pId) {
+    const auto found = Registry().find(pId);
+    return found == Registry().end() ? nullptr : found->second;
 }
 
 Object& Object::AddChild(std::string pName) {

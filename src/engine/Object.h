@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,11 @@ public:
     std::optional<RectTransform> rect;
 
     Scene* GetScene() const { return scene; }
+
+    // Unique for the whole run, never reused: what an ObjectHandle keeps.
+    std::uint64_t Id() const { return id; }
+    // The live object of that id (destroyed or freed ones are none).
+    static Object* FindById(std::uint64_t pId);
 
     // Hierarchy.
     Object& AddChild(std::string pName);
@@ -161,6 +167,7 @@ private:
     Object* parent = nullptr;
     bool activeSelf = true;
     bool destroyed = false;
+    std::uint64_t id;
     std::vector<std::unique_ptr<Object>> lstChildren;
     std::vector<std::unique_ptr<Component>> lstComponents;
 };

@@ -19,6 +19,10 @@
 #include "tutorials/TutorialController.h"
 
 void ControllerMenu::Start() {
+    CheckWiring("ControllerMenu", {{"menuAccueuil", menuAccueuil}, {"menuNouveau", menuNouveau}, {"menuGestion", menuGestion},
+                                   {"menuInGame", menuInGame}, {"menuTutorials", menuTutorials}, {"btnBack", btnBack},
+                                   {"dessinController", dessinController}, {"grilleController", grilleController},
+                                   {"tutorialController", tutorialController}});
     ShowDrawingList();
     if (menuTutorials) menuTutorials->LoadCategories();
 }

@@ -37,13 +37,14 @@ void MenuGestion::Show() {
 void MenuGestion::Hide() { GetObject().SetActive(false); }
 
 void MenuGestion::SetCurrentDrawing(DrawingItem* pItem) {
-    currentItem = pItem;
+    currentItem = ObjectHandle<DrawingItem>(pItem);
     if (imgDrawing) imgDrawing->sprite = pItem ? pItem->GetSprite() : nullptr;
 }
 
 void MenuGestion::EditDrawing() {
-    if (!controllerMenu || !currentItem) return;
-    controllerMenu->StartEditingDrawing(*currentItem);
+    DrawingItem* item = CurrentDrawing();
+    if (!controllerMenu || !item) return;
+    controllerMenu->StartEditingDrawing(*item);
     GoogleAnalyticsSingleton::Instance().LogEvent("EditDrawing");
 }
 
@@ -55,7 +56,7 @@ void MenuGestion::DeleteDrawing() {
 
 Routine MenuGestion::DeleteAfterAnimation() {
     co_await WaitForSeconds{deleteAnimationTime};
-    if (controllerMenu && currentItem) controllerMenu->DeleteDrawing(*currentItem);
+    if (DrawingItem* item = CurrentDrawing(); controllerMenu && item) controllerMenu->DeleteDrawing(*item);
     WiseSoundManager::Instance().PlaySound("UI_Trash");
     GoogleAnalyticsSingleton::Instance().LogEvent("DeleteDrawing");
 }
@@ -101,11 +102,12 @@ Routine MenuGestion::Flash(float pTo) {
 
 void MenuGestion::SaveToGallery() {
     // The record is read now, so the record shown is the record exported.
-    if (!currentItem) {
+    DrawingItem* item = CurrentDrawing();
+    if (!item) {
         Log::Error("MenuGestion: no drawing to export");
         return;
     }
-    std::shared_ptr<Sprite> picture = GridTextureRenderer::GetSprite(DrawingRecord::GridStringOf(currentItem->ChaineData()), EXPORT_HEIGHT);
+    std::shared_ptr<Sprite> picture = GridTextureRenderer::GetSprite(DrawingRecord::GridStringOf(item->ChaineData()), EXPORT_HEIGHT);
     if (!picture || !picture->texture) {
         Log::Error("MenuGestion: the drawing could not be made into a picture");
         return;

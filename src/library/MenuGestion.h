@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ObjectHandle.h"
+#include "library/DrawingItem.h"
 #include "services/AudioClip.h"
 
 class ControllerMenu;
-class DrawingItem;
 class Image;
 class Object;
 class Texture;
@@ -27,7 +28,9 @@ public:
     static constexpr float flashAlpha = 0.85f;
 
     Image* imgDrawing = nullptr;
-    DrawingItem* currentItem = nullptr;
+    // The home row's item of the drawing shown: rows are rebuilt under it, so
+    // it is looked up, never kept as a pointer.
+    ObjectHandle<DrawingItem> currentItem;
     std::optional<AudioClip> screenCaptureAudio;
     Object* panLoading = nullptr;
     std::vector<Object*> tabProgress;
@@ -45,7 +48,7 @@ public:
 
     void Show();
     void Hide();
-    DrawingItem* CurrentDrawing() const { return currentItem; }
+    DrawingItem* CurrentDrawing() const { return currentItem.Get(); }
     // Also shows the drawing's thumbnail large.
     void SetCurrentDrawing(DrawingItem* pItem);
     void EditDrawing();

@@ -16,6 +16,3 @@ Routine AudioSource::DestroyLater(float pSeconds) {
     GetObject().Destroy();
 }
 
-void AudioSource::OnDestroy() {
-    if (onDestroyed) onDestroyed(GetObject());
-}

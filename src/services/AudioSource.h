@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/Component.h"
 #include "services/AudioClip.h"
 
@@ -13,14 +11,10 @@ public:
     float minDistance = 1.0f;
     float volume = 1.0f;
     bool spatial = true;
-    // Told when the object goes, so that holders of a pointer to it can let go.
-    std::function<void(Object&)> onDestroyed;
 
     void Play();
     // Destroys the source's object once pSeconds of the frame clock have passed.
     void DestroyObjectAfter(float pSeconds);
-
-    void OnDestroy() override;
 
 private:
     Routine DestroyLater(float pSeconds);

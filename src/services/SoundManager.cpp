@@ -143,11 +143,7 @@ Object& SoundManager::StartEmitter(const AudioClip& pClip, Vector3 pPosition, bo
     source.spatial = pSpatial;
     source.Play();
     source.DestroyObjectAfter(pClip.Length());
-    source.onDestroyed = [manager = std::weak_ptr<SoundManager*>(self)](Object& pGone) {
-        const auto alive = manager.lock();
-        if (alive && (*alive)->lastOneShotAudioCreated == &pGone) (*alive)->lastOneShotAudioCreated = nullptr;
-    };
-    lastOneShotAudioCreated = &emitter;
+    lastOneShotAudioCreated = ObjectHandle<>(&emitter);
     return emitter;
 }
 

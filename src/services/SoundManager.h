@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/ObjectHandle.h"
 #include "engine/Vector.h"
 #include "services/AudioClip.h"
 
@@ -36,7 +37,8 @@ public:
     Object& PlayClipAt(const AudioClip& pClip, Vector3 pPosition);
     Routine PlayLoadedAudioWhenReady(AudioClip pClip);
 
-    Object* LastOneShotAudioCreated() const { return lastOneShotAudioCreated; }
+    // None once that emitter has gone with its clip.
+    Object* LastOneShotAudioCreated() const { return lastOneShotAudioCreated.Get(); }
 
     void Start() override;
 
@@ -50,10 +52,9 @@ private:
     float PlayByName(const std::string& pResourceName, bool pIs3DSound, Vector3 pSoundPosition);
 
     Object* cameraTransform = nullptr;
-    Object* lastOneShotAudioCreated = nullptr;
     // Emitters and the manager may go in either order (a scene's teardown
-    // frees them without notice); emitters reach the manager only through this.
-    std::shared_ptr<SoundManager*> self = std::make_shared<SoundManager*>(this);
+    // frees them without notice), so the manager only looks its last one up.
+    ObjectHandle<> lastOneShotAudioCreated;
     float lastTimeAudioPlayed = -1.0f;
     std::string lastAudioPlayed;
 

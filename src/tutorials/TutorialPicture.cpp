@@ -4,10 +4,10 @@
 #include "engine/Log.h"
 #include "tutorials/TutoData.h"
 
-GridTextureRenderer::GridColors TutorialPicture::FinalColors(const TutoData& pTutoData) {
-    GridTextureRenderer::GridColors grid;
-    grid.nbColumns = pTutoData.largeur;
-    grid.nbRows = pTutoData.hauteur;
+GridString TutorialPicture::FinalColors(const TutoData& pTutoData) {
+    GridString grid;
+    grid.largeur = pTutoData.largeur;
+    grid.hauteur = pTutoData.hauteur;
     const int count = pTutoData.largeur > 0 && pTutoData.hauteur > 0 ? 2 * pTutoData.largeur * pTutoData.hauteur : 0;
     grid.lstColors.assign(count, Color::White());
     for (const auto& step : pTutoData.lstSteps) {

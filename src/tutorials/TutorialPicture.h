@@ -9,5 +9,5 @@ class TutoData;
 // it so that they never drift from the data.
 class TutorialPicture {
 public:
-    static GridTextureRenderer::GridColors FinalColors(const TutoData& pTutoData);
+    static GridString FinalColors(const TutoData& pTutoData);
 };

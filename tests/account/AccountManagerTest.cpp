@@ -554,7 +554,9 @@ TEST_F(AccountTest, TokenAndEmailAccessors) {
 
 // ---- settings stored with the account ----
 
-TEST_F(AccountTest, SoundIsSavedAndSetsTheVolumeAtLoad) {
+// Sound off silences the drawing music only (by not posting it): no volume
+// changes, so interface cues and clips keep playing.
+TEST_F(AccountTest, SoundIsSavedAndLeavesTheVolumesAlone) {
     AccountManager& account = AccountManager::Instance();
     EXPECT_TRUE(account.Sound());
     account.SetSound(false);
@@ -562,8 +564,9 @@ TEST_F(AccountTest, SoundIsSavedAndSetsTheVolumeAtLoad) {
     EXPECT_FLOAT_EQ(platform->Audio().GlobalVolume(), 1.0f);  // not changed by the setter
     Restart();
     AccountManager::Instance();
-    EXPECT_FLOAT_EQ(platform->Audio().GlobalVolume(), 0.0f);
-    EXPECT_FLOAT_EQ(platform->Music().volume, 0.0f);
+    EXPECT_FALSE(AccountManager::Instance().Sound());
+    EXPECT_FLOAT_EQ(platform->Audio().GlobalVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(platform->Music().volume, 1.0f);
     AccountManager::Instance().SetSound(true);
     Restart();
     AccountManager::Instance();

@@ -14,7 +14,6 @@
 
 namespace {
 
-using GridColors = GridTextureRenderer::GridColors;
 
 const Color Red{1, 0, 0};
 const Color Blue{0, 0, 1};
@@ -22,8 +21,8 @@ const Color Green{0, 1, 0};
 const Color Yellow{1, 1, 0};
 
 // Every triangle its own colour, so a pixel given the wrong triangle shows.
-GridColors DistinctColors(int pNbColumns, int pNbRows) {
-    GridColors grid{pNbColumns, pNbRows, {}};
+GridString DistinctColors(int pNbColumns, int pNbRows) {
+    GridString grid{pNbColumns, pNbRows, {}};
     for (int i = 0; i < 2 * pNbColumns * pNbRows; ++i) {
         grid.lstColors.push_back(Color::FromBytes(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
                                                   static_cast<std::uint8_t>(i * 7 + 3)));
@@ -136,7 +135,7 @@ TEST(GridTextureRenderer, RunsMatchThePerPixelRuleOnEveryGridAndHeight) {
                             {1, 1}, {3, 11}, {7, 3}, {1, 9}, {13, 5}, {15, 16}};
     const int heights[] = {128, 180, 2048, 1, 2, 7, 99, 333};
     for (const Shape& shape : shapes) {
-        const GridColors grid = DistinctColors(shape.columns, shape.rows);
+        const GridString grid = DistinctColors(shape.columns, shape.rows);
         for (int height : heights) {
             const int width = GridTextureRenderer::PictureWidth(shape.columns, shape.rows, height);
             if (width < 1) continue;
@@ -150,9 +149,9 @@ TEST(GridTextureRenderer, RunsMatchThePerPixelRuleOnEveryGridAndHeight) {
 }
 
 TEST(GridTextureRenderer, PaintersRefuseATextureOrColourListThatDoesNotFit) {
-    const GridColors grid = DistinctColors(2, 1);
+    const GridString grid = DistinctColors(2, 1);
     Texture wrongWidth(359, 180), withAlpha(360, 180, true), right(360, 180);
-    GridColors tooFew = grid;
+    GridString tooFew = grid;
     tooFew.lstColors.pop_back();
     for (const auto& paint : {&GridTextureRenderer::PaintPixels, &GridTextureRenderer::PaintPixelsOneByOne}) {
         EXPECT_FALSE(paint(grid, wrongWidth));
@@ -201,7 +200,7 @@ TEST(GridTextureRenderer, ComponentsAreReadInPlainAndExponentFormsWhateverTheLoc
     }
     const std::string decimalPoint = std::localeconv()->decimal_point;
     std::string error;
-    const auto grid = GridTextureRenderer::ReadGridString("1|1|0.5,0.25,1|1E-05,2.5e-1,0.7843137", error);
+    const auto grid = GridString::Read("1|1|0.5,0.25,1|1E-05,2.5e-1,0.7843137", error);
     std::locale::global(saved);
 
     EXPECT_EQ(decimalPoint, ",");
@@ -280,9 +279,9 @@ TEST(GridTextureRenderer, DamagedStringsGiveAPictureOfTheRightSizeOrNone) {
             damaged[random() % damaged.size()] = alphabet[random() % alphabet.size()];
         }
         std::string error;
-        const auto grid = GridTextureRenderer::ReadGridString(damaged, error);
+        const auto grid = GridString::Read(damaged, error);
         const auto sprite = GridTextureRenderer::GetSprite(damaged, 16);
-        const int width = grid ? GridTextureRenderer::PictureWidth(grid->nbColumns, grid->nbRows, 16) : 0;
+        const int width = grid ? GridTextureRenderer::PictureWidth(grid->largeur, grid->hauteur, 16) : 0;
         const bool drawable = width >= 1 && width <= GridTextureRenderer::MaxPictureSide;
         ASSERT_EQ(sprite != nullptr, drawable) << damaged;
         if (sprite) {

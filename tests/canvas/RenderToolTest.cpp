@@ -115,6 +115,17 @@ TEST_F(RenderTool, RecordOnStandardInputAndBareGridStringArgumentDrawTheSame) {
     EXPECT_TRUE(picture->GetPixel(10, 10).IsIdentical(Color::Red()));
 }
 
+TEST_F(RenderTool, ExtraColoursAndComponentsOutOfRangeDrawAsTheHomeRowShowsThem) {
+    ASSERT_EQ(Run({"2|1|1,1,1|1,0,0|1,1,1|0,0,1", Out("exact.png")}).status, 0);
+    const auto exact = ReadBytes(Out("exact.png"));
+    for (const std::string drawing : {"2|1|1,1,1|1,0,0|1,1,1|0,0,1|0,1,0", "3|2|1|1,1,1|1,0,0|1,1,1|0,0,1|0,1,0",
+                                      "2|1|1,1,1|7,-1,0|1,2,1|0,0,1", "0|2|1|1,1,1|1,0,0|1,1,1|0,0,1|"}) {
+        const Outcome outcome = Run({drawing, Out("drawing.png")});
+        ASSERT_EQ(outcome.status, 0) << drawing << ": " << outcome.err;
+        EXPECT_EQ(ReadBytes(Out("drawing.png")), exact) << drawing;
+    }
+}
+
 TEST_F(RenderTool, JpegKeepsTheColoursUpTheRightWay) {
     const Outcome outcome = Run({"2|1|1,1,1|1,0,0|1,1,1|0,0,1", "--height", "64", "--quality", "95", Out("grid.JPG")});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
@@ -137,13 +148,11 @@ TEST_F(RenderTool, InputThatIsNoDrawingEndsWithAnErrorAndNoPicture) {
     const Case cases[] = {
         {{"2|1|1,1,1|1,x,0|1,1,1|1,1,1", "out.png"}, "", 1, "colour 1 \"1,x,0\" holds a component that is not a number"},
         {{"2|1|1,1,1|1,0,0", "out.png"}, "", 1, "grid string holds 2 colours, a 2x1 grid needs 4"},
-        {{"2|1|1,1,1|1,0,0|1,1,1|1,1,1|1,1,1|1,1,1", "out.png"}, "", 1, "it holds 6 colours, a 2x1 grid has 4"},
-        {{"x|2|1|1,1,1|1,0,0|1,1,1|1,1,1", "out.png"}, "", 1, "not a drawing record: the edit count"},
-        {{"-1|2|1|1,1,1|1,0,0|1,1,1|1,1,1", "out.png"}, "", 1, "not a drawing record"},
-        {{"0|2|1|1,1,1|1,0,0", "out.png"}, "", 1,
-         "not a valid drawing record (5 fields; a grid string has 2 + 2n, a record 3 + 2n): grid string holds 2 colours"},
-        // A record cut short may have the field count of a grid string.
-        {{"0|2|1|1,1,1|1,0,0|1,1,1", "out.png"}, "", 1, "not a valid grid string (6 fields"},
+        {{"x|2|1|1,1,1|1,0,0|1,1,1|1,1,1", "out.png"}, "", 1, "not a valid drawing record: the edit count \"x\" is not a number"},
+        {{"-1|2|1|1,1,1|1,0,0|1,1,1|1,1,1", "out.png"}, "", 1, "not a valid drawing record"},
+        {{"0|2|1|1,1,1|1,0,0", "out.png"}, "", 1, "not a valid drawing record: grid string holds 2 colours, a 2x1 grid needs 4"},
+        // A record cut short is still a record, whatever its field count.
+        {{"0|2|1|1,1,1|1,0,0|1,1,1", "out.png"}, "", 1, "not a valid drawing record: grid string holds 3 colours"},
         {{"-", "out.png"}, " \n", 1, "the drawing is empty"},
         {{"--file", "missing.txt", "out.png"}, "", 1, "cannot read missing.txt"},
         {{"2|1|1,1,1|1,0,0|1,1,1|1,1,1", "no-such-folder/out.png"}, "", 1, "cannot write"},
@@ -168,7 +177,7 @@ TEST_F(RenderTool, HelpExplainsBothInputForms) {
     const Outcome outcome = Run({"--help"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.out.find("Usage: tessary-render"), std::string::npos);
-    EXPECT_NE(outcome.out.find("3 + 2n fields"), std::string::npos);
+    EXPECT_NE(outcome.out.find("A third field holding commas is a colour"), std::string::npos);
     EXPECT_NE(outcome.out.find("bare grid strings"), std::string::npos);
 }
 
