@@ -112,14 +112,7 @@ Object& AddCover(Object& pPot, float pPotSize) {
     // A covered pot takes no tap: the cover catches it.
     Button& button = cover.AddComponent<Button>();
     button.pressedColor = Color::White();
-    UISlide& slide = cover.AddComponent<UISlide>();
-    slide.slideCloseDirection = {-1.6f, 0.0f};
-    slide.animationDurationIn = kCoverSlideTime;
-    slide.animationDurationOut = kCoverSlideTime;
-    slide.easeTypeIn = EaseType::easeOutSine;
-    slide.easeTypeOut = EaseType::easeOutSine;
-    slide.isLocal = true;
-    slide.closedAtStart = true;
+    UISlide::AddClosed(cover, {-1.6f, 0.0f}, kCoverSlideTime);
     return cover;
 }
 

@@ -89,18 +89,6 @@ UIFade& AddFade(Object& pObject) {
     return fade;
 }
 
-UISlide& AddSlide(Object& pObject, Vector2 pDirection) {
-    UISlide& slide = pObject.AddComponent<UISlide>();
-    slide.slideCloseDirection = pDirection;
-    slide.animationDurationIn = kPanelSlideTime;
-    slide.animationDurationOut = kPanelSlideTime;
-    slide.easeTypeIn = EaseType::easeOutSine;
-    slide.easeTypeOut = EaseType::easeOutSine;
-    slide.isLocal = true;
-    slide.closedAtStart = true;
-    return slide;
-}
-
 // A vertical scrolling list in pParent's rectangle, below pTop canvas units.
 Object& AddScrollList(Object& pParent, const std::string& pName, float pTop, float pSpacing) {
     Object& viewport = pParent.AddUiChild(pName, {{0, 0}, {1, 1}, {0.5f, 1}, {-30, -pTop - 20}}, {0, -pTop, 0});
@@ -178,7 +166,7 @@ ColorPaletteTuto& BuildPalette(Object& pCanvas) {
         toggle.isOn = i == 0;
         toggle.SetGroup(&group);
     }
-    AddSlide(panel, {0, -1.5f});
+    UISlide::AddClosed(panel, {0, -1.5f}, kPanelSlideTime);
     return panel.AddComponent<ColorPaletteTuto>();
 }
 
@@ -254,7 +242,7 @@ StepsController& BuildStepPanel(Object& pCanvas, DessinController& pDessin) {
         .AddListener([&steps] { steps.AddStep(); });
     steps.contentStepItems = &AddScrollList(panel, "scrSteps", 270, 16);
     steps.templateItemStepEditor = [](Object& pParent) -> ItemStepEditor& { return BuildStepItem(pParent); };
-    AddSlide(panel, {1.2f, 0});
+    UISlide::AddClosed(panel, {1.2f, 0}, kPanelSlideTime);
     return steps;
 }
 

@@ -16,10 +16,10 @@
 #include "engine/ui/Toggle.h"
 #include "library/GridSizeItem.h"
 #include "library/MenuNouveau.h"
+#include "ui/BallonFlotteAnimation.h"
 #include "ui/MoveOnIPhoneX.h"
 #include "ui/PictureFitter.h"
 #include "ui/ResizeFollower.h"
-#include "ui/NewDrawingBaloonAnimation.h"
 #include "ui/ScrollBarGraphics.h"
 
 using namespace LibraryLook;
@@ -224,7 +224,12 @@ StartButton AddStart(Object& pScreen, MenuNouveau& pMenu, const Rect& pStage) {
     Object& stage = pScreen.AddUiChild("panStage", RectTransform{{0, 0}, {0, 0}, {0, 0}, {0, 0}});
     AddRounded(stage, kShelf, 70).raycastTarget = false;
     Object& floating = AddAt(stage, "panStart", {0.5f, 0.5f}, {}, {-(kPlayGap + kPlaySize) * 0.5f, 0, 0});
-    floating.AddComponent<NewDrawingBaloonAnimation>();
+    // A quicker, smaller bob than the home balloon's, about the button's own place.
+    BallonFlotteAnimation& bob = floating.AddComponent<BallonFlotteAnimation>();
+    bob.tickTimeRange = {1.5f, 3.0f};
+    bob.amplitudeRange = {0.01f, 0.04f};
+    bob.followSpeed = 0.5f;
+    bob.aroundStartPosition = true;
     Object& start = AddAt(floating, "btnNewDrawing", {0.5f, 0.5f}, {});
     Image& startImage = start.AddComponent<Image>();
     startImage.preserveAspect = true;

@@ -81,3 +81,15 @@ Routine UISlide::SlideOutRoutine() {
     options.onComplete = [this] { SlideOutCompleted(); };
     GetScene().Tweens().MoveTo(GetObject(), closedPosition, options);
 }
+
+UISlide& UISlide::AddClosed(Object& pObject, Vector2 pCloseDirection, float pDuration) {
+    UISlide& slide = pObject.AddComponent<UISlide>();
+    slide.slideCloseDirection = pCloseDirection;
+    slide.animationDurationIn = pDuration;
+    slide.animationDurationOut = pDuration;
+    slide.easeTypeIn = EaseType::easeOutSine;
+    slide.easeTypeOut = EaseType::easeOutSine;
+    slide.isLocal = true;
+    slide.closedAtStart = true;
+    return slide;
+}

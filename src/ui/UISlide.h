@@ -5,6 +5,8 @@
 #include "engine/Tween.h"
 #include "engine/Vector.h"
 
+class Object;
+
 // Slides a UI element between an open position (where the layout put it) and
 // a closed one, a number of its own widths and heights away (in screen
 // pixels). Positions are world positions (screen pixels for UI elements) or,
@@ -33,6 +35,10 @@ public:
     void SetStartDelay(float pDelay) { startDelay = pDelay; }
 
     void Start() override;
+
+    // The slide the screens use for panels and covers: closed and inactive at
+    // start, moving in local space, easing out along a sine both ways.
+    static UISlide& AddClosed(Object& pObject, Vector2 pCloseDirection, float pDuration);
 
 private:
     // The two positions are taken once, at start or at the first slide before it.

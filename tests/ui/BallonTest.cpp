@@ -59,22 +59,46 @@ TEST(Ballon, HideFliesUpAndDeactivates) {
     EXPECT_FLOAT_EQ(ui.balloon.Position().y, ui.component.hiddenPos.y);
 }
 
-TEST(BallonFlotteAnimation, StaysWithinItsAmplitudeAndTurnsBack) {
-    UiTestScene ui;
-    Object& holder = ui.Widget("Holder");
-    Object& floating = ui.Widget("Float", &holder);
-    auto& bob = floating.AddComponent<BallonFlotteAnimation>();
-    ui.Frame();
-    float highest = 0.0f;
-    for (int i = 0; i < 60 * 10; ++i) {
+TEST(BallonFlotteAnimation, StaysWithinItsAmplitudeAboutItsCentreAndTurnsBack) {
+    struct Case {
+        const char* name;
+        Vector2 tickTimes;
+        Vector2 amplitudes;
+        float followSpeed;
+        bool aroundStart;
+    };
+    // The home balloon's defaults, and the new-drawing button's quicker, smaller bob about its place.
+    for (const Case c : {Case{"home balloon", {2.0f, 4.0f}, {0.05f, 0.075f}, 0.35f, false},
+                         Case{"new-drawing button", {1.5f, 3.0f}, {0.01f, 0.04f}, 0.5f, true}}) {
+        UiTestScene ui;
+        Object& holder = ui.Widget("Holder");
+        Object& floating = ui.Widget("Float", &holder);
+        if (c.aroundStart) floating.localPosition = {40, 25, 0};
+        auto& bob = floating.AddComponent<BallonFlotteAnimation>();
+        if (c.aroundStart) {
+            bob.tickTimeRange = c.tickTimes;
+            bob.amplitudeRange = c.amplitudes;
+            bob.followSpeed = c.followSpeed;
+            bob.aroundStartPosition = true;
+        }
         ui.Frame();
-        highest = std::max(highest, std::abs(floating.localPosition.y));
+        const Vector3 centre = c.aroundStart ? Vector3{40, 25, 0} : Vector3{};
+        float highest = 0.0f, lowest = 0.0f;
+        for (int i = 0; i < 60 * 12; ++i) {
+            ui.Frame();
+            const float offset = floating.localPosition.y - centre.y;
+            if (i > 60 * 4) {
+                highest = std::max(highest, offset);
+                lowest = std::min(lowest, offset);
+            }
+            EXPECT_LE(std::abs(bob.timeToNextTick), c.tickTimes.y) << c.name;
+        }
+        const float maxUnits = c.amplitudes.y * static_cast<float>(Screen::height) / ui.canvas.GetComponent<Canvas>()->ScaleFactor();
+        EXPECT_LE(std::max(highest, -lowest), maxUnits) << c.name;
+        EXPECT_GT(highest, 0.0f) << c.name;
+        EXPECT_LT(lowest, 0.0f) << c.name;
+        EXPECT_NEAR(floating.localPosition.x, centre.x, 1e-3f) << c.name;
     }
-    const float maxUnits = 0.075f * static_cast<float>(Screen::height) / ui.canvas.GetComponent<Canvas>()->ScaleFactor();
-    EXPECT_LE(highest, maxUnits);
-    EXPECT_GT(highest, 0.0f);
-    EXPECT_GE(bob.timeToNextTick, 0.0f);
-    EXPECT_LE(bob.timeToNextTick, 4.0f);
 }
 
 TEST(DestroyAfterDelay, RemovesItsElementAfterTheDelay) {

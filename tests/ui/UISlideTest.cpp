@@ -53,3 +53,30 @@ TEST(UISlide, AnInstantSlideInStillSlides) {
     ui.RunFor(0.35);
     EXPECT_EQ(ui.panel.localPosition, ui.slide.openedPosition);
 }
+
+TEST(UISlide, TheScreensSlideStartsClosedAndEasesOutBothWays) {
+    UiTestScene ui;
+    Object& holder = ui.Widget("Holder", nullptr, {400, 400});
+    Object& panel = ui.Widget("Panel", &holder, {200, 100});
+    panel.localPosition = {30, 0, 0};
+    UISlide& slide = UISlide::AddClosed(panel, {0, -1.5f}, 0.3f);
+    ui.Frame();
+    EXPECT_FALSE(panel.ActiveSelf());
+    EXPECT_EQ(panel.localPosition, slide.closedPosition);
+    EXPECT_FLOAT_EQ(slide.openedPosition.x, 30.0f);
+    EXPECT_LT(slide.closedPosition.y, slide.openedPosition.y);
+
+    slide.SlideIn(false);
+    ui.RunFor(0.15);
+    const float halfWay = (slide.closedPosition.y + slide.openedPosition.y) * 0.5f;
+    EXPECT_GT(panel.localPosition.y, halfWay) << "easing out: more than half the way in half the time";
+    ui.RunFor(0.2);
+    EXPECT_EQ(panel.localPosition, slide.openedPosition);
+
+    slide.SlideOut(false);
+    ui.RunFor(0.15);
+    EXPECT_LT(panel.localPosition.y, halfWay);
+    ui.RunFor(0.2);
+    EXPECT_FALSE(panel.ActiveSelf());
+    EXPECT_EQ(panel.localPosition, slide.closedPosition);
+}

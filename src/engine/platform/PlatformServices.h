@@ -7,6 +7,7 @@
 #include "engine/platform/IDeviceInfo.h"
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/IGallery.h"
+#include "engine/platform/IHttp.h"
 #include "engine/platform/IMusicEngine.h"
 #include "engine/platform/INetwork.h"
 #include "engine/platform/IPreferences.h"
@@ -29,6 +30,7 @@ struct PlatformServices {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IMusicEngine> music;
     std::unique_ptr<IGallery> gallery;
+    std::unique_ptr<IHttp> http;
     std::unique_ptr<IVideoPlayer> video;
 
     // The installed registry; aborts with a clear message when none is.

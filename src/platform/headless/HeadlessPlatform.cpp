@@ -3,6 +3,7 @@
 #include "platform/headless/HeadlessFileSystem.h"
 #include "platform/headless/HeadlessGallery.h"
 #include "platform/headless/HeadlessTextInput.h"
+#include "platform/curl/CurlHttp.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
 #include "platform/sdl/VideoPlayback.h"
@@ -22,6 +23,8 @@ HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
     services.audio = std::make_unique<RecordingAudio>();
     services.music = std::make_unique<RecordingMusic>();
     services.gallery = std::make_unique<HeadlessGallery>(GalleryFolder());
+    // Headless frames take no real time: each poll waits a little for the server.
+    services.http = std::make_unique<CurlHttp>(kHttpPollWaitMilliseconds);
     services.video = std::make_unique<VideoPlayback>(*services.clock, false);
     previous = PlatformServices::Install(&services);
 }

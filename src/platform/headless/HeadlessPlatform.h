@@ -17,6 +17,9 @@
 // steer and inspect the backends.
 class HeadlessPlatform {
 public:
+    // How long an HTTP poll may wait while a request runs.
+    static constexpr int kHttpPollWaitMilliseconds = 5;
+
     // pDataFolder empty: a fresh temporary folder, removed at the end.
     explicit HeadlessPlatform(std::filesystem::path pDataFolder = {});
     ~HeadlessPlatform();
