@@ -20,6 +20,7 @@
 #include "library/StorageNoticeSign.h"
 #include "services/SoundManager.h"
 #include "ui/BallonFlotteAnimation.h"
+#include "ui/RecycledRow.h"
 #include "ui/ResizeFollower.h"
 #include "ui/ScaleOnIPhoneX.h"
 #include "ui/ScrollBarGraphics.h"
@@ -71,11 +72,12 @@ struct Row {
 
 // Sizes a row for pFitting items and sets its paging's reference point: the
 // first item's left edge, in screen pixels.
-void FitRow(Object& pShelf, Object& pViewport, ScrollBarGraphics& pPaging, int pFitting) {
+void FitRow(Object& pShelf, Object& pViewport, ScrollBarGraphics& pPaging, RecycledRow& pRecycled, int pFitting) {
     const float viewWidth = pFitting * (kItemSize.x + ScrollBarGraphics::itemSpacing) - ScrollBarGraphics::itemSpacing + 2 * kRowPadding;
     pShelf.SetSizeDelta({viewWidth + 40, kRowHeight});
     pViewport.SetSizeDelta({viewWidth, kRowHeight});
     pPaging._fittingItemCount = pFitting;
+    pRecycled.pageSize = pFitting;
     const Canvas* canvas = RectLayout::CanvasOf(pViewport);
     const float scale = (canvas ? canvas->ScaleFactor() : 1.0f) * pShelf.localScale.x;
     pPaging._pivotPointX = static_cast<int>(std::lround(RectLayout::ScreenRect(pViewport).x + kRowPadding * scale));
@@ -103,6 +105,9 @@ Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, 
     layout.childAlignment = TextAnchor::MiddleLeft;
     layout.fitWidth = true;
     view.content = &content;
+    // Objects for the cards around the screen only; the others are room in the layout.
+    RecycledRow& recycled = content.AddComponent<RecycledRow>();
+    recycled.step = kItemSize.x + ScrollBarGraphics::itemSpacing;
 
     ScrollBarGraphics& paging = viewport.AddComponent<ScrollBarGraphics>();
     paging._scrollRect = &view;
@@ -118,12 +123,12 @@ Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, 
     right.AddListener([&paging] { paging.MoveFeed(-1); });
     paging.LeftArrow = &left.GetObject();
     paging.RightArrow = &right.GetObject();
-    FitRow(shelf, viewport, paging, pFitting);
+    FitRow(shelf, viewport, paging, recycled, pFitting);
     // Again once the shelf's shape adapter has acted, and after every resize.
     ResizeFollower& follower = viewport.AddComponent<ResizeFollower>();
     follower.refitAtStart = true;
-    follower.refit = [&shelf, &viewport, &paging] {
-        FitRow(shelf, viewport, paging, ScrollBarGraphics::FittingItemCount(ScrollBarGraphics::ScreenAspect()));
+    follower.refit = [&shelf, &viewport, &paging, &recycled] {
+        FitRow(shelf, viewport, paging, recycled, ScrollBarGraphics::FittingItemCount(ScrollBarGraphics::ScreenAspect()));
     };
     return {&content};
 }
