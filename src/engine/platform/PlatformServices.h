@@ -14,6 +14,7 @@
 #include "engine/platform/IResources.h"
 #include "engine/platform/ITextInput.h"
 #include "engine/platform/IUrlOpener.h"
+#include "engine/platform/IWebView.h"
 #include "engine/platform/IVideoPlayer.h"
 
 // The registry of platform services. main() (or a test) fills one and installs
@@ -30,6 +31,7 @@ struct PlatformServices {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IMusicEngine> music;
     std::unique_ptr<IGallery> gallery;
+    std::unique_ptr<IWebViews> webViews;
     std::unique_ptr<IHttp> http;
     std::unique_ptr<IVideoPlayer> video;
 
