@@ -1,6 +1,9 @@
 #include "app/TessaryApp.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <iomanip>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -9,6 +12,7 @@
 #include "account/ConstantPath.h"
 #include "app/MainScene.h"
 #include "app/StartScene.h"
+#include "app/WindowPlacement.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayScript.h"
 #include "engine/Input.h"
@@ -62,6 +66,23 @@ void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
     pDisplay.Render(pScene);
     pDisplay.Present();
 }
+
+// With TESSARY_START_TIMES set, the first frame of each scene is reported with
+// the wall-clock time (for scripts that started the process) and the time
+// since the program started (bench/start-time.sh).
+const auto kProgramStart = std::chrono::steady_clock::now();
+
+void ReportFirstFrame(const Scene& pScene, std::string& pLastReported) {
+    static const bool wanted = std::getenv("TESSARY_START_TIMES") != nullptr;
+    if (!wanted || pScene.Name() == pLastReported) return;
+    pLastReported = pScene.Name();
+    const auto since = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+    const auto epoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::ostringstream line;
+    line << std::fixed << std::setprecision(3) << "Start times: first frame of " << pScene.Name() << " at " << epoch << " s, "
+         << since << " ms after the program started";
+    Log::Info(line.str());
+}
 }  // namespace
 
 TessaryApp::TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene) : options(std::move(pOptions)), buildScene(std::move(pBuildScene)) {
@@ -103,6 +124,7 @@ int TessaryApp::Run() {
         }
     }
     PlatformServices& services = InstallPlatform(script.has_value());
+    if (RemembersWindow(script.has_value())) WindowPlacement::Restore(options, *services.preferences);
     std::unique_ptr<SdlDisplay> display = OpenDisplay();
     if (!display) return 1;
     Input::Reset();
@@ -112,6 +134,9 @@ int TessaryApp::Run() {
     buildScene(*scene);
     return Play(scene, *display, script, dynamic_cast<VirtualClock*>(services.clock.get()));
 }
+
+// Replays always start from the size they ask for, so that they repeat.
+bool TessaryApp::RemembersWindow(bool pReplaying) const { return !options.headless && !pReplaying; }
 
 PlatformServices& TessaryApp::InstallPlatform(bool pReplaying) {
     if (options.headless) {
@@ -139,13 +164,16 @@ void TessaryApp::ReplaceSceneWhenAsked(std::unique_ptr<Scene>& pScene) {
 }
 
 int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock) {
+    std::string reportedScene;
     RunFrame(*pScene, pDisplay);
+    ReportFirstFrame(*pScene, reportedScene);
     std::optional<ReplayPlayer> player;
     if (pScript) {
         player.emplace(std::move(pScript->lstCommands), *pScene, [&](const std::filesystem::path& pFile) {
             pDisplay.Render(*pScene);
             return pDisplay.SavePng(pFile);
         });
+        player->SetResizer([&](int pWidth, int pHeight) { return pDisplay.Resize(pWidth, pHeight); });
     } else if (options.headless) {
         Log::Info("Headless: no replay given; running until interrupted");
     }
@@ -156,11 +184,13 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
         if (player && !player->BeforeFrame()) break;
         if (pVirtualClock) pVirtualClock->Advance(kFrameSeconds);
         RunFrame(*pScene, pDisplay);
+        ReportFirstFrame(*pScene, reportedScene);
         ReplaceSceneWhenAsked(pScene);
         if (player) player->SetScene(*pScene);
         // Replays run headless as fast as they can; everything else keeps real time.
         if (pump || !player) pacer.Wait();
     }
+    if (RemembersWindow(player.has_value())) WindowPlacement::Remember(pDisplay, *PlatformServices::Current().preferences);
     const bool quitWell = !quitAction || quitAction();
     const bool replayFailed = player && !player->Error().empty();
     // The last try for drawings a failed save left in memory.
