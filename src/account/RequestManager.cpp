@@ -1,23 +1,261 @@
 #include "account/RequestManager.h"
 
+#include <stdexcept>
+
 #include "account/AccountManager.h"
+#include "account/AccountSync.h"
+#include "account/AppSettings.h"
+#include "account/AsyncHttpRequest.h"
+#include "account/CacheRequestManager.h"
+#include "account/GoogleAnalyticsSingleton.h"
+#include "account/NonLoggedRequestManager.h"
+#include "account/TaskManager.h"
+#include "account/messages/DecodeJSON.h"
+#include "account/messages/EncodeJSON.h"
 #include "engine/Log.h"
+#include "engine/platform/PlatformServices.h"
+
+namespace {
+
+const std::string kBadAnswer = "badAnswer";
+const std::string kNotConnected = "Not connected";
+
+}  // namespace
 
 RequestManager& RequestManager::Instance() {
-    // A function-local static is created once, under the language's own lock.
     static RequestManager instance;
     return instance;
 }
 
-void RequestManager::RequestChain(RequestCallback, RequestChainType pType) {
-    if (!AccountManager::Instance().IsConnected()) return;
-    Log::Info("RequestManager: chain of type " + std::to_string(static_cast<int>(pType)) +
-              " kept for the request pipeline");
+RequestManager::RequestManager() {
+    TaskManager::Instance().asyncHttpRequest.eventCallbackParser = [this](const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
+                                                   const std::optional<std::string>& pResponse, int pHttpStatus) {
+        ParserResponse(pTask, pError, pResponse, pHttpStatus);
+    };
+}
+
+void RequestManager::ResetForTests() {
+    Instance();
+    TaskManager::Instance().Reset();
+}
+
+std::string RequestManager::ApiUrl(const std::string& pSuffix) {
+    return AppSettings::serverHost() + ConstantRequest::URL_API_PATH + pSuffix;
+}
+
+std::shared_ptr<Task> RequestManager::MakeTask(const std::string& pVerb, const std::string& pSuffix, ::TypeTask pType,
+                                               std::string pParam, RequestCallback pCallback) {
+    auto task = std::make_shared<Task>();
+    task->url = ApiUrl(pSuffix);
+    task->typeRequest = pVerb;
+    task->typeTask = pType;
+    task->param = std::move(pParam);
+    task->callback = std::move(pCallback);
+    return task;
+}
+
+void RequestManager::ExecuteTask(const std::shared_ptr<Task>& pTask) { TaskManager::Instance().AddTaskToExecute(pTask); }
+
+void RequestManager::CallBack(const Task& pTask, const ResponseRequest& pResponse) {
+    if (pTask.callback) pTask.callback(pResponse);
+}
+
+void RequestManager::RunOnWorker(std::function<void()> pJob, std::function<void()> pFinished) {
+    TaskManager::Instance().StartJob(std::move(pJob), std::move(pFinished));
+}
+
+void RequestManager::RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback) {
+    const IDeviceInfo& device = *PlatformServices::Current().device;
+    const std::string body = EncodeJSON::CreateParam_RequestEnter(
+        AppSettings::APIKey(), pEmailUser, pPasswordUser, AccountManager::Instance().Language(),
+        GoogleAnalyticsSingleton::Instance().GetDeviceUniqueIdentifier(), AppSettings::CurrentDevice(),
+        device.OperatingSystem(), device.Model());
+    auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_ENTER, ::TypeTask::TASK_ENTER, body,
+                         std::move(pCallback));
+    task->json = body;
+    ExecuteTask(task);
+}
+
+bool RequestManager::HasSomethingToSend() {
+    AccountManager& account = AccountManager::Instance();
+    std::lock_guard lock(account.Mutex());
+    for (const auto& kid : account.ListKids(true)) {
+        if (kid && kid->flagSend == KidFlagSend::STATE_NONE && kid->FlagUpdate() != KidFlagUpdate::STATE_NONE) return true;
+    }
+    const auto cached = CacheRequestManager::Instance().GetCacheRequests();
+    return cached && !cached->tasks.empty();
 }
 
 void RequestManager::RequestFetch(RequestCallback pCallback) {
-    ResponseRequest refused;
-    refused.error = "Not connected";
-    if (AccountManager::Instance().IsConnected()) Log::Info("RequestManager: fetch kept for the request pipeline");
-    if (pCallback) pCallback(refused);
+    AccountManager& account = AccountManager::Instance();
+    if (!account.IsConnected()) {
+        if (pCallback) pCallback(ResponseRequest(::TypeTask::TASK_FETCH, kNotConnected, kNotConnected, "", false));
+        return;
+    }
+    if (HasSomethingToSend()) {
+        RequestChain(std::move(pCallback), RequestChainType::ChainAndFetch);
+        return;
+    }
+    const std::string query = EncodeJSON::CreateParam_RequestFetch(account.TokenAccount());
+    auto task = MakeTask(ConstantRequest::GET_REQUEST, ConstantRequest::URL_API_SUFFIX_FETCH, ::TypeTask::TASK_FETCH, query,
+                         std::move(pCallback));
+    task->json = query;
+    ExecuteTask(task);
+}
+
+void RequestManager::RequestForgotPassword(const std::optional<std::string>& pEmail, RequestCallback pCallback) {
+    std::string body;
+    try {
+        body = EncodeJSON::CreateParam_RequestForgotPassword(pEmail);
+    } catch (const std::invalid_argument& error) {
+        Log::Error(std::string("ScriptOndrel_requestManager => FORGOT : ") + error.what());
+        if (pCallback) pCallback(ResponseRequest(::TypeTask::TASK_FORGOT_PASS, std::string(error.what()), std::nullopt, "", false));
+        return;
+    }
+    Log::Info("ScriptOndrel_requestManager => FORGOT Param : " + body);
+    ExecuteTask(MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_FORGOT_PASSWORD,
+                         ::TypeTask::TASK_FORGOT_PASS, body, std::move(pCallback)));
+}
+
+void RequestManager::RequestChain(RequestCallback pCallback, RequestChainType pType) {
+    if (!AccountManager::Instance().IsConnected()) return;
+    auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_CHAIN, ::TypeTask::TASK_CHAIN, "",
+                         std::move(pCallback));
+    task->requestChainType = pType;
+    const auto body = EncodeJSON::CreateParam_RequestChain(pType, AccountSync::ChainContentNow(pType, *task));
+    if (!body) {
+        CallBack(*task, ResponseRequest(::TypeTask::TASK_CHAIN, std::string("emptyChain"), std::nullopt, "", false));
+        return;
+    }
+    task->param = *body;
+    ExecuteTask(task);
+}
+
+void RequestManager::RequestLogOut(RequestCallback pCallback) {
+    RequestChain(std::move(pCallback), RequestChainType::ChainAndLogOut);
+    AccountManager::Instance().LogOut();
+}
+
+void RequestManager::RequestFeedback(const std::string& pJson, RequestCallback pCallback) {
+    auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_SUPPORT, ::TypeTask::TASK_SUPPORT, pJson,
+                         std::move(pCallback));
+    task->json = pJson;
+    ExecuteTask(task);
+}
+
+void RequestManager::RequestEventLaunchGame(RequestCallback pCallback) {
+    AccountManager& account = AccountManager::Instance();
+    const auto kid = account.CurrentKid();
+    ExecuteOrSaveEventTask(EncodeJSON::CreateParam_RequestEventsLaunch(account.TokenAccount(), kid ? kid->id : std::nullopt),
+                           std::move(pCallback));
+}
+
+void RequestManager::RequestEventEndGame(const std::string& pWord, const std::string& pStartTime, const std::string& pEndTime,
+                                         const std::string& pExercice, int pLevel, bool pSuccess, bool pAbort, int pTryCount,
+                                         int pClueCount, const std::optional<std::string>& pLabel, RequestCallback pCallback,
+                                         const std::optional<std::string>& pExtra) {
+    AccountManager& account = AccountManager::Instance();
+    const auto kid = account.CurrentKid();
+    ExecuteOrSaveEventTask(
+        EncodeJSON::CreateParam_RequestEventsEndGame(account.TokenAccount(), kid ? kid->id : std::nullopt, pWord, pStartTime,
+                                                     pEndTime, pExercice, pLevel, pSuccess, pAbort, pTryCount, pClueCount,
+                                                     pLabel, pExtra),
+        std::move(pCallback));
+}
+
+void RequestManager::ExecuteOrSaveEventTask(const std::string& pJson, RequestCallback pCallback) {
+    auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_EVENT, ::TypeTask::TASK_EVENTS, pJson,
+                         std::move(pCallback));
+    task->json = pJson;
+    if (!AccountManager::Instance().IsConnected() && AppSettings::attachNonLoggedInKid) {
+        task->state = ConstantRequest::STATE_ADD_IN_LIST;
+        PutInNonLoggedInKidTaskList(*task);
+        return;
+    }
+    ExecuteTask(task);
+}
+
+void RequestManager::PutInNonLoggedInKidTaskList(const Task& pTask) { NonLoggedRequestManager::Instance().Store().Append(pTask); }
+
+void RequestManager::PutInCacheRequestsEvents(const Task& pTask) { CacheRequestManager::Instance().Store().Append(pTask); }
+
+void RequestManager::eraseCache() { CacheRequestManager::Instance().EraseCacheRequest(); }
+
+void RequestManager::ParserResponse(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
+                                    const std::optional<std::string>& pResponse, int pHttpStatus) {
+    const Task& task = *pTask;
+    switch (task.typeTask) {
+        case ::TypeTask::TASK_ENTER: {
+            DecodeJSON::EnterAnswer answer;
+            const bool success = DecodeJSON::DecodeJSON_requestEnter(pError, pResponse, task.json.value_or(""), answer);
+            if (success) AccountSync::ApplyEnter(answer);
+            CallBack(task, ResponseRequest(task.typeTask, success || pError ? pError : kBadAnswer,
+                                           success ? pResponse : std::nullopt, task.param, success, pHttpStatus));
+            break;
+        }
+        case ::TypeTask::TASK_FETCH:
+            ParseFetch(pTask, pError, pResponse, pHttpStatus);
+            break;
+        case ::TypeTask::TASK_CHAIN:
+            ParseChain(pTask, pError, pResponse, pHttpStatus);
+            break;
+        case ::TypeTask::TASK_EVENTS:
+            if (pError) PutInCacheRequestsEvents(task);
+            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus));
+            break;
+        case ::TypeTask::TASK_SUPPORT:
+            CallBack(task, ResponseRequest(task.typeTask, pError, pResponse, task.param, !pError, pHttpStatus));
+            break;
+        case ::TypeTask::TASK_FORGOT_PASS:
+        case ::TypeTask::TASK_NONE:
+            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus));
+            break;
+    }
+}
+
+void RequestManager::ParseFetch(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
+                                const std::optional<std::string>& pResponse, int pHttpStatus) {
+    auto decoded = std::make_shared<AccountSync::DecodedFetch>();
+    auto success = std::make_shared<bool>(false);
+    RunOnWorker(
+        [=] {
+            DecodeJSON::FetchAnswer answer;
+            if (!DecodeJSON::DecodeJSON_requestFetch(pError, pResponse, answer)) return;
+            *decoded = AccountSync::Decode(answer);
+            *success = true;
+        },
+        [=] {
+            if (*success) AccountSync::ApplyFetch(*decoded, nullptr);
+            CallBack(*pTask, ResponseRequest(pTask->typeTask, *success || pError ? pError : kBadAnswer,
+                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus));
+            AccountManager::Instance().NotifyUserUpdate();
+        });
+}
+
+void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
+                                const std::optional<std::string>& pResponse, int pHttpStatus) {
+    auto decoded = std::make_shared<std::vector<AccountSync::DecodedFetch>>();
+    auto success = std::make_shared<bool>(false);
+    RunOnWorker(
+        [=] {
+            DecodeJSON::ChainAnswer answer;
+            if (!DecodeJSON::DecodeJSON_requestChain(pError, pResponse, answer)) return;
+            for (const auto& fetch : answer.fetches) decoded->push_back(AccountSync::Decode(fetch));
+            *success = true;
+        },
+        [=] {
+            bool fetched = false;
+            if (*success) {
+                for (const auto& fetch : *decoded) fetched = AccountSync::ApplyFetch(fetch, pTask.get()) || fetched;
+                CacheRequestManager::Instance().Store().DropFirst(pTask->cachedReportCount);
+                if (pTask->requestChainType == RequestChainType::ChainAndNonLogged) {
+                    NonLoggedRequestManager::Instance().Store().DropFirst(pTask->notLoggedInReportCount);
+                }
+                AccountSync::MarkChainAccepted(*pTask);
+            }
+            const bool failedAnswer = !*success && !pError;
+            CallBack(*pTask, ResponseRequest(pTask->typeTask, failedAnswer ? std::optional<std::string>(kBadAnswer) : pError,
+                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus));
+            if (!decoded->empty()) AccountManager::Instance().NotifyUserUpdate();
+        });
 }

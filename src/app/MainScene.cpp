@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 
 #include "app/LibraryScreens.h"
+#include "app/ParentScreens.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/ui/EventSystem.h"
@@ -18,5 +19,6 @@ void BuildMainScene(Scene& pScene) {
     SoundManager& sounds = pScene.CreateObject("SoundManager").AddComponent<SoundManager>();
     sounds.generalSuccessAudio = SoundManager::Load("Sounds/Success");
     sounds.generalErrorAudio = SoundManager::Load("Sounds/Error");
-    BuildLibraryScreens(pScene);
+    ControllerMenu& controller = BuildLibraryScreens(pScene);
+    BuildParentScreens(pScene, controller);
 }

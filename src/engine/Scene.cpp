@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/FrameServices.h"
 #include "engine/HitShape.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
@@ -112,6 +113,7 @@ void Scene::RunFrame() {
     for (Component* component : lstFrameComponents) {
         if (component->started && component->IsActiveAndEnabled() && !IsGoing(*component->owner)) component->Update();
     }
+    FrameServices::StepAll();
 
     // Routines run on active objects, also for disabled components.
     lstFrameComponents.clear();

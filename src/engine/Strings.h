@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cctype>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,5 +26,11 @@ public:
         const auto first = pText.find_first_not_of(blanks);
         if (first == std::string_view::npos) return {};
         return pText.substr(first, pText.find_last_not_of(blanks) - first + 1);
+    }
+
+    // pText with its ASCII letters in lower case (language codes, addresses).
+    static std::string ToLowerAscii(std::string pText) {
+        for (char& c : pText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return pText;
     }
 };

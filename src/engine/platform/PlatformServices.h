@@ -7,12 +7,14 @@
 #include "engine/platform/IDeviceInfo.h"
 #include "engine/platform/IFileSystem.h"
 #include "engine/platform/IGallery.h"
+#include "engine/platform/IHttp.h"
 #include "engine/platform/IMusicEngine.h"
 #include "engine/platform/INetwork.h"
 #include "engine/platform/IPreferences.h"
 #include "engine/platform/IResources.h"
 #include "engine/platform/ITextInput.h"
 #include "engine/platform/IUrlOpener.h"
+#include "engine/platform/IWebView.h"
 #include "engine/platform/IVideoPlayer.h"
 
 // The registry of platform services. main() (or a test) fills one and installs
@@ -29,6 +31,8 @@ struct PlatformServices {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IMusicEngine> music;
     std::unique_ptr<IGallery> gallery;
+    std::unique_ptr<IWebViews> webViews;
+    std::unique_ptr<IHttp> http;
     std::unique_ptr<IVideoPlayer> video;
 
     // The installed registry; aborts with a clear message when none is.

@@ -3,6 +3,8 @@
 #include "platform/headless/HeadlessFileSystem.h"
 #include "platform/headless/HeadlessGallery.h"
 #include "platform/headless/HeadlessTextInput.h"
+#include "platform/headless/HeadlessWebViews.h"
+#include "platform/curl/CurlHttp.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
 #include "platform/sdl/VideoPlayback.h"
@@ -22,6 +24,9 @@ HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
     services.audio = std::make_unique<RecordingAudio>();
     services.music = std::make_unique<RecordingMusic>();
     services.gallery = std::make_unique<HeadlessGallery>(GalleryFolder());
+    services.webViews = std::make_unique<HeadlessWebViews>();
+    // Headless frames take no real time: each poll waits a little for the server.
+    services.http = std::make_unique<CurlHttp>(kHttpPollWaitMilliseconds);
     services.video = std::make_unique<VideoPlayback>(*services.clock, false);
     previous = PlatformServices::Install(&services);
 }
@@ -36,4 +41,5 @@ RecordingMusic& HeadlessPlatform::Music() { return static_cast<RecordingMusic&>(
 RecordingAudio& HeadlessPlatform::Audio() { return static_cast<RecordingAudio&>(*services.audio); }
 fs::path HeadlessPlatform::DataFolder() const { return services.files->PersistentDataPath(); }
 fs::path HeadlessPlatform::GalleryFolder() const { return DataFolder() / "Gallery"; }
+HeadlessWebViews& HeadlessPlatform::WebViews() { return static_cast<HeadlessWebViews&>(*services.webViews); }
 HeadlessGallery& HeadlessPlatform::Gallery() { return static_cast<HeadlessGallery&>(*services.gallery); }

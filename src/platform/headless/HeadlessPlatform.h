@@ -9,6 +9,7 @@
 #include "platform/headless/RecordingAudio.h"
 #include "platform/headless/RecordingMusic.h"
 #include "platform/headless/RecordingUrlOpener.h"
+#include "platform/headless/HeadlessWebViews.h"
 #include "platform/headless/VirtualClock.h"
 
 // A complete headless registry, installed while it lives: virtual clock, a
@@ -17,6 +18,9 @@
 // steer and inspect the backends.
 class HeadlessPlatform {
 public:
+    // How long an HTTP poll may wait while a request runs.
+    static constexpr int kHttpPollWaitMilliseconds = 5;
+
     // pDataFolder empty: a fresh temporary folder, removed at the end.
     explicit HeadlessPlatform(std::filesystem::path pDataFolder = {});
     ~HeadlessPlatform();
@@ -34,6 +38,7 @@ public:
     // Where the headless gallery writes exported pictures.
     std::filesystem::path GalleryFolder() const;
     HeadlessGallery& Gallery();
+    HeadlessWebViews& WebViews();
 
 private:
     PlatformServices services;

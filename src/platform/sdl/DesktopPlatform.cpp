@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/curl/CurlHttp.h"
 #include "platform/sdl/DesktopDevice.h"
 #include "platform/sdl/DesktopGallery.h"
 #include "platform/sdl/DesktopFileSystem.h"
@@ -26,6 +27,7 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.urlOpener = std::make_unique<DesktopUrlOpener>();
     services.textInput = std::make_unique<SdlTextInput>();
     services.gallery = std::make_unique<DesktopGallery>();
+    services.http = std::make_unique<CurlHttp>();
     services.audio = DesktopSound::CreateAudio(*services.resources);
     services.music = DesktopSound::CreateMusicEngine(services.resources->Root());
     services.video = std::make_unique<VideoPlayback>(*services.clock, true);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/ResponseRequest.h"
+#include "account/messages/ConstantRequest.h"
+#include "account/messages/RequestChainType.h"
+#include "account/messages/TypeTask.h"
+
+class KidData;
+
+// One server request, from the façade through the queue to its answer.
+struct Task {
+    std::string url;
+    // The verb: "POST", "GET" or "PUT".
+    std::string typeRequest;
+    ::TypeTask typeTask = ::TypeTask::TASK_NONE;
+    // POST: the body's UTF-8 bytes. GET: text appended to the URL when sent.
+    std::string param;
+    // ConstantRequest::STATE_NONE ... STATE_RECEIVE.
+    int state = ConstantRequest::STATE_NONE;
+    // What the answer handling needs: the enter body, the fetch query, the
+    // feedback or event body; none otherwise.
+    std::optional<std::string> json;
+    RequestChainType requestChainType = RequestChainType::None;
+    RequestCallback callback;
+    std::string contentType = "application/json";
+
+    // A chain remembers what it carried, so that its answer marks as accepted
+    // only what the server got: each kid sent with the sub-request built for
+    // it, and how many stored reports of each store rode along.
+    struct SentKid {
+        std::weak_ptr<KidData> kid;
+        std::string subRequest;
+    };
+    std::vector<SentKid> lstSentKids;
+    std::size_t cachedReportCount = 0;
+    std::size_t notLoggedInReportCount = 0;
+};

@@ -1,0 +1,56 @@
+#include "account/TaskManager.h"
+
+#include "account/RequestQueue.h"
+#include "account/Task.h"
+#include "engine/FrameServices.h"
+#include "engine/Time.h"
+
+TaskManager& TaskManager::Instance() {
+    static TaskManager instance;
+    return instance;
+}
+
+TaskManager::TaskManager() {
+    asyncHttpRequest.taskManager = this;
+    FrameServices::Add(kServiceName, [this] { Update(Time::deltaTime); });
+}
+
+void TaskManager::AddTaskToExecute(const std::shared_ptr<Task>& pTask) {
+    RequestQueue::Instance().AddTask(pTask);
+    PerformTask();
+}
+
+void TaskManager::PerformTask() {
+    const auto first = RequestQueue::Instance().GetFirstTask();
+    if (!first || first->state != ConstantRequest::STATE_ADD_IN_LIST || asyncHttpRequest.Busy()) return;
+    first->state = ConstantRequest::STATE_SEND;
+    asyncHttpRequest.Send(first);
+}
+
+void TaskManager::RemoveTask(const std::shared_ptr<Task>& pTask) {
+    RequestQueue& queue = RequestQueue::Instance();
+    if (queue.ContainsTask(pTask) && pTask->state == ConstantRequest::STATE_RECEIVE) queue.RemoveTask(pTask);
+    PerformTask();
+}
+
+void TaskManager::StartJob(std::function<void()> pExecute, std::function<void()> pJobFinished) {
+    auto job = std::make_unique<ThreadedJob>(std::move(pExecute), std::move(pJobFinished));
+    job->Start();
+    lstJobs.push_back(std::move(job));
+}
+
+void TaskManager::Update(float pDeltaTime) {
+    asyncHttpRequest.Step(pDeltaTime);
+    // A finishing step may start jobs of its own: check the ones there are now.
+    std::vector<std::unique_ptr<ThreadedJob>> jobs = std::move(lstJobs);
+    lstJobs.clear();
+    for (auto& job : jobs) {
+        if (!job->Check()) lstJobs.push_back(std::move(job));
+    }
+}
+
+void TaskManager::Reset() {
+    asyncHttpRequest.Drop();
+    lstJobs.clear();
+    RequestQueue::Instance().Clear();
+}

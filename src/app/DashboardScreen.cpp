@@ -1,0 +1,269 @@
+#include "app/DashboardScreen.h"
+
+#include <string>
+#include <vector>
+
+#include "app/LibraryLook.h"
+#include "app/ParentLook.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
+#include "parents/ContentMenuGuide.h"
+#include "parents/ContentMenuMain.h"
+#include "parents/ContentMenuMoreApps.h"
+#include "parents/ContentMenuPrivacyPolicy.h"
+#include "parents/ContentMenuSettings.h"
+#include "parents/CountryButton.h"
+#include "parents/DashboardController.h"
+#include "parents/RateUsPopup.h"
+#include "parents/SiteLinks.h"
+#include "parents/SpecificContentMenuController.h"
+#include "services/SoundManager.h"
+#include "services/TranslatedText.h"
+#include "services/TranslationManager.h"
+#include "ui/UIFade.h"
+#include "ui/UISlide.h"
+
+using namespace ParentLook;
+using LibraryLook::AddAt;
+using LibraryLook::AddStretched;
+
+namespace {
+constexpr float kSlideTime = 0.35f;
+constexpr Vector2 kPageButton{560, 170};
+constexpr Vector2 kLinkButton{560, 130};
+
+// A button that plays the click and then does its work.
+Button& Wire(Button& pButton, DashboardController& pDashboard, std::function<void()> pAction) {
+    pButton.AddListener([&pDashboard, action = std::move(pAction)] {
+        pDashboard.PlayClickSound();
+        action();
+    });
+    return pButton;
+}
+
+Object& AddSubPage(Object& pBody, const std::string& pName) {
+    Object& page = AddStretched(pBody, pName);
+    page.SetActive(false);
+    return page;
+}
+
+Object& AddLoadingImage(Object& pPage) {
+    Object& spinner = AddAt(pPage, "imgLoading", {0.5f, 0.5f}, {180, 180});
+    LibraryLook::AddIcon(spinner, "Library/star").raycastTarget = false;
+    spinner.SetActive(false);
+    return spinner;
+}
+
+struct AccountBlocks {
+    Object* online;
+    Object* offline;
+    Label* email;
+    Button* login;
+    Button* logout;
+};
+
+AccountBlocks BuildAccountCard(Object& pTop) {
+    Object& card = AddAt(pTop, "panAccount", {0.5f, 0}, {900, 330}, {-470, 180, 0});
+    AddCard(card);
+    Object& online = AddStretched(card, "panOnline");
+    AddText(online, "lblLoggedInAs", "dashboard_loggedInAs", {0.5f, 1}, {820, 70}, {0, -55, 0}, 44.0f, kSoftInk);
+    Label& email = AddText(online, "lblEmailConnected", "", {0.5f, 1}, {820, 80}, {0, -130, 0}, 50.0f, kInk);
+    Button& logout = AddTextButton(online, "btnLogout", "dashboard_logout", {0.5f, 0}, {420, kMinTouch}, {0, 85, 0}, kSoftInk, 44.0f);
+    Object& offline = AddStretched(card, "panOffline");
+    AddText(offline, "lblNotLoggedIn", "dashboard_notLoggedIn", {0.5f, 1}, {820, 90}, {0, -80, 0}, 50.0f, kInk);
+    Button& login = AddTextButton(offline, "btnLogin", "dashboard_login", {0.5f, 0}, {460, 140}, {0, 95, 0}, kBlue, 50.0f);
+    return {&online, &offline, &email, &login, &logout};
+}
+
+void BuildKidCard(Object& pTop, ContentMenuMain& pMain, DashboardController& pDashboard) {
+    Object& card = AddAt(pTop, "panKid", {0.5f, 0}, {900, 330}, {470, 180, 0});
+    AddCard(card);
+    AddText(card, "lblCurrentKidTitle", "dashboard_currentKid", {0.5f, 1}, {820, 70}, {0, -55, 0}, 44.0f, kSoftInk);
+    pMain.lblCurrentKid = &AddText(card, "lblCurrentKid", "", {0.5f, 1}, {820, 80}, {0, -130, 0}, 56.0f, kInk);
+    Button& change = AddTextButton(card, "btnSwitchKid", "dashboard_switchKid", {0.5f, 0}, {460, 140}, {0, 95, 0}, kOrange, 48.0f);
+    Wire(change, pDashboard, [&pMain] { pMain.ChangeKid(); });
+    pMain.btnSwitchKid = &change.GetObject();
+    Button& add = AddTextButton(card, "btnAddKid", "dashboard_addKid", {0.5f, 0}, {460, 140}, {0, 95, 0}, kOrange, 48.0f);
+    Wire(add, pDashboard, [&pMain] { pMain.ChangeKid(); });
+    pMain.btnAddKid = &add.GetObject();
+}
+
+RateUsPopup& BuildRateUs(Object& pPage, ContentMenuMain& pMain, DashboardController& pDashboard) {
+    Object& root = AddStretched(pPage, "rateUsPopup");
+    RateUsPopup& popup = root.AddComponent<RateUsPopup>();
+    Object& zone = AddStretched(root, "panClickOutRateUs");
+    zone.AddComponent<Image>().color = kDim;
+    zone.AddComponent<Button>().AddListener([&popup] { popup.SetIsVisible(false); });
+    popup.panClickOut = &AddFade(zone, true);
+    Object& box = AddAt(root, "panRateUs", {0.5f, 0.5f}, {1100, 620});
+    AddCard(box);
+    AddText(box, "lblRateUsTitle", "rateUs_title", {0.5f, 1}, {1000, 110}, {0, -90, 0}, 66.0f);
+    AddText(box, "lblRateUsText", "rateUs_text", {0.5f, 1}, {1000, 160}, {0, -240, 0}, 46.0f, kSoftInk);
+    Wire(AddTextButton(box, "btnRateUsYes", "rateUs_yes", {0.5f, 0}, {420, 140}, {-230, 110, 0}, kGreen), pDashboard, [&pMain, &popup] {
+        pMain.GoRateUs();
+        popup.SetIsVisible(false);
+    });
+    Wire(AddTextButton(box, "btnRateUsLater", "rateUs_later", {0.5f, 0}, {420, 140}, {230, 110, 0}, kKey), pDashboard,
+         [&popup] { popup.SetIsVisible(false); });
+    popup.panRateUs = &AddSlide(box, {0, -2.0f}, kSlideTime, true);
+    return popup;
+}
+
+struct SubPages {
+    AbstractContentMenu* account = nullptr;
+    AbstractContentMenu* feedback = nullptr;
+    AbstractContentMenu* settings = nullptr;
+    AbstractContentMenu* guide = nullptr;
+    AbstractContentMenu* privacy = nullptr;
+    AbstractContentMenu* moreApps = nullptr;
+};
+
+ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, const SubPages& pPages) {
+    Object& page = AddStretched(pRoot, "menuMain");
+    ContentMenuMain& main = page.AddComponent<ContentMenuMain>();
+    main.titleCode = "dashboard";
+
+    Object& top = AddAt(page, "panTop", {0.5f, 1}, {1960, 720}, {0, -370, 0});
+    main.panTop = &AddSlide(top, {0, 1.2f}, kSlideTime, true);
+    AddText(top, "lblDashboardTitle", "dashboard", {0.5f, 1}, {1200, 130}, {0, -95, 0}, 84.0f);
+    Wire(LibraryLook::AddIconButton(top, "btnCloseDashboard", "Palette/back", {0, 1}, 170, {100, -95, 0}), pDashboard,
+         [&pDashboard] { pDashboard.Back(); });
+    const AccountBlocks account = BuildAccountCard(top);
+    main.panOnline = account.online;
+    main.panOffline = account.offline;
+    main.lblEmailConnected = account.email;
+    Wire(*account.login, pDashboard, [&main] { main.ShowLoginMenu(); });
+    Wire(*account.logout, pDashboard, [&main] { main.Logout(); });
+    BuildKidCard(top, main, pDashboard);
+
+    Object& bottom = AddAt(page, "panBottom", {0.5f, 0}, {1960, 640}, {0, 360, 0});
+    main.panBottom = &AddSlide(bottom, {0, -1.2f}, kSlideTime, true);
+    const std::vector<std::pair<std::string, AbstractContentMenu*>> pages{
+        {"account", pPages.account}, {"settings", pPages.settings}, {"feedback", pPages.feedback},
+        {"guide", pPages.guide},     {"privacyPolicy", pPages.privacy}, {"moreApps", pPages.moreApps}};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const float x = (static_cast<float>(i % 3) - 1.0f) * (kPageButton.x + 40);
+        const float y = i < 3 ? 220.0f : 30.0f;
+        AbstractContentMenu* target = pages[i].second;
+        Wire(AddTextButton(bottom, "btn_" + pages[i].first, pages[i].first, {0.5f, 0.5f}, kPageButton, {x, y, 0}, kBlue, 52.0f), pDashboard,
+             [&pDashboard, target] { pDashboard.SetCurrentMenu(target); });
+    }
+    const float linksY = -200.0f;
+    Wire(AddTextButton(bottom, "btnRateUs", "dashboard_rateUs", {0.5f, 0.5f}, kLinkButton, {-(kLinkButton.x + 40), linksY, 0}, kKey),
+         pDashboard, [&main] { main.GoRateUs(); });
+    Button& mail = AddTextButton(bottom, "btnContact", "dashboard_contact", {0.5f, 0.5f}, kLinkButton, {0, linksY, 0}, kKey);
+    Wire(mail, pDashboard, [&main] { main.GoMail(); });
+    mail.GetObject().SetActive(!SiteLinks::Mail().empty());
+    Wire(AddTextButton(bottom, "btnWebsite", "dashboard_website", {0.5f, 0.5f}, kLinkButton, {kLinkButton.x + 40, linksY, 0}, kKey),
+         pDashboard, [&main] { main.GoBlog(); });
+
+    Object& hint = AddAt(top, "panWhyLoginPopup", {0.5f, 0}, {900, 200}, {-470, 455, 0});
+    AddCard(hint, kOrange, 40.0f);
+    AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {840, 180}, {}, 44.0f, Color::White());
+    main.panWhyLoginPopup = &AddSlide(hint, {-2.5f, 0}, kSlideTime, true);
+    main.rateUsPopup = &BuildRateUs(page, main, pDashboard);
+    return main;
+}
+
+SpecificContentMenuController& BuildContainer(Object& pRoot, DashboardController& pDashboard, Object*& pBody) {
+    Object& container = AddStretched(pRoot, "panSubPages");
+    container.AddComponent<Image>().color = kPage;
+    SpecificContentMenuController& controller = container.AddComponent<SpecificContentMenuController>();
+    controller.uiSlide = &AddSlide(container, {1.1f, 0}, kSlideTime, true);
+    Object& bar = container.AddUiChild("panTitleBar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, kTitleBarHeight}});
+    AddCard(bar, kBlue, 0.0f);
+    Label& title = AddText(bar, "lblTitle", "", {0.5f, 0.5f}, {1400, 140}, {}, 76.0f, Color::White());
+    controller.lblTitle = &title.GetObject().AddComponent<TranslatedText>();
+    Wire(LibraryLook::AddIconButton(bar, "btnBackSubPage", "Palette/back", {0, 0.5f}, 170, {110, 0, 0}), pDashboard,
+         [&pDashboard] { pDashboard.Back(); });
+    pBody = &container.AddUiChild("panBody", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kTitleBarHeight}}, {0, -kTitleBarHeight * 0.5f, 0});
+    return controller;
+}
+
+ContentMenuSettings& BuildSettingsPage(Object& pBody, DashboardController& pDashboard) {
+    Object& page = AddSubPage(pBody, "menuSettings");
+    ContentMenuSettings& settings = page.AddComponent<ContentMenuSettings>();
+    settings.titleCode = "settings";
+    AddText(page, "lblLanguage", "settings_language", {0.5f, 1}, {1200, 100}, {0, -90, 0}, 60.0f, kSoftInk);
+    const std::vector<std::string>& codes = TranslationManager::Instance().tabLanguages;
+    const Vector2 size{360, 130};
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const float x = (static_cast<float>(i % 5) - 2.0f) * (size.x + 24);
+        const float y = -220.0f - static_cast<float>(i / 5) * (size.y + 24);
+        Button& button = AddTextButton(page, "btnLanguage_" + codes[i], "language_" + codes[i], {0.5f, 1}, size, {x, y, 0}, kBlue, 50.0f);
+        CountryButton& country = button.GetObject().AddComponent<CountryButton>();
+        country.menuSettings = &settings;
+        country.countryCode = codes[i];
+        country.btnCountry = &button;
+        Wire(button, pDashboard, [&country] { country.SelectCountry(); });
+    }
+    AddText(page, "lblMusic", "settings_music", {0.5f, 0}, {500, 140}, {-250, 170, 0}, 60.0f, kSoftInk, TextAnchor::MiddleRight);
+    Object& music = AddAt(page, "chkMusic", {0.5f, 0}, {260, 140}, {180, 170, 0});
+    Image& track = AddCard(music, kKey, 70.0f);
+    Image& on = AddCard(AddAt(music, "imgOn", {0.5f, 0.5f}, {260, 140}), kGreen, 70.0f);
+    Label& state = AddText(music, "lblMusicState", "settings_on", {0.5f, 0.5f}, {230, 120}, {}, 46.0f, kInk);
+    Toggle& toggle = music.AddComponent<Toggle>();
+    toggle.targetGraphic = &track;
+    toggle.graphic = &on;
+    toggle.interactable = false;
+    toggle.AddValueChangedListener([&state](bool pOn) {
+        auto* caption = state.GetObject().GetComponent<TranslatedText>();
+        caption->textId = pOn ? "settings_on" : "settings_off";
+        caption->Translate();
+    });
+    settings.chkMusic = &toggle;
+    // The press is heard before the switch turns, as the page expects.
+    Object& press = AddStretched(music, "btnMusic");
+    press.AddComponent<Image>().color = Color::Clear();
+    Wire(press.AddComponent<Button>(), pDashboard, [&settings, &toggle] {
+        settings.OnMusicSettingPressed();
+        toggle.SetIsOn(!toggle.isOn);
+    });
+    return settings;
+}
+
+template <typename Page>
+Page& BuildWebPage(Object& pBody, const std::string& pName, const std::string& pTitle) {
+    Object& page = AddSubPage(pBody, pName);
+    Page& web = page.template AddComponent<Page>();
+    web.titleCode = pTitle;
+    web.imgLoading = &AddLoadingImage(page);
+    return web;
+}
+
+ContentMenuGuide& BuildGuidePage(Object& pBody, DashboardController& pDashboard) {
+    ContentMenuGuide& guide = BuildWebPage<ContentMenuGuide>(pBody, "menuGuide", "guide");
+    Object& page = guide.GetObject();
+    Label& none = AddText(page, "lblGuide", "guide_none", {0.5f, 0.5f}, {1400, 200}, {0, 120, 0}, 56.0f, kSoftInk);
+    guide.lblGuide = &none.GetObject();
+    Button& download = AddTextButton(page, "btnDownloadPdf", "guide_download", {0.5f, 0.5f}, {600, 150}, {0, -120, 0}, kBlue);
+    Wire(download, pDashboard, [&guide] { guide.downloadPdf(); });
+    guide.btnDownloadPdf = &download.GetObject();
+    return guide;
+}
+}  // namespace
+
+DashboardController& BuildDashboardScreen(Object& pCanvasObject, KidNameEditor&) {
+    Object& root = AddStretched(pCanvasObject, "dashboard");
+    DashboardController& dashboard = root.AddComponent<DashboardController>();
+    dashboard.clickAudio = SoundManager::Load("Sounds/DashboardClick");
+    Object& backdrop = AddStretched(root, "panDashboardBackdrop");
+    backdrop.AddComponent<Image>().color = kPage;
+    dashboard.panBackdrop = &backdrop;
+
+    Object* body = nullptr;
+    Object& pagesHolder = AddStretched(root, "panPages");
+    SubPages pages;
+    Object& containerHolder = AddStretched(root, "panSubPagesHolder");
+    BuildContainer(containerHolder, dashboard, body);
+    pages.settings = &BuildSettingsPage(*body, dashboard);
+    pages.guide = &BuildGuidePage(*body, dashboard);
+    pages.privacy = &BuildWebPage<ContentMenuPrivacyPolicy>(*body, "menuPrivacyPolicy", "privacyPolicy");
+    pages.moreApps = &BuildWebPage<ContentMenuMoreApps>(*body, "menuMoreApps", "moreApps");
+    dashboard.moreAppsMenu = pages.moreApps;
+    ContentMenuMain& main = BuildMainPage(pagesHolder, dashboard, pages);
+    dashboard.mainMenu = &main;
+    backdrop.SetActive(false);
+    return dashboard;
+}

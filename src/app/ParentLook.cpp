@@ -1,0 +1,57 @@
+#include "app/ParentLook.h"
+
+#include "app/LibraryLook.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "services/TranslatedText.h"
+#include "ui/UIFade.h"
+#include "ui/UISlide.h"
+
+namespace ParentLook {
+Label& AddText(Object& pParent, const std::string& pName, const std::string& pKey, Vector2 pAnchor, Vector2 pSize, Vector3 pPosition,
+               float pFontSize, const Color& pColor, TextAnchor pAlignment) {
+    Object& object = LibraryLook::AddAt(pParent, pName, pAnchor, pSize, pPosition);
+    Label& label = object.AddComponent<Label>();
+    label.fontSize = pFontSize;
+    label.maxFontSize = pFontSize;
+    label.minFontSize = pFontSize * 0.5f;
+    label.bestFit = true;
+    label.color = pColor;
+    label.alignment = pAlignment;
+    if (!pKey.empty()) object.AddComponent<TranslatedText>().textId = pKey;
+    return label;
+}
+
+Button& AddTextButton(Object& pParent, const std::string& pName, const std::string& pKey, Vector2 pAnchor, Vector2 pSize,
+                      Vector3 pPosition, const Color& pColor, float pFontSize) {
+    Object& object = LibraryLook::AddAt(pParent, pName, pAnchor, pSize, pPosition);
+    Image& face = AddCard(object, pColor, pSize.y * 0.3f);
+    AddText(object, "lblCaption", pKey, {0.5f, 0.5f}, {pSize.x - 30, pSize.y - 10}, {}, pFontSize,
+            pColor == kKey || pColor == kCard ? kInk : Color::White());
+    Button& button = object.AddComponent<Button>();
+    button.targetGraphic = &face;
+    return button;
+}
+
+Image& AddCard(Object& pObject, const Color& pColor, float pRadius) { return LibraryLook::AddRounded(pObject, pColor, pRadius); }
+
+UIFade& AddFade(Object& pObject, bool pClosedAtStart) {
+    UIFade& fade = pObject.AddComponent<UIFade>();
+    fade.closedAtStart = pClosedAtStart;
+    fade.canvasGroup = &pObject.AddComponent<CanvasGroup>();
+    return fade;
+}
+
+UISlide& AddSlide(Object& pObject, Vector2 pDirection, float pDuration, bool pClosedAtStart) {
+    UISlide& slide = pObject.AddComponent<UISlide>();
+    slide.slideCloseDirection = pDirection;
+    slide.animationDurationIn = pDuration;
+    slide.animationDurationOut = pDuration;
+    slide.easeTypeIn = EaseType::easeOutSine;
+    slide.easeTypeOut = EaseType::easeOutSine;
+    slide.isLocal = true;
+    slide.closedAtStart = pClosedAtStart;
+    return slide;
+}
+}  // namespace ParentLook

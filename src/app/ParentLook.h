@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Object.h"
+#include "engine/ui/Label.h"
+
+class Button;
+class Image;
+class UIFade;
+class UISlide;
+
+// The parent area's look: calm colours for grown-ups and the building blocks
+// of its pages (translated texts, text buttons, panels, fades and slides).
+// Every size is in canvas units of the 1536-high reference; the smallest
+// button (kMinTouch) is over 9 mm on a 10-inch tablet.
+namespace ParentLook {
+inline const Color kPage = Color::FromBytes(0xF4, 0xF7, 0xFB);
+inline const Color kCard = Color::White();
+inline const Color kInk = Color::FromBytes(0x2B, 0x33, 0x45);
+inline const Color kSoftInk = Color::FromBytes(0x5C, 0x67, 0x7D);
+inline const Color kBlue = Color::FromBytes(0x3D, 0x7C, 0xFF);
+inline const Color kGreen = Color::FromBytes(0x2E, 0xB8, 0x6B);
+inline const Color kRed = Color::FromBytes(0xE5, 0x48, 0x4D);
+inline const Color kOrange = Color::FromBytes(0xFF, 0x9F, 0x1C);
+inline const Color kKey = Color::FromBytes(0xE8, 0xEE, 0xF8);
+inline const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr float kMinTouch = 120.0f;
+constexpr float kTitleBarHeight = 1536.0f * 0.145f;
+
+// A label child at an anchor point; a non-empty key makes it a translated text.
+Label& AddText(Object& pParent, const std::string& pName, const std::string& pKey, Vector2 pAnchor, Vector2 pSize, Vector3 pPosition,
+               float pFontSize, const Color& pColor = kInk, TextAnchor pAlignment = TextAnchor::MiddleCenter);
+// A rounded button with a translated caption.
+Button& AddTextButton(Object& pParent, const std::string& pName, const std::string& pKey, Vector2 pAnchor, Vector2 pSize,
+                      Vector3 pPosition, const Color& pColor, float pFontSize = 48.0f);
+Image& AddCard(Object& pObject, const Color& pColor = kCard, float pRadius = 36.0f);
+UIFade& AddFade(Object& pObject, bool pClosedAtStart);
+UISlide& AddSlide(Object& pObject, Vector2 pDirection, float pDuration, bool pClosedAtStart);
+}  // namespace ParentLook

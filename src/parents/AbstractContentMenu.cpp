@@ -1,0 +1,3 @@
+#include "parents/AbstractContentMenu.h"
+
+void AbstractContentMenu::SetVisibility(bool) {}

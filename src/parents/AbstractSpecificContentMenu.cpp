@@ -1,0 +1,38 @@
+#include "parents/AbstractSpecificContentMenu.h"
+
+#include <algorithm>
+
+#include "engine/Object.h"
+#include "parents/SpecificContentMenuController.h"
+#include "ui/UISlide.h"
+
+SpecificContentMenuController* AbstractSpecificContentMenu::Container() const {
+    const Object* parent = GetObject().Parent();
+    const Object* grandParent = parent ? parent->Parent() : nullptr;
+    return grandParent ? grandParent->GetComponent<SpecificContentMenuController>() : nullptr;
+}
+
+void AbstractSpecificContentMenu::SetVisibility(bool pIsShown) {
+    SpecificContentMenuController* container = Container();
+    // Shown again before the hiding ended: it stays.
+    StopRoutine("DeactivateAfter");
+    if (pIsShown) {
+        GetObject().SetActive(true);
+    } else if (GetObject().ActiveInHierarchy()) {
+        const float delay = container ? container->DelayHide() - hideMargin : 0.0f;
+        StartRoutine(DeactivateAfter(std::max(0.0f, delay)), "DeactivateAfter");
+    } else {
+        GetObject().SetActive(false);
+    }
+    if (!container) return;
+    if (container->uiSlide) {
+        if (pIsShown) container->uiSlide->SlideIn(false);
+        else container->uiSlide->SlideOut(false);
+    }
+    container->SetTitle(titleCode);
+}
+
+Routine AbstractSpecificContentMenu::DeactivateAfter(float pDelay) {
+    co_await WaitForSeconds{pDelay};
+    GetObject().SetActive(false);
+}

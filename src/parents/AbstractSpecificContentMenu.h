@@ -1,0 +1,20 @@
+#pragma once
+
+#include "parents/AbstractContentMenu.h"
+
+class SpecificContentMenuController;
+
+// Base of the sub-pages: they slide in the shared container, which shows
+// their title. A page being left stays active until the container's slide-out
+// is nearly over.
+class AbstractSpecificContentMenu : public AbstractContentMenu {
+public:
+    static constexpr float hideMargin = 0.03f;
+
+    void SetVisibility(bool pIsShown) override;
+    // The container on the page's grandparent, or none.
+    SpecificContentMenuController* Container() const;
+
+private:
+    Routine DeactivateAfter(float pDelay);
+};

@@ -1,0 +1,98 @@
+#include "parents/AbstractSpecificWebContentMenu.h"
+
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+#include "engine/platform/PlatformServices.h"
+
+namespace {
+const std::string kRoutineName = "ShowRoutine";
+}
+
+void AbstractSpecificWebContentMenu::SetVisibility(bool pIsShown) {
+    if (pIsShown) BeforeShow();
+    AbstractSpecificContentMenu::SetVisibility(pIsShown);
+    if (pIsShown) {
+        OnBecameActive();
+        if (!isWebViewLocked && !url.empty()) StartRoutine(ShowRoutine(), kRoutineName);
+        return;
+    }
+    if (imgLoading) imgLoading->SetActive(false);
+    StopRoutine(kRoutineName);
+    CloseWebView();
+}
+
+Routine AbstractSpecificWebContentMenu::ShowRoutine() {
+    if (imgLoading) imgLoading->SetActive(true);
+    co_await WaitForSeconds{showDelay};
+    if (!webView) {
+        PlatformServices& services = PlatformServices::Current();
+        if (!services.webViews) {
+            Log::Warning("Web page: this platform has no web view");
+            co_return;
+        }
+        webView = services.webViews->Attach();
+        Subscribe(*webView);
+    }
+    webView->SetUrl(ResolveAssetAddress(isLocalFile ? assetPrefix + url : url));
+    webView->SetShowSpinnerWhileLoading(false);
+    webView->SetBackgroundColor(Color(1, 0, 0, 0));
+    webView->Load();
+}
+
+std::string AbstractSpecificWebContentMenu::ResolveAssetAddress(const std::string& pAddress) {
+    if (pAddress.rfind(assetPrefix, 0) != 0) return pAddress;
+    const std::filesystem::path file = PlatformServices::Current().resources->Root() / pAddress.substr(assetPrefix.size());
+    return "file://" + file.lexically_normal().string();
+}
+
+void AbstractSpecificWebContentMenu::Subscribe(IWebView& pView) {
+    IWebView* view = &pView;
+    pView.OnMessageReceived = [](const std::string& pMessage) {
+        Log::Info("Received a message from native");
+        Log::Info(pMessage);
+    };
+    pView.OnLoadComplete = [this](bool pSuccess, const std::string& pError) { OnLoadComplete(pSuccess, pError); };
+    pView.OnShouldClose = [this, view] {
+        if (webView.get() != view) return false;
+        webView.reset();
+        return true;
+    };
+    pView.OnEvalJavaScriptFinished = [](const std::string& pResult) { Log::Info("js result: " + pResult); };
+    pView.OnInsetsForScreenOrientation = [](int pScreenHeight) {
+        IWebView::Insets insets;
+        insets.top = static_cast<int>(static_cast<float>(pScreenHeight) * topInsetShare);
+        return insets;
+    };
+}
+
+void AbstractSpecificWebContentMenu::OnLoadComplete(bool pSuccess, const std::string& pError) {
+    if (!webView) return;
+    if (pSuccess) {
+        webView->Show();
+        if (imgLoading) imgLoading->SetActive(false);
+    } else if (pError.find("-999") != std::string::npos) {
+        webView->Show();
+    } else {
+        Log::Info("Something wrong in webview loading: " + pError);
+    }
+}
+
+void AbstractSpecificWebContentMenu::CloseWebView() {
+    if (!webView) return;
+    webView->Hide();
+    webView->OnMessageReceived = nullptr;
+    webView->OnLoadComplete = nullptr;
+    webView->OnShouldClose = nullptr;
+    webView->OnEvalJavaScriptFinished = nullptr;
+    webView->OnInsetsForScreenOrientation = nullptr;
+    webView.reset();
+}
+
+void AbstractSpecificWebContentMenu::Update() {
+    // A handler may drop the view: keep it alive through the call.
+    if (const std::shared_ptr<IWebView> view = webView) view->Poll();
+    if (imgLoading && imgLoading->ActiveInHierarchy()) imgLoading->localRotation += Time::deltaTime * loadingTurnSpeed;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "parents/AbstractContentMenu.h"
+
+class Ballon;
+class DashboardController;
+class Label;
+class Object;
+class RateUsPopup;
+class UISlide;
+
+// The dashboard's main page: who is logged in, the current kid, the buttons
+// of the sub-pages, the maker's links, the why-login hint and the rate-us
+// popup.
+class ContentMenuMain : public AbstractContentMenu {
+public:
+    static constexpr float whyLoginDelay = 1.0f;
+
+    UISlide* panTop = nullptr;
+    UISlide* panBottom = nullptr;
+    UISlide* panWhyLoginPopup = nullptr;
+    Object* panOnline = nullptr;
+    Object* panOffline = nullptr;
+    Label* lblEmailConnected = nullptr;
+    Label* lblCurrentKid = nullptr;
+    Object* btnSwitchKid = nullptr;
+    Object* btnAddKid = nullptr;
+    AbstractContentMenu* contentMenuLoginAndKids = nullptr;
+    RateUsPopup* rateUsPopup = nullptr;
+    std::vector<Ballon*> tabBallons;
+    bool ballonsGathered = false;
+
+    void SetVisibility(bool pIsShown) override;
+
+    void GoFacebook();
+    void GoTwitter();
+    void GoBlog();
+    void GoMail();
+    void GoRateUs();
+    void ShowRateUsPopup();
+    void ChangeKid();
+    void ShowLoginMenu();
+    void Logout();
+    void RefreshCurrentConnection();
+    void ShowCreateAccountTipAfterDelay();
+    Routine ChangeKidAfterDelay(float pDelay);
+
+private:
+    DashboardController* Dashboard() const;
+    void Open(const std::string& pUrl, const std::string& pEvent);
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "parents/AbstractSpecificWebContentMenu.h"
+
+// The maker's catalogue of apps. Its address keeps the language of the
+// moment the page was first created.
+class ContentMenuMoreApps : public AbstractSpecificWebContentMenu {
+public:
+    void Awake() override;
+
+protected:
+    void OnBecameActive() override;
+};

@@ -1,0 +1,116 @@
+#include "parents/CurrentKidWidget.h"
+
+#include "account/AccountManager.h"
+#include "account/GoogleAnalyticsSingleton.h"
+#include "account/KidData.h"
+#include "account/RequestManager.h"
+#include "engine/Object.h"
+#include "engine/ui/Label.h"
+#include "library/MenuAccueuil.h"
+#include "parents/DashboardController.h"
+#include "parents/KidName.h"
+#include "parents/KidNameEditor.h"
+#include "parents/MenuEquation.h"
+
+namespace {
+void SaveAndQueueChain() {
+    AccountManager::Instance().SaveUserData();
+    RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndFetch);
+}
+}  // namespace
+
+void CurrentKidWidget::Start() { Refresh(); }
+
+void CurrentKidWidget::Refresh() {
+    SetCurrentKid();
+    const bool several = AccountManager::Instance().ListKids(false).size() > 1;
+    if (btnLeft) btnLeft->SetActive(several);
+    if (btnRight) btnRight->SetActive(several);
+    StartRoutine(ResetScrollsAfterDelay(), "ResetScrollsAfterDelay");
+}
+
+Routine CurrentKidWidget::ResetScrollsAfterDelay() {
+    co_await WaitForSeconds{resetScrollDelay};
+    if (menuAccueuil) menuAccueuil->ResetScrolls();
+}
+
+void CurrentKidWidget::SetCurrentKid() {
+    const std::string shown = KidName::Shown(AccountManager::Instance().CurrentKid());
+    if (lblKid && !lblKid->text.empty() && lblKid->text != shown && menuAccueuil) {
+        menuAccueuil->UpdateLegacyList();
+        menuAccueuil->RefreshDrawingList();
+    }
+    if (lblKid) lblKid->text = shown;
+}
+
+void CurrentKidWidget::ChangeKid(bool pGoRight) {
+    AccountManager& account = AccountManager::Instance();
+    const auto kids = account.ListKids(false);
+    if (kids.empty()) return;
+    const auto current = account.CurrentKid();
+    int position = -1;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (kids[i] == current) position = static_cast<int>(i);
+    }
+    const int count = static_cast<int>(kids.size());
+    int next = pGoRight ? position + 1 : position - 1;
+    if (next >= count) next = 0;
+    if (next < 0) next = count - 1;
+    account.SetCurrentKid(kids[static_cast<std::size_t>(next)]);
+    SaveAndQueueChain();
+    GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_ChangeCurrentKidWithWidget");
+    Refresh();
+}
+
+void CurrentKidWidget::AddKid() {
+    if (menuEquation) menuEquation->Show([this] { OnAddKidConfirmed(); });
+    GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_CreateKid_Widget");
+}
+
+void CurrentKidWidget::OnAddKidConfirmed() {
+    if (!AccountManager::Instance().IsConnected()) {
+        if (dashboardController) dashboardController->ShowDashboardToConnect();
+        return;
+    }
+    if (kidNameEditor) {
+        kidNameEditor->ShowToCreate([this](const std::string& pName, bool pSuccess, bool pDelete) { OnCreatedNewKidConfirmed(pName, pSuccess, pDelete); });
+    }
+}
+
+void CurrentKidWidget::OnCreatedNewKidConfirmed(const std::string& pNewName, bool pSuccess, bool pDelete) {
+    if (!pSuccess || pDelete) return;
+    AccountManager& account = AccountManager::Instance();
+    auto kid = account.CreateLocalKid(pNewName, nullptr);
+    if (!kid) return;
+    account.SetCurrentKid(kid);
+    KidName::MarkCreated(*kid);
+    SaveAndQueueChain();
+    Refresh();
+}
+
+void CurrentKidWidget::EditKid() {
+    if (menuEquation) menuEquation->Show([this] { OnEditKidConfirmed(); });
+    GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_EditKid_Widget");
+}
+
+void CurrentKidWidget::OnEditKidConfirmed() {
+    if (!kidNameEditor) return;
+    kidNameEditor->ShowToEdit(lblKid ? lblKid->text : std::string(),
+                              [this](const std::string& pName, bool pSuccess, bool pDelete) { OnEditedKidConfirmed(pName, pSuccess, pDelete); });
+}
+
+void CurrentKidWidget::OnEditedKidConfirmed(const std::string& pNewName, bool pSuccess, bool pDelete) {
+    if (!pSuccess) return;
+    AccountManager& account = AccountManager::Instance();
+    const auto kid = account.CurrentKid();
+    if (pDelete) {
+        if (kid) kid->SetFlagUpdate(KidFlagUpdate::STATE_DELETE);
+        SaveAndQueueChain();
+        account.SetCurrentKidFirstNonDelete();
+    } else if (kid) {
+        kid->firstname = pNewName;
+        kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+        SaveAndQueueChain();
+    }
+    Refresh();
+}

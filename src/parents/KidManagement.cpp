@@ -1,0 +1,121 @@
+#include "parents/KidManagement.h"
+
+#include <algorithm>
+
+#include "account/AccountManager.h"
+#include "account/GoogleAnalyticsSingleton.h"
+#include "account/KidData.h"
+#include "account/RequestManager.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/Strings.h"
+#include "engine/Tween.h"
+#include "engine/ui/InputField.h"
+#include "parents/DashboardController.h"
+#include "parents/KidName.h"
+#include "parents/KidNameEditor.h"
+#include "parents/KidNameItem.h"
+
+namespace {
+void QueueChain() { RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndFetch); }
+
+// Lower case for the search: ASCII letters, the rest as typed.
+std::string Folded(const std::string& pText) { return Strings::ToLowerAscii(pText); }
+}  // namespace
+
+void KidManagement::OnEnable() {
+    if (txtSearchField) txtSearchField->SetTextWithoutNotify("");
+    RefreshFriendList();
+}
+
+void KidManagement::RefreshFriendList() {
+    for (KidNameItem* row : lstKidItems) row->GetObject().Destroy();
+    lstKidItems.clear();
+    AccountManager& account = AccountManager::Instance();
+    for (const auto& kid : account.ListKids(false)) CreateItem(kid);
+    if (KidNameItem* current = RowOf(account.CurrentKid())) current->SetIsSelected(true);
+}
+
+void KidManagement::RefreshSearchFilter() {
+    const std::string search = txtSearchField ? Folded(txtSearchField->Text()) : std::string();
+    for (KidNameItem* row : lstKidItems) {
+        const std::string name = row->Kid() ? Folded(row->Kid()->FirstName()) : std::string();
+        row->GetObject().SetActive(name.find(search) != std::string::npos);
+    }
+}
+
+KidNameItem& KidManagement::CreateItem(std::shared_ptr<KidData> pKidData) {
+    KidNameItem& row = itemTemplate(*content);
+    Object& object = row.GetObject();
+    object.SetActive(true);
+    object.localScale = {1, 1, 1};
+    row.Initialize(std::move(pKidData), this);
+    row.AddSelectedObserver([this](KidNameItem& pItem) { OnItemSelected(pItem); });
+    lstKidItems.push_back(&row);
+    return row;
+}
+
+void KidManagement::OnItemSelected(KidNameItem& pItem) {
+    AccountManager& account = AccountManager::Instance();
+    account.SetCurrentKid(pItem.Kid());
+    account.SaveUserData();
+    QueueChain();
+    GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_ChangeCurrentKidInDashboard");
+    for (KidNameItem* row : lstKidItems) {
+        if (row != &pItem) row->SetIsSelected(false);
+    }
+}
+
+void KidManagement::CreateNewKid() {
+    if (kidNameEditor) {
+        kidNameEditor->ShowToCreate([this](const std::string& pName, bool pSuccess, bool pDelete) { OnCreatedNewKidConfirmed(pName, pSuccess, pDelete); });
+    }
+    GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_CreateKid_InDashboard");
+}
+
+void KidManagement::OnCreatedNewKidConfirmed(const std::string& pNewName, bool pSuccess, bool pDelete) {
+    if (!pSuccess || pDelete) return;
+    if (txtSearchField) txtSearchField->SetTextWithoutNotify("");
+    RefreshSearchFilter();
+    AccountManager& account = AccountManager::Instance();
+    auto kid = account.CreateLocalKid(pNewName, nullptr);
+    if (!kid) return;
+    KidName::MarkCreated(*kid);
+    account.SaveUserData();
+    QueueChain();
+    KidNameItem& row = CreateItem(kid);
+    row.SetIsSelected(false);
+    row.GetObject().SetSiblingIndex(0);
+    TweenOptions options;
+    options.time = 1.4f;
+    GetScene().Tweens().PunchScale(row.GetObject(), {0.65f, 0.65f, 0}, options);
+}
+
+void KidManagement::DeleteItem(KidNameItem& pKidItem) {
+    if (lstKidItems.size() < 2) return;
+    lstKidItems.erase(std::remove(lstKidItems.begin(), lstKidItems.end(), &pKidItem), lstKidItems.end());
+    AccountManager& account = AccountManager::Instance();
+    const auto kid = pKidItem.Kid();
+    const bool wasCurrent = kid && kid == account.CurrentKid();
+    if (kid) kid->SetFlagUpdate(KidFlagUpdate::STATE_DELETE);
+    account.SaveUserData();
+    QueueChain();
+    if (wasCurrent) {
+        account.SetCurrentKidFirstNonDelete();
+        if (KidNameItem* current = RowOf(account.CurrentKid())) current->SetIsSelected(true);
+    }
+    pKidItem.GetObject().Destroy();
+}
+
+Routine KidManagement::BackToMenuAfterSelection() {
+    co_await WaitForSeconds{backDelay};
+    if (dashboardController) dashboardController->Back();
+}
+
+KidNameItem* KidManagement::RowOf(const std::shared_ptr<KidData>& pKid) const {
+    if (!pKid) return nullptr;
+    for (KidNameItem* row : lstKidItems) {
+        if (row->Kid() == pKid) return row;
+    }
+    return nullptr;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+class DashboardController;
+class InputField;
+class KidData;
+class KidNameEditor;
+class KidNameItem;
+class Object;
+
+// The kid-management panel of the account page: the account's kids as a
+// searchable list, with create, rename, delete (never the last kid) and select.
+class KidManagement : public Component {
+public:
+    static constexpr float backDelay = 0.4f;
+
+    // Builds one row under the list container (the layout's template).
+    std::function<KidNameItem&(Object&)> itemTemplate;
+    Object* content = nullptr;
+    KidNameEditor* kidNameEditor = nullptr;
+    DashboardController* dashboardController = nullptr;
+    InputField* txtSearchField = nullptr;
+    std::vector<KidNameItem*> lstKidItems;
+
+    void RefreshFriendList();
+    void RefreshSearchFilter();
+    KidNameItem& CreateItem(std::shared_ptr<KidData> pKidData);
+    void OnItemSelected(KidNameItem& pItem);
+    void CreateNewKid();
+    void OnCreatedNewKidConfirmed(const std::string& pNewName, bool pSuccess, bool pDelete);
+    void DeleteItem(KidNameItem& pKidItem);
+    Routine BackToMenuAfterSelection();
+
+    void OnEnable() override;
+
+private:
+    KidNameItem* RowOf(const std::shared_ptr<KidData>& pKid) const;
+};

@@ -1,0 +1,77 @@
+#include "parents/KidNameItem.h"
+
+#include "account/AccountManager.h"
+#include "account/GoogleAnalyticsSingleton.h"
+#include "account/KidData.h"
+#include "account/RequestManager.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "parents/KidManagement.h"
+#include "parents/KidName.h"
+#include "parents/KidNameEditor.h"
+
+namespace {
+const Color kBlue(61.0f / 255.0f, 124.0f / 255.0f, 1.0f, 1.0f);
+const Color kGrey(136.0f / 255.0f, 158.0f / 255.0f, 172.0f / 255.0f, 1.0f);
+const Color kName(0.1f, 0.1f, 0.1f, 1.0f);
+}  // namespace
+
+void KidNameItem::Initialize(std::shared_ptr<KidData> pKidData, KidManagement* pKidManagement) {
+    kidData = std::move(pKidData);
+    kidManagement = pKidManagement;
+    if (lblKidName) lblKidName->text = KidName::Shown(kidData);
+    ApplyColours();
+}
+
+void KidNameItem::AddSelectedObserver(StatusUpdateSelected methode) {
+    if (methode) OnSelected.push_back(std::move(methode));
+}
+
+void KidNameItem::SetIsSelected(bool pSelected) {
+    isSelected = pSelected;
+    ApplyColours();
+    if (!pSelected) return;
+    TweenOptions options;
+    options.time = 1.4f;
+    GetScene().Tweens().PunchScale(GetObject(), {-0.5f, -0.5f, 0}, options);
+    const std::vector<StatusUpdateSelected> observers = OnSelected;
+    for (const auto& observer : observers) observer(*this);
+}
+
+void KidNameItem::ApplyColours() {
+    if (imgBackground) imgBackground->color = isSelected ? kBlue : Color::White();
+    if (imgKid) imgKid->color = isSelected ? Color::White() : kGrey;
+    if (imgEdit) imgEdit->color = isSelected ? Color::White() : kBlue;
+    if (lblKidName) lblKidName->color = isSelected ? Color::White() : kName;
+}
+
+void KidNameItem::Select() {
+    SetIsSelected(true);
+    if (kidManagement) kidManagement->StartRoutine(kidManagement->BackToMenuAfterSelection(), "BackToMenuAfterSelection");
+}
+
+void KidNameItem::EditKid() {
+    if (!kidManagement || !kidManagement->kidNameEditor) return;
+    kidManagement->kidNameEditor->ShowToEdit(lblKidName ? lblKidName->text : std::string(),
+                                             [this](const std::string& pName, bool pSuccess, bool pDelete) { OnEditEnded(pName, pSuccess, pDelete); });
+    GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_EditKid_InDashboard");
+}
+
+void KidNameItem::OnEditEnded(const std::string& pNewName, bool pSuccess, bool pDelete) {
+    if (!pSuccess) return;
+    if (pDelete) {
+        if (kidManagement) kidManagement->DeleteItem(*this);
+        return;
+    }
+    if (lblKidName) lblKidName->text = KidName::Shown(pNewName);
+    AccountManager& account = AccountManager::Instance();
+    if (kidData) {
+        kidData->firstname = pNewName;
+        kidData->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+    }
+    account.SaveUserData();
+    RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndFetch);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Component.h"
+
+class UIFade;
+class UISlide;
+
+// The rate-us popup of the dashboard's main page. Showing it records that it
+// has been seen, so the dashboard never shows it again by itself.
+class RateUsPopup : public Component {
+public:
+    UIFade* panClickOut = nullptr;
+    UISlide* panRateUs = nullptr;
+
+    void SetIsVisible(bool pIsVisible);
+    bool IsVisible() const { return visible; }
+
+    void Update() override;
+
+private:
+    bool visible = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+class TranslatedText;
+class UISlide;
+
+// The container the sub-pages share: it slides in and out and carries the
+// title bar. It sits on the grandparent of every sub-page's object.
+class SpecificContentMenuController : public Component {
+public:
+    UISlide* uiSlide = nullptr;
+    TranslatedText* lblTitle = nullptr;
+
+    std::string Title() const;
+    // Stores the key and translates it at once.
+    void SetTitle(const std::string& pTitleCode);
+    // The slide-out duration, in seconds.
+    float DelayHide() const;
+};
