@@ -10,6 +10,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libpcre2-dev
   libcurl4-openssl-dev libssl-dev libturbojpeg0-dev libpng-dev
   libcpp-httplib-dev libsqlite3-dev
+  postgresql libpq-dev libsodium-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg
