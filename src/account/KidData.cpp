@@ -1,8 +1,7 @@
 #include "account/KidData.h"
 
-#include <openssl/evp.h>
-
 #include "account/XmlForm.h"
+#include "engine/Md5.h"
 #include "services/TranslationManager.h"
 
 KidData::KidData() : state(std::make_shared<KidState>()) {}
@@ -52,16 +51,7 @@ bool KidData::SameRecordAs(const KidData& pOther) const {
 }
 
 std::string KidData::PictureNameOf(const std::string& pPictureUrl) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(pPictureUrl.data(), pPictureUrl.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name;
-    for (unsigned int i = 0; i < length; ++i) {
-        name += kHex[digest[i] >> 4];
-        name += kHex[digest[i] & 0x0f];
-    }
-    return name + ".png";
+    return Md5::HexDigest(pPictureUrl) + ".png";
 }
 
 void KidData::WriteXml(pugi::xml_node pElement) const {

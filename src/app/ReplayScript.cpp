@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/FloatText.h"
+
 namespace {
 using Kind = ReplayCommand::Kind;
 
@@ -65,10 +67,9 @@ std::vector<std::string> Words(std::string_view pText) {
 }
 
 float Number(const std::string& pText, const char* pWhat) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(pText.data(), pText.data() + pText.size(), value);
-    if (error != std::errc() || end != pText.data() + pText.size()) throw LineError(std::string(pWhat) + " \"" + pText + "\" is not a number");
-    return value;
+    const auto value = FloatText::Read(pText);
+    if (!value) throw LineError(std::string(pWhat) + " \"" + pText + "\" is not a number");
+    return *value;
 }
 
 int WholeNumber(const std::string& pText, const char* pWhat) {
