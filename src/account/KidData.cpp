@@ -42,12 +42,15 @@ bool KidData::IsSameKid(const KidData& pOne, const KidData& pOther) {
 }
 
 bool KidData::SameRecordAs(const KidData& pOther) const {
-    const auto text = [](const KidData& pKid) {
-        pugi::xml_document document;
-        pKid.WriteXml(document.append_child("Kid"));
-        return XmlForm::ToText(document);
+    // The load stamps each copy's lastUpdate (and resets its send flag) on its own, so those are left out.
+    const auto sameState = [](const std::shared_ptr<KidState>& pOne, const std::shared_ptr<KidState>& pTwo) {
+        if (!pOne || !pTwo) return pOne == pTwo;
+        return pOne->LibertyList == pTwo->LibertyList && pOne->TutoList == pTwo->TutoList && pOne->totalTime == pTwo->totalTime &&
+               pOne->lastSessionTime == pTwo->lastSessionTime && pOne->lastSessionDate == pTwo->lastSessionDate;
     };
-    return text(*this) == text(pOther);
+    return id == pOther.id && firstname == pOther.firstname && pictureUrl == pOther.pictureUrl && pictureName == pOther.pictureName &&
+           gender == pOther.gender && pictureData == pOther.pictureData && flagUpdate == pOther.flagUpdate &&
+           sameState(state, pOther.state);
 }
 
 std::string KidData::PictureNameOf(const std::string& pPictureUrl) {

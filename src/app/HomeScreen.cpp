@@ -20,6 +20,7 @@
 #include "library/StorageNoticeSign.h"
 #include "services/SoundManager.h"
 #include "ui/BallonFlotteAnimation.h"
+#include "ui/RecycledRow.h"
 #include "ui/ScrollBarGraphics.h"
 #include "ui/TriggerAnimator.h"
 
@@ -86,6 +87,10 @@ Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, 
     layout.childAlignment = TextAnchor::MiddleLeft;
     layout.fitWidth = true;
     view.content = &content;
+    // Objects for the cards around the screen only; the others are room in the layout.
+    RecycledRow& recycled = content.AddComponent<RecycledRow>();
+    recycled.step = kItemSize.x + ScrollBarGraphics::itemSpacing;
+    recycled.pageSize = pFitting;
 
     ScrollBarGraphics& paging = viewport.AddComponent<ScrollBarGraphics>();
     paging._scrollRect = &view;
