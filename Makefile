@@ -14,7 +14,7 @@ build: deps build/CMakeCache.txt
 	cmake --build build -j $(JOBS)
 
 run: build
-	./build/src/tessary $(ARGS)
+	scripts/run-with-server.sh $(ARGS)
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)

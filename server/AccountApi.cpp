@@ -4,6 +4,9 @@
 #include <cctype>
 
 #include "MailOutbox.h"
+#include "account/FileManager.h"
+#include "account/KidState.h"
+#include "account/messages/EncodeJSON.h"
 #include "RequestReader.h"
 #include "Secrets.h"
 
@@ -45,26 +48,29 @@ std::string AccountApi::NameKey(const std::string& pFirstName) {
     return key;
 }
 
-AccountApi::Json AccountApi::KidJson(const AccountStore::Kid& pKid) const {
-    Json kid = Json::object();
-    kid["id"] = pKid.id;
-    kid["firstName"] = pKid.firstName;
-    kid["gender"] = pKid.gender;
-    kid["picture"] = pKid.picture && pKid.pictureVersion
-                         ? linkOrigin + "/pictures/" + pKid.id + "/" + *pKid.pictureVersion + ".png"
-                         : std::string();
-    if (pKid.state) kid["state"] = *pKid.state;
-    return kid;
+KidMessage AccountApi::MessageOf(const AccountStore::Kid& pKid) const {
+    KidMessage message;
+    message.id = pKid.id;
+    message.firstName = pKid.firstName;
+    message.gender = pKid.gender;
+    message.pictureUrl = pKid.picture && pKid.pictureVersion
+                             ? linkOrigin + "/pictures/" + pKid.id + "/" + *pKid.pictureVersion + ".png"
+                             : std::string();
+    // Stored states were read by the same reader when they came in.
+    if (pKid.state) message.state = FileManager::DeserializeDataFromString<KidState>(*pKid.state);
+    return message;
+}
+
+AccountApi::Json AccountApi::KidAnswer(const AccountStore::Kid& pKid) const {
+    return Json{{"kid", EncodeJSON::CreateAnswer_Fetch(std::nullopt, std::nullopt, {MessageOf(pKid)})["kids"][0]}};
 }
 
 ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession) const {
     const auto account = pStore.FindAccount(pSession.accountId);
     if (!account) return Unauthorized();
-    Json answer = Json::object();
-    answer["user"] = Json{{"email", account->email}, {"locale", account->locale}};
-    answer["kids"] = Json::array();
-    for (const auto& kid : pStore.ActiveKids(pSession.accountId)) answer["kids"].push_back(KidJson(kid));
-    return ApiAnswer::Ok(std::move(answer));
+    std::vector<KidMessage> kids;
+    for (const auto& kid : pStore.ActiveKids(pSession.accountId)) kids.push_back(MessageOf(kid));
+    return ApiAnswer::Ok(EncodeJSON::CreateAnswer_Fetch(account->email, account->locale, kids));
 }
 
 ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const {
@@ -87,7 +93,7 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const Json& pBody, std::in
             kid.pictureVersion = Secrets::RandomId();
         }
         pStore.UpdateKid(kid, pNow);
-        return ApiAnswer::Ok(Json{{"kid", KidJson(kid)}});
+        return ApiAnswer::Ok(KidAnswer(kid));
     }
 
     AccountStore::Kid kid;
@@ -103,7 +109,7 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const Json& pBody, std::in
     kid.active = true;
     kid.position = pStore.NextKidPosition(session->accountId);
     pStore.InsertKid(kid, pNow);
-    return ApiAnswer::Ok(Json{{"kid", KidJson(kid)}});
+    return ApiAnswer::Ok(KidAnswer(kid));
 }
 
 ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId, const Json& pBody,
@@ -127,7 +133,7 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
     // device comes back with an update that does not name it.
     kid->active = body->active.value_or(true);
     pStore.UpdateKid(*kid, pNow);
-    return ApiAnswer::Ok(Json{{"kid", KidJson(*kid)}});
+    return ApiAnswer::Ok(KidAnswer(*kid));
 }
 
 ApiAnswer AccountApi::Events(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const {

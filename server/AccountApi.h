@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AccountStore.h"
+#include "account/messages/KidMessage.h"
 #include "ApiAnswer.h"
 
 class MailOutbox;
@@ -46,7 +47,9 @@ public:
     static constexpr std::int64_t kSessionLifetime = 365 * 86400;
 
 private:
-    Json KidJson(const AccountStore::Kid& pKid) const;
+    // A stored kid in the form the app's messages carry it.
+    KidMessage MessageOf(const AccountStore::Kid& pKid) const;
+    Json KidAnswer(const AccountStore::Kid& pKid) const;
     static std::string NameKey(const std::string& pFirstName);
 
     std::string linkOrigin;

@@ -6,7 +6,8 @@
 #include <cctype>
 #include <cstring>
 
-#include <pugixml.hpp>
+#include "account/FileManager.h"
+#include "account/KidState.h"
 
 namespace {
 
@@ -188,10 +189,9 @@ bool RequestReader::IsPngBase64(const std::string& pData) {
     return length > sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
 }
 
+// Read by the app's own reader: what the server takes, every device can read back.
 bool RequestReader::IsKidState(const std::string& pState) {
-    pugi::xml_document document;
-    if (!document.load_buffer(pState.data(), pState.size(), pugi::parse_default, pugi::encoding_utf8)) return false;
-    return std::strcmp(document.document_element().name(), "KidState") == 0;
+    return FileManager::DeserializeDataFromString<KidState>(pState) != nullptr;
 }
 
 std::optional<RequestReader::KidBody> RequestReader::ReadKid(const Json& pBody, std::string& pError) {

@@ -113,22 +113,23 @@ TEST_P(AccountApiTest, ChainAppliesItsRequestsInOrder) {
     EXPECT_FALSE(fetched["kids"][0].contains("state"));
     const Json lea = fetched["kids"][1];
     EXPECT_EQ(lea["firstName"], "Léa");
-    EXPECT_EQ(lea["state"], KidStateWith("0|2|1|1,0,0|1,0,0|1,1,1|1,1,1"));
+    EXPECT_EQ(DrawingsOf(lea), std::vector<std::string>{"0|2|1|1,0,0|1,0,0|1,1,1|1,1,1"});
     EXPECT_EQ(lea["id"], results[0]["body"]["kid"]["id"]);
     const std::string leaId = lea["id"];
 
     // An edit, then a deletion, then the kid revived on the device.
-    const std::string edited = KidStateWith("1|2|1|0,0,1|0,0,1|1,1,1|1,1,1");
+    const std::string editedDrawing = "1|2|1|0,0,1|0,0,1|1,1,1|1,1,1";
+    const std::string edited = KidStateWith(editedDrawing);
     ASSERT_EQ(Send(*server, "PUT", "/api/kids/" + leaId, UpdateKid(token, "Léa", {{"state", edited}}).dump()).status,
               200);
-    EXPECT_EQ(Fetch(*server, token).body["kids"][1]["state"], edited);
+    EXPECT_EQ(DrawingsOf(Fetch(*server, token).body["kids"][1]), std::vector<std::string>{editedDrawing});
     ASSERT_EQ(Send(*server, "PUT", "/api/kids/" + leaId, UpdateKid(token, "Léa", {{"active", false}}).dump()).status,
               200);
     ASSERT_EQ(Fetch(*server, token).body["kids"].size(), 1u);
     ASSERT_EQ(Send(*server, "PUT", "/api/kids/" + leaId, UpdateKid(token, "Léa").dump()).status, 200);
     const Json revived = Fetch(*server, token).body["kids"];
     ASSERT_EQ(revived.size(), 2u);
-    EXPECT_EQ(revived[1]["state"], edited);
+    EXPECT_EQ(DrawingsOf(revived[1]), std::vector<std::string>{editedDrawing});
 }
 
 TEST_P(AccountApiTest, AChainWithoutASessionChangesNothing) {
@@ -153,7 +154,7 @@ TEST_P(AccountApiTest, ACreationSentAgainDoesNotMakeATwin) {
     const Json kids = Fetch(*server, token).body["kids"];
     ASSERT_EQ(kids.size(), 1u);
     EXPECT_EQ(kids[0]["firstName"], "Kid");
-    EXPECT_EQ(kids[0]["state"], KidStateWith("1|1|1|0,1,0|0,1,0"));
+    EXPECT_EQ(DrawingsOf(kids[0]), std::vector<std::string>{"1|1|1|0,1,0|0,1,0"});
     EXPECT_EQ(kids[0]["id"], again.body["results"][0]["body"]["kid"]["id"]);
 }
 

@@ -1,6 +1,8 @@
 #include "ServerTestBase.h"
 
 #include "ConnectionPool.h"
+#include "account/FileManager.h"
+#include "account/KidState.h"
 
 void ServerTestBase::SetUp() {
     if (OnPostgres()) {
@@ -95,4 +97,11 @@ std::string ServerTestBase::KidStateWith(const std::string& pDrawing) {
            "  <lastUpdate>2026-12-24T10:00:00Z</lastUpdate>\n  <totalTime>0</totalTime>\n"
            "  <lastSessionTime>0</lastSessionTime>\n  <lastSessionDate>0001-01-01T00:00:00</lastSessionDate>\n"
            "</KidState>";
+}
+
+std::vector<std::string> ServerTestBase::DrawingsOf(const Json& pKid) {
+    if (!pKid.contains("state") || !pKid["state"].is_string()) return {};
+    const auto state = FileManager::DeserializeDataFromString<KidState>(pKid["state"].get<std::string>());
+    EXPECT_TRUE(state) << pKid["state"];
+    return state ? state->LibertyList : std::vector<std::string>{};
 }

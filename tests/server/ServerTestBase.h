@@ -52,6 +52,8 @@ protected:
     static Reply Chain(const ServerProcess& pServer, const Json& pRequests);
     static Json CreateKid(const std::string& pToken, const std::string& pFirstName, const std::string& pState = "");
     static Json UpdateKid(const std::string& pToken, const std::string& pFirstName, const Json& pExtra = Json::object());
+    // The free drawings of a kid of a fetch answer, read by the app's reader.
+    static std::vector<std::string> DrawingsOf(const Json& pKid);
     // A KidState document holding one free drawing.
     static std::string KidStateWith(const std::string& pDrawing);
     static constexpr const char* kTinyPng =
