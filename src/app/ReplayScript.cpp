@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/AppOptions.h"
 #include "engine/FloatText.h"
 
 namespace {
@@ -224,6 +225,10 @@ ReplayCommand ReadLine(std::string_view pLine, int pNumber) {
         ReadKey(cursor, command);
     } else if (name == "wait") {
         ReadWait(cursor, command);
+    } else if (name == "resize") {
+        command.kind = Kind::Resize;
+        const std::string size = cursor.Next("size");
+        if (!AppOptions::ParseSize(size, command.width, command.height)) throw LineError("expected WIDTHxHEIGHT, found \"" + size + "\"");
     } else if (name == "quit") {
         command.kind = Kind::Quit;
     } else {

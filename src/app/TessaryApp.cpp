@@ -146,6 +146,7 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
             pDisplay.Render(*pScene);
             return pDisplay.SavePng(pFile);
         });
+        player->SetResizer([&](int pWidth, int pHeight) { return pDisplay.Resize(pWidth, pHeight); });
     } else if (options.headless) {
         Log::Info("Headless: no replay given; running until interrupted");
     }
