@@ -31,7 +31,7 @@ target_link_libraries(tessary_core PUBLIC engine tessary_music)
 # The desktop backend's SDL parts (display, text, textures, events, clips,
 # pictures); what needs curl, FluidSynth, processes or XDG folders stays out.
 tessary_sources(SDL_SOURCES src/platform/sdl)
-list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery)\\.cpp$")
+list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayback|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery)\\.cpp$")
 tessary_sources(WEB_SOURCES src/platform/web)
 list(FILTER WEB_SOURCES EXCLUDE REGEX ".*_main\\.cpp$")
 add_library(platform_web STATIC ${SDL_SOURCES} ${WEB_SOURCES})
@@ -60,7 +60,7 @@ target_link_libraries(tessary PRIVATE tessary_app -Wl,--start-group SDL2_ttf SDL
 set_target_properties(tessary PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
 target_link_options(tessary PRIVATE ${WEB_FLAGS} ${WEB_PACK}
   -sMODULARIZE=1 -sEXPORT_NAME=createTessary -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2
-  -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,HEAPF32
+  -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,HEAPF32,ccall
   -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_malloc,_free
   --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_web.js)
 set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_web.js)

@@ -3,9 +3,11 @@
 #include <emscripten.h>
 
 #include "app/MainScene.h"
+#include "app/SceneDump.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEventPump.h"
@@ -41,6 +43,17 @@ void WebApp::Frame() {
     scene->RunFrame();
     display->Render(*scene);
     display->Present();
+}
+
+bool WebApp::Locate(const char* pName, float& pX, float& pY) {
+    if (!scene) return false;
+    const Object* found = scene->Find(pName);
+    float x = 0, y = 0;
+    if (!found || !SceneDump::CentreOf(*scene, *found, x, y)) return false;
+    const Vector2 ratio = display->PixelRatio();
+    pX = x / ratio.x;
+    pY = (static_cast<float>(Screen::height) - y) / ratio.y;
+    return true;
 }
 
 const float* WebApp::RenderAudio(int pFrames) {

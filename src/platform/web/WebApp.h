@@ -21,6 +21,9 @@ public:
     // The next pFrames of sound, interleaved stereo, for the AudioWorklet.
     const float* RenderAudio(int pFrames);
     void DataReady() { dataReady = true; }
+    // Where the active object pName is, in the page's pixels from the top
+    // left; false when it is not on the screen. For the browser tests.
+    bool Locate(const char* pName, float& pX, float& pY);
 
 private:
     void Start();

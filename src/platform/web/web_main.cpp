@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdio>
+
 #include "platform/web/WebApp.h"
 #include "platform/web/WebCalls.h"
 #include "platform/web/WebPlatform.h"
@@ -16,6 +18,15 @@ void DataReady() { app->DataReady(); }
 extern "C" {
 // The AudioWorklet's next block, rendered on the main thread.
 EMSCRIPTEN_KEEPALIVE const float* tessary_render_audio(int pFrames) { return app->RenderAudio(pFrames); }
+
+// "x,y" of a named object in page pixels, or "" when it is not on the screen.
+EMSCRIPTEN_KEEPALIVE const char* tessary_locate(const char* pName) {
+    static char answer[64];
+    float x = 0, y = 0;
+    answer[0] = '\0';
+    if (app->Locate(pName, x, y)) std::snprintf(answer, sizeof answer, "%.1f,%.1f", x, y);
+    return answer;
+}
 
 // The browser's back button: the app's back key, pressed and let go.
 EMSCRIPTEN_KEEPALIVE void tessary_back() {
