@@ -33,6 +33,20 @@ std::string Trim(const std::string& pText) {
     return pText.substr(first, last - first + 1);
 }
 
+// The anonymous state, with the account kid's drawings it does not hold after
+// its own, so that attaching never loses a drawing of either side.
+std::shared_ptr<KidState> WithDrawingsOf(const std::shared_ptr<KidState>& pAnonymous, const KidState& pAccount) {
+    auto merged = std::make_shared<KidState>(*pAnonymous);
+    const auto append = [](std::vector<std::string>& pInto, const std::vector<std::string>& pFrom) {
+        for (const std::string& record : pFrom) {
+            if (std::find(pInto.begin(), pInto.end(), record) == pInto.end()) pInto.push_back(record);
+        }
+    };
+    append(merged->LibertyList, pAccount.LibertyList);
+    append(merged->TutoList, pAccount.TutoList);
+    return merged;
+}
+
 std::string TrimUpper(const std::optional<std::string>& pText) {
     return pText ? TranslationManager::ToUpper(Trim(*pText)) : std::string();
 }
@@ -177,7 +191,17 @@ void AccountManager::SaveUserData() {
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.
     const fs::path path = ConstantPath::PATH_USER_DATA();
-    NoteSaveResult(FileManager::SerializeData(*user, path), path);
+    const std::string bytes = FileManager::FileBytes(*user);
+    // The screens save after every change and again when they rebuild; the
+    // same bytes are not written twice (a kid's file runs to megabytes).
+    const std::size_t hash = std::hash<std::string_view>{}(bytes);
+    if (writtenHash == hash && FileManager::FileExists(path)) {
+        NoteSaveResult(true, path);
+        return;
+    }
+    const bool saved = FileManager::WriteFileSafely(path, bytes);
+    writtenHash = saved ? std::optional<std::size_t>(hash) : std::nullopt;
+    NoteSaveResult(saved, path);
 }
 
 void AccountManager::NoteSaveResult(bool pSaved, const fs::path& pPath) {
@@ -349,9 +373,12 @@ std::shared_ptr<KidData> AccountManager::AttachNonLoggedInKid(const std::string&
         const KidState empty;
         const KidState& anonymousState = anonymous->state ? *anonymous->state : empty;
         const KidState& accountState = kid->state ? *kid->state : empty;
-        if (anonymousState.IsMoreAdvancedThan(accountState)) {
+        // An anonymous kid without drawings has nothing to bring (a new device's
+        // "Kid" would otherwise wipe the account kid's drawings).
+        const bool hasDrawings = !anonymousState.LibertyList.empty() || !anonymousState.TutoList.empty();
+        if (hasDrawings && anonymousState.IsMoreAdvancedThan(accountState)) {
             Log::Info("UnloggedKid is more advanced than logged one => saving data");
-            kid->state = anonymous->state;
+            kid->state = WithDrawingsOf(anonymous->state, accountState);
             kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
             SaveUserData();
         }

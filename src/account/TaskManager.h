@@ -29,6 +29,8 @@ public:
     void StartJob(std::function<void()> pExecute, std::function<void()> pJobFinished);
 
     void Update(float pDeltaTime);
+    // Nothing queued, in flight or being decoded.
+    bool Idle() const;
     // Forgets everything in flight and queued (tests end a process).
     void Reset();
 

@@ -32,6 +32,7 @@ bool AppOptions::Parse(int pCount, const char* const* pArguments, AppOptions& pO
         } else if (argument == "--data") {
             pOptions.dataFolder = pArguments[++i];
         } else if (argument == "--size") {
+            pOptions.sizeGiven = true;
             if (!ParseSize(pArguments[++i], pOptions.width, pOptions.height)) {
                 pError = std::string("--size wants WIDTHxHEIGHT, not \"") + pArguments[i] + "\"";
                 return false;

@@ -15,6 +15,7 @@ struct AppOptions {
     std::filesystem::path dataFolder;
     int width = 1600;
     int height = 900;
+    bool sizeGiven = false;
     // Whether the app opens on the intro; unset: yes, except for replays.
     std::optional<bool> intro;
 

@@ -19,6 +19,7 @@
 #include "library/NewTutoButton.h"
 #include "library/StorageNoticeSign.h"
 #include "services/SoundManager.h"
+#include "services/TranslatedText.h"
 #include "ui/BallonFlotteAnimation.h"
 #include "ui/RecycledRow.h"
 #include "ui/ResizeFollower.h"
@@ -140,6 +141,7 @@ Object& AddLogoWord(Object& pLogo, const Color& pColor) {
     label.fontSize = 210;
     label.bold = true;
     label.color = pColor;
+    word.AddComponent<TranslatedText>().textId = "appName";
     return word;
 }
 

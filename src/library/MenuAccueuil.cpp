@@ -102,7 +102,7 @@ void MenuAccueuil::RefreshDrawingList() {
 void MenuAccueuil::RebuildRow(RowModel& pModel) {
     pModel.lstShown.clear();
     for (std::size_t i = 0; i < pModel.lstRecords.size(); ++i) {
-        if (auto fault = DrawingRecord::Fault(pModel.lstRecords[i])) {
+        if (auto fault = DrawingRecord::ShapeFault(pModel.lstRecords[i])) {
             Log::Warning("MenuAccueuil: a saved drawing is left out of the row (" + *fault + ")");
             continue;
         }
