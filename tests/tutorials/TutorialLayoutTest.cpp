@@ -133,6 +133,21 @@ TEST_P(TutorialLayoutTest, EditorPanelsAndPaletteLieApart) {
     ExpectApart({"panTutoList", "panSteps", "panPalette"});
 }
 
+TEST_P(TutorialLayoutTest, AWindowResizedToThisShapeKeepsTheEditorPanelsAndPaletteApart) {
+    const ScreenShape target = GetParam();
+    Screen::width = target.width == 2400 ? 1024 : 2400;
+    Screen::height = target.width == 2400 ? 768 : 1080;
+    scene = std::make_unique<Scene>("editor", platform.Services().clock.get());
+    EditorScreen editor = BuildEditorScene(*scene, platform.DataFolder());
+    Frames(2);
+    editor.tutorialEditorController->CreateTuto(*editor.grilleController->tabGrilles.front());
+    Wait(1.0);
+    Screen::width = target.width;
+    Screen::height = target.height;
+    Frames(2);
+    ExpectApart({"panTutoList", "panSteps", "panPalette"});
+}
+
 TEST_P(TutorialLayoutTest, TheGridChoiceLeavesTheTutorialListClear) {
     scene = std::make_unique<Scene>("editor", platform.Services().clock.get());
     EditorScreen editor = BuildEditorScene(*scene, platform.DataFolder());
