@@ -155,7 +155,10 @@ void AccountManager::LoadUserData() {
         for (const auto& kid : user->kids) {
             if (kid && KidData::IsSameKid(*kid, *user->currentKid)) entry = kid;
         }
-        if (entry && !entry->SameRecordAs(*user->currentKid)) {
+        if (!entry) {
+            Log::Warning("AccountManager: the current kid of " + path.filename().string() + " is not in the kid list");
+            KeepCopyAside(path, bytes);
+        } else if (!entry->SameRecordAs(*user->currentKid)) {
             Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
                          " differs from its entry in the kid list; the entry is used");
             KeepCopyAside(path, bytes);

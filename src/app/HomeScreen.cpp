@@ -19,6 +19,7 @@
 #include "library/NewTutoButton.h"
 #include "library/StorageNoticeSign.h"
 #include "services/SoundManager.h"
+#include "services/TranslatedText.h"
 #include "ui/BallonFlotteAnimation.h"
 #include "ui/RecycledRow.h"
 #include "ui/ResizeFollower.h"
@@ -140,6 +141,7 @@ Object& AddLogoWord(Object& pLogo, const Color& pColor) {
     label.fontSize = 210;
     label.bold = true;
     label.color = pColor;
+    word.AddComponent<TranslatedText>().textId = "appName";
     return word;
 }
 
@@ -210,7 +212,7 @@ Object& BuildDashboardEntry(Object& pCanvasObject) {
     Object& panel = AddAt(pCanvasObject, "panDashboard", {1, 1}, {230, 230}, {-150, -150, 0});
     Button& parents = AddIconButton(panel, "btnParents", "Library/parents", {0.5f, 0.5f}, 190);
     // Small, on the padlock's lower-left edge: a parent notices it, a child is not alarmed.
-    Button& sign = AddIconButton(panel, "btnStorageNotice", "Library/notice", {0, 0}, 90, {10, 10, 0});
+    Button& sign = AddIconButton(panel, "btnStorageNotice", "Library/notice", {0, 0}, 90, {40, 40, 0});
     sign.AddListener([&parents] { parents.Click(); });
     sign.GetObject().SetActive(false);
     panel.AddComponent<StorageNoticeSign>().imgSign = &sign.GetObject();

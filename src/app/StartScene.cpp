@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "library/LoadingScreenController.h"
+#include "services/TranslatedText.h"
 
 using namespace LibraryLook;
 
@@ -32,6 +33,7 @@ Object& BuildLoadingScreen(Object& pCanvas) {
     label.fontSize = 210;
     label.bold = true;
     label.color = kInk;
+    word.AddComponent<TranslatedText>().textId = "appName";
     AddLoadingDrops(loading);
     return loading;
 }
