@@ -20,6 +20,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -127,6 +128,7 @@ int TessaryApp::Run() {
     if (RemembersWindow(script.has_value())) WindowPlacement::Restore(options, *services.preferences);
     std::unique_ptr<SdlDisplay> display = OpenDisplay();
     if (!display) return 1;
+    if (options.dpi > 0) Screen::dpi = options.dpi;
     Input::Reset();
     if (options.headless || script) Random::Seed(kReplaySeed);
     SceneManager::TakeRequest();
