@@ -19,7 +19,6 @@
 #include "library/NewTutoButton.h"
 #include "library/StorageNoticeSign.h"
 #include "services/SoundManager.h"
-#include "services/TranslatedText.h"
 #include "ui/BallonFlotteAnimation.h"
 #include "ui/RecycledRow.h"
 #include "ui/ResizeFollower.h"
@@ -132,17 +131,6 @@ Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, 
         FitRow(shelf, viewport, paging, recycled, ScrollBarGraphics::FittingItemCount(ScrollBarGraphics::ScreenAspect()));
     };
     return {&content};
-}
-
-Object& AddLogoWord(Object& pLogo, const Color& pColor) {
-    Object& word = AddStretched(pLogo, "lblLogo");
-    Label& label = word.AddComponent<Label>();
-    label.text = "Tessary";
-    label.fontSize = 210;
-    label.bold = true;
-    label.color = pColor;
-    word.AddComponent<TranslatedText>().textId = "appName";
-    return word;
 }
 
 // A row of round decorations under the name; eggs are a little taller than wide.
