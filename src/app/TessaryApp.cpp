@@ -19,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Texture.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -129,6 +130,9 @@ int TessaryApp::Run() {
     std::unique_ptr<SdlDisplay> display = OpenDisplay();
     if (!display) return 1;
     if (options.dpi > 0) Screen::dpi = options.dpi;
+    if (display->HasWindow()) {
+        if (const auto icon = services.resources->LoadPicture("AppIcon")) display->SetIcon(*icon);
+    }
     Input::Reset();
     if (options.headless || script) Random::Seed(kReplaySeed);
     SceneManager::TakeRequest();
