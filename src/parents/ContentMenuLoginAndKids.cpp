@@ -138,11 +138,12 @@ void ContentMenuLoginAndKids::RequestComplete(const ResponseRequest& pResponse) 
     }
     switch (pResponse.TypeTask()) {
     case TypeTask::TASK_ENTER:
+        // Set before the fetch is built: its answer replaces the local kids.
+        AccountManager::Instance().forceUserUpdate = true;
         RequestManager::Instance().RequestFetch([this](const ResponseRequest& pNext) { RequestComplete(pNext); });
         Log::Info("Connection succeeded!");
         GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_LogIn_Success");
         GoogleAnalyticsSingleton::Instance().LogEvent(inCreationMode ? "Dashboard_ConnectedTo_NewAccount" : "Dashboard_ConnectedTo_ExistingAccount");
-        AccountManager::Instance().forceUserUpdate = true;
         StartRoutine(Connect(), "Connect");
         break;
     case TypeTask::TASK_FETCH:

@@ -38,7 +38,14 @@ public:
     Routine BackToMenuAfterSelection();
 
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    // The rows again after a server answer changed the kids; the current
+    // kid's row is selected without a new chain (whose answer would do this again).
+    void RefreshFromServer();
+
+    int userDataObserver = 0;
+    bool refreshingFromServer = false;
     KidNameItem* RowOf(const std::shared_ptr<KidData>& pKid) const;
 };
