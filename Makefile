@@ -2,7 +2,7 @@
 # make test: build and run the whole test suite through ctest.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench clean web web-test
 
 deps:
 	scripts/install-deps.sh
@@ -14,7 +14,7 @@ build: deps build/CMakeCache.txt
 	cmake --build build -j $(JOBS)
 
 run: build
-	./build/src/tessary $(ARGS)
+	scripts/run-with-server.sh $(ARGS)
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -22,5 +22,13 @@ test: build
 bench: build
 	for b in build/bench/bench_*; do $$b; done
 
+# make web: the browser build into build-web/app (libraries cached in ~/.cache/tessary-web).
+web: deps
+	scripts/build-web.sh
+
+# make web-test: the browser build driven in headless Chromium, with screenshots.
+web-test: web
+	cd tests/web && node run-tests.mjs
+
 clean:
-	rm -rf build build-debug
+	rm -rf build build-debug build-web

@@ -177,7 +177,17 @@ void AccountManager::SaveUserData() {
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.
     const fs::path path = ConstantPath::PATH_USER_DATA();
-    NoteSaveResult(FileManager::SerializeData(*user, path), path);
+    const std::string bytes = FileManager::FileBytes(*user);
+    // The screens save after every change and again when they rebuild; the
+    // same bytes are not written twice (a kid's file runs to megabytes).
+    const std::size_t hash = std::hash<std::string_view>{}(bytes);
+    if (writtenHash == hash && FileManager::FileExists(path)) {
+        NoteSaveResult(true, path);
+        return;
+    }
+    const bool saved = FileManager::WriteFileSafely(path, bytes);
+    writtenHash = saved ? std::optional<std::size_t>(hash) : std::nullopt;
+    NoteSaveResult(saved, path);
 }
 
 void AccountManager::NoteSaveResult(bool pSaved, const fs::path& pPath) {

@@ -118,5 +118,7 @@ private:
     std::vector<std::pair<ObserverId, StatusUpdateUserData>> OnUserDataUpdate;
     std::vector<StorageProblem> lstStorageProblems;
     std::optional<DrawingSalvage> salvaged;
+    // Of the bytes this run last wrote to "DataFile.xml".
+    std::optional<std::size_t> writtenHash;
     ObserverId nextObserverId = 1;
 };

@@ -29,7 +29,13 @@ public:
 
     template <class T>
     static bool SerializeData(const T& pRecord, const std::filesystem::path& pPath) {
-        return WriteFileSafely(pPath, XmlForm::ToFileBytes(ToDocument(pRecord)));
+        return WriteFileSafely(pPath, FileBytes(pRecord));
+    }
+
+    // What SerializeData writes.
+    template <class T>
+    static std::string FileBytes(const T& pRecord) {
+        return XmlForm::ToFileBytes(ToDocument(pRecord));
     }
 
     // None when the file is missing or cannot be read or parsed; pStatus says

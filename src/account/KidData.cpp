@@ -1,8 +1,7 @@
 #include "account/KidData.h"
 
-#include <openssl/evp.h>
-
 #include "account/XmlForm.h"
+#include "engine/Md5.h"
 #include "services/TranslationManager.h"
 
 KidData::KidData() : state(std::make_shared<KidState>()) {}
@@ -43,25 +42,19 @@ bool KidData::IsSameKid(const KidData& pOne, const KidData& pOther) {
 }
 
 bool KidData::SameRecordAs(const KidData& pOther) const {
-    const auto text = [](const KidData& pKid) {
-        pugi::xml_document document;
-        pKid.WriteXml(document.append_child("Kid"));
-        return XmlForm::ToText(document);
+    // The load stamps each copy's lastUpdate (and resets its send flag) on its own, so those are left out.
+    const auto sameState = [](const std::shared_ptr<KidState>& pOne, const std::shared_ptr<KidState>& pTwo) {
+        if (!pOne || !pTwo) return pOne == pTwo;
+        return pOne->LibertyList == pTwo->LibertyList && pOne->TutoList == pTwo->TutoList && pOne->totalTime == pTwo->totalTime &&
+               pOne->lastSessionTime == pTwo->lastSessionTime && pOne->lastSessionDate == pTwo->lastSessionDate;
     };
-    return text(*this) == text(pOther);
+    return id == pOther.id && firstname == pOther.firstname && pictureUrl == pOther.pictureUrl && pictureName == pOther.pictureName &&
+           gender == pOther.gender && pictureData == pOther.pictureData && flagUpdate == pOther.flagUpdate &&
+           sameState(state, pOther.state);
 }
 
 std::string KidData::PictureNameOf(const std::string& pPictureUrl) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(pPictureUrl.data(), pPictureUrl.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name;
-    for (unsigned int i = 0; i < length; ++i) {
-        name += kHex[digest[i] >> 4];
-        name += kHex[digest[i] & 0x0f];
-    }
-    return name + ".png";
+    return Md5::HexDigest(pPictureUrl) + ".png";
 }
 
 void KidData::WriteXml(pugi::xml_node pElement) const {

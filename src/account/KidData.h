@@ -52,7 +52,7 @@ public:
     // The same profile: both ids valid and equal, or, when they are not both
     // valid, both first names set and equal.
     static bool IsSameKid(const KidData& pOne, const KidData& pOther);
-    // Every field written to the file is the same.
+    // Every field the file keeps is the same, but for the time stamps a load sets.
     bool SameRecordAs(const KidData& pOther) const;
 
     // The picture's file name: lower-case hexadecimal MD5 of the URL's UTF-8

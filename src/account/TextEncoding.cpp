@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -80,20 +82,31 @@ bool TextEncoding::IsValidUtf8(std::string_view pBytes) {
 
 bool TextEncoding::IsValidUtf16(std::string_view pBytes, bool pLittleEndian) {
     if (pBytes.size() % 2 != 0) return false;
-    const auto unit = [pBytes, pLittleEndian](std::size_t pAt) {
-        const auto first = static_cast<unsigned char>(pBytes[pAt]);
-        const auto second = static_cast<unsigned char>(pBytes[pAt + 1]);
-        return static_cast<char16_t>(pLittleEndian ? first | (second << 8) : (first << 8) | second);
-    };
-    for (std::size_t i = 0; i < pBytes.size(); i += 2) {
-        const char16_t value = unit(i);
-        if (value >= 0xDC00 && value <= 0xDFFF) return false;
-        if (value >= 0xD800 && value <= 0xDBFF) {
-            if (i + 2 >= pBytes.size()) return false;
-            const char16_t low = unit(i + 2);
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            i += 2;
+    // Only the byte holding a unit's high bits can mark a surrogate (0xD8 to 0xDF).
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pBytes.data());
+    const std::size_t units = pBytes.size() / 2;
+    const std::size_t high = pLittleEndian ? 1 : 0;
+    // Four units at a time while none of them is a surrogate: the masked high
+    // bits of a lane are 11011 only for one.
+    constexpr std::uint64_t kTopBits = 0xF800F800F800F800ULL, kSurrogate = 0xD800D800D800D800ULL;
+    constexpr std::uint64_t kLaneOne = 0x0001000100010001ULL, kLaneTop = 0x8000800080008000ULL;
+    std::size_t i = 0;
+    if (pLittleEndian) {
+        for (; i + 4 <= units; i += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + 2 * i, sizeof word);
+            const std::uint64_t lanes = (word & kTopBits) ^ kSurrogate;
+            if ((lanes - kLaneOne) & ~lanes & kLaneTop) break;
         }
+    }
+    for (; i < units; ++i) {
+        const unsigned char top = bytes[2 * i + high];
+        if ((top & 0xF8) != 0xD8) continue;
+        // A high surrogate (0xD8 to 0xDB) followed by a low one (0xDC to 0xDF), nothing else.
+        if (top >= 0xDC || i + 1 >= units) return false;
+        const unsigned char next = bytes[2 * (i + 1) + high];
+        if ((next & 0xFC) != 0xDC) return false;
+        ++i;
     }
     return true;
 }

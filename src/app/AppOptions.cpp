@@ -3,8 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace {
-bool ParseSize(std::string_view pText, int& pWidth, int& pHeight) {
+bool AppOptions::ParseSize(std::string_view pText, int& pWidth, int& pHeight) {
     const auto cross = pText.find('x');
     if (cross == std::string_view::npos) return false;
     const auto [endW, errorW] = std::from_chars(pText.data(), pText.data() + cross, pWidth);
@@ -12,7 +11,6 @@ bool ParseSize(std::string_view pText, int& pWidth, int& pHeight) {
     const bool whole = errorW == std::errc() && errorH == std::errc() && endW == pText.data() + cross && endH == pText.data() + pText.size();
     return whole && pWidth > 0 && pHeight > 0 && pWidth <= 16384 && pHeight <= 16384;
 }
-}  // namespace
 
 bool AppOptions::Parse(int pCount, const char* const* pArguments, AppOptions& pOptions, std::string& pError) {
     for (int i = 1; i < pCount; ++i) {
@@ -34,6 +32,7 @@ bool AppOptions::Parse(int pCount, const char* const* pArguments, AppOptions& pO
         } else if (argument == "--data") {
             pOptions.dataFolder = pArguments[++i];
         } else if (argument == "--size") {
+            pOptions.sizeGiven = true;
             if (!ParseSize(pArguments[++i], pOptions.width, pOptions.height)) {
                 pError = std::string("--size wants WIDTHxHEIGHT, not \"") + pArguments[i] + "\"";
                 return false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The command line of the app:
 //   tessary [--headless] [--replay FILE] [--size WxH] [--data DIR] [--fullscreen] [--intro|--no-intro]
@@ -14,6 +15,7 @@ struct AppOptions {
     std::filesystem::path dataFolder;
     int width = 1600;
     int height = 900;
+    bool sizeGiven = false;
     // Whether the app opens on the intro; unset: yes, except for replays.
     std::optional<bool> intro;
 
@@ -22,4 +24,6 @@ struct AppOptions {
     // Fills pOptions; false with a message in pError for a bad command line.
     static bool Parse(int pCount, const char* const* pArguments, AppOptions& pOptions, std::string& pError);
     static std::string Usage();
+    // "WIDTHxHEIGHT", both from 1 to 16384.
+    static bool ParseSize(std::string_view pText, int& pWidth, int& pHeight);
 };

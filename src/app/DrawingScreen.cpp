@@ -10,6 +10,7 @@
 #include "canvas/GrilleController.h"
 #include "canvas/MenuInGame.h"
 #include "canvas/SaveButtonAnimator.h"
+#include "app/LibraryLook.h"
 #include "canvas/TriangleTemplate.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
@@ -17,6 +18,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+#include "ui/MoveOnIPhoneX.h"
+#include "ui/ResizeFollower.h"
 #include "ui/UISlide.h"
 
 namespace {
@@ -149,7 +153,20 @@ Button& AddBackButton(Object& pToolbar, const ToolbarMetrics& pMetrics, float pP
     Object& object = pToolbar.AddUiChild("btnBack", {{0, 1}, {0, 1}, {0.5f, 0.5f}, {size, size}}, SlotPosition(pMetrics, 0, pPixelsToCanvas));
     object.AddComponent<Image>().sprite = Sprite::FromResource("Palette/back");
     object.AddComponent<SaveButtonAnimator>();
+    object.AddComponent<MoveOnIPhoneX>().moveBy = {LibraryLook::kNotchMargin, 0};
     return object.AddComponent<Button>();
+}
+
+// The grids share the room right of the toolbar as it lies now (moved in on long screens, or after a resize).
+void FitGrillesBesideToolbar(const Object& pToolbar, MenuInGame& pMenu, GrilleController& pGrilles) {
+    const Rect toolbar = RectLayout::ScreenRect(pToolbar);
+    pMenu.toolbarScreenWidth = toolbar.x + toolbar.width;
+    for (Grille* grille : pGrilles.tabGrilles) {
+        const GridSize size{grille->largeur, grille->hauteur};
+        grille->screenHeightRatioToOccupy = FittingShare(size, kGridHeightShare, pMenu.toolbarScreenWidth);
+        grille->screenHeightSmallRatioToOccupy = FittingShare(size, kGridHeightShareNormalScreen, pMenu.toolbarScreenWidth);
+        if (grille->IsBuilt()) grille->FitToScreen();
+    }
 }
 
 MenuInGame& AddMenuInGame(Scene& pScene, DrawingScreen& pScreen, const ToolbarMetrics& pMetrics) {
@@ -167,10 +184,14 @@ MenuInGame& AddMenuInGame(Scene& pScene, DrawingScreen& pScreen, const ToolbarMe
     menuObject.SetActive(false);
 
     Object& toolbar = menuObject.AddUiChild("panToolbar", {{0, 0}, {0, 1}, {0, 0.5f}, {pMetrics.width * pixelsToCanvas, 0}});
+    toolbar.AddComponent<MoveOnIPhoneX>().moveBy = {LibraryLook::kNotchMargin, 0};
     Image& background = toolbar.AddComponent<Image>();
     background.color = kToolbar;
     background.cornerRadius = 40.0f;
     pScreen.btnBack = &AddBackButton(toolbar, pMetrics, pixelsToCanvas);
+    ResizeFollower& follower = toolbar.AddComponent<ResizeFollower>();
+    follower.refitAtStart = true;
+    follower.refit = [&toolbar, &menu, grilles = pScreen.grilleController] { FitGrillesBesideToolbar(toolbar, menu, *grilles); };
     const float potSize = pMetrics.slot * kPotShareOfSlot * pixelsToCanvas;
     for (int i = 0; i < GouachePalette::Count(); ++i) {
         Gouache& gouache = AddGouache(toolbar, GouachePalette::At(i), SlotPosition(pMetrics, i + 1, pixelsToCanvas), potSize);
@@ -210,6 +231,7 @@ DrawingScreen BuildDrawingScreen(Scene& pScene) {
     dessinController.minimumTimeBetweenNotes = kNoteInterval;
     const ToolbarMetrics metrics = ToolbarMetrics::FromScreen();
     AddGrilles(controllerObject, screen, look.inset, metrics.width);
+    screen.grilleController = &grilleController;
 
     MenuInGame& menu = AddMenuInGame(pScene, screen, metrics);
     menu.dessinController = &dessinController;

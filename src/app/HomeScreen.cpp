@@ -20,6 +20,9 @@
 #include "library/StorageNoticeSign.h"
 #include "services/SoundManager.h"
 #include "ui/BallonFlotteAnimation.h"
+#include "ui/RecycledRow.h"
+#include "ui/ResizeFollower.h"
+#include "ui/ScaleOnIPhoneX.h"
 #include "ui/ScrollBarGraphics.h"
 #include "ui/TriggerAnimator.h"
 
@@ -28,6 +31,8 @@ using namespace LibraryLook;
 namespace {
 constexpr Vector2 kItemSize{440, 330};
 constexpr int kRowPadding = 40;
+// How much bigger the rows grow on very wide screens.
+constexpr float kWideRowGrowth = 0.06f;
 constexpr float kRowHeight = 400;
 constexpr float kArrowSize = 180;
 constexpr float kBadgeSize = 110;
@@ -65,14 +70,28 @@ struct Row {
     Object* content;
 };
 
-Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, const Color& pShelfColor, const std::string& pBadge) {
+// Sizes a row for pFitting items and sets its paging's reference point: the
+// first item's left edge, in screen pixels.
+void FitRow(Object& pShelf, Object& pViewport, ScrollBarGraphics& pPaging, RecycledRow& pRecycled, int pFitting) {
     const float viewWidth = pFitting * (kItemSize.x + ScrollBarGraphics::itemSpacing) - ScrollBarGraphics::itemSpacing + 2 * kRowPadding;
-    Object& shelf = AddAt(pScreen, "pan" + pName, {0.5f, 0.5f}, {viewWidth + 40, kRowHeight}, {0, pY, 0});
+    pShelf.SetSizeDelta({viewWidth + 40, kRowHeight});
+    pViewport.SetSizeDelta({viewWidth, kRowHeight});
+    pPaging._fittingItemCount = pFitting;
+    pRecycled.pageSize = pFitting;
+    const Canvas* canvas = RectLayout::CanvasOf(pViewport);
+    const float scale = (canvas ? canvas->ScaleFactor() : 1.0f) * pShelf.localScale.x;
+    pPaging._pivotPointX = static_cast<int>(std::lround(RectLayout::ScreenRect(pViewport).x + kRowPadding * scale));
+}
+
+Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, const Color& pShelfColor, const std::string& pBadge) {
+    Object& shelf = AddAt(pScreen, "pan" + pName, {0.5f, 0.5f}, {0, kRowHeight}, {0, pY, 0});
+    // Very wide screens leave room enough for bigger cards.
+    shelf.AddComponent<ScaleOnIPhoneX>().scaleBy = {kWideRowGrowth, kWideRowGrowth};
     AddRounded(shelf, pShelfColor, 60).raycastTarget = false;
     // On the shelf's corner, clear of the first card.
     AddIcon(AddAt(shelf, "imgBadge", {0, 1}, {kBadgeSize, kBadgeSize}, {-8, 8, 0}), pBadge).raycastTarget = false;
 
-    Object& viewport = AddAt(shelf, "scroll" + pName, {0.5f, 0.5f}, {viewWidth, kRowHeight});
+    Object& viewport = AddAt(shelf, "scroll" + pName, {0.5f, 0.5f}, {0, kRowHeight});
     // Transparent, but it catches the drags that start between two items.
     viewport.AddComponent<Image>().color = Color::Clear();
     ScrollView& view = viewport.AddComponent<ScrollView>();
@@ -86,6 +105,9 @@ Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, 
     layout.childAlignment = TextAnchor::MiddleLeft;
     layout.fitWidth = true;
     view.content = &content;
+    // Objects for the cards around the screen only; the others are room in the layout.
+    RecycledRow& recycled = content.AddComponent<RecycledRow>();
+    recycled.step = kItemSize.x + ScrollBarGraphics::itemSpacing;
 
     ScrollBarGraphics& paging = viewport.AddComponent<ScrollBarGraphics>();
     paging._scrollRect = &view;
@@ -101,10 +123,13 @@ Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, 
     right.AddListener([&paging] { paging.MoveFeed(-1); });
     paging.LeftArrow = &left.GetObject();
     paging.RightArrow = &right.GetObject();
-    // The reference point: the first item's left edge, in screen pixels.
-    const Canvas* canvas = RectLayout::CanvasOf(viewport);
-    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    paging._pivotPointX = static_cast<int>(std::lround(RectLayout::ScreenRect(viewport).x + kRowPadding * scale));
+    FitRow(shelf, viewport, paging, recycled, pFitting);
+    // Again once the shelf's shape adapter has acted, and after every resize.
+    ResizeFollower& follower = viewport.AddComponent<ResizeFollower>();
+    follower.refitAtStart = true;
+    follower.refit = [&shelf, &viewport, &paging, &recycled] {
+        FitRow(shelf, viewport, paging, recycled, ScrollBarGraphics::FittingItemCount(ScrollBarGraphics::ScreenAspect()));
+    };
     return {&content};
 }
 
@@ -220,5 +245,12 @@ MenuAccueuil& BuildHomeScreen(Object& pCanvasObject) {
         return BuildRowButton<NewTutoButton>(pRow, "NewTutoButton", kSea, "Library/star");
     };
     menu.panDashboard = &BuildDashboardEntry(pCanvasObject);
+    // A window that changes shape may fit another number of cards.
+    screen.AddComponent<ResizeFollower>().refit = [&menu] {
+        const int fittingNow = ScrollBarGraphics::FittingItemCount(ScrollBarGraphics::ScreenAspect());
+        if (fittingNow == menu.fittingCount) return;
+        menu.fittingCount = fittingNow;
+        menu.RefreshDrawingList();
+    };
     return menu;
 }

@@ -20,6 +20,9 @@ inline const Color kSun = Color::FromBytes(0xFF, 0xE9, 0xA8);
 inline const Color kSea = Color::FromBytes(0xCF, 0xE4, 0xFF);
 // Under a picture: the colour of its empty triangles, so the mat and the picture read as one sheet.
 inline const Color kPaper = Color::White();
+// On screens of aspect 2 or more the rounded corners and the notch take about
+// 130 pixels of a 1080-pixel-high screen: elements at the left edge move in by this, canvas units.
+inline constexpr float kNotchMargin = 185.0f;
 // The paint drops of the logo, also in the intro and on the loading screen.
 inline const Color kPaint[] = {Color::FromBytes(0xF2, 0x4B, 0x4B), Color::FromBytes(0xFF, 0xA6, 0x2B), Color::FromBytes(0xFF, 0xD9, 0x3D),
                                Color::FromBytes(0x4C, 0xC2, 0x6B), Color::FromBytes(0x3D, 0x8B, 0xF2)};

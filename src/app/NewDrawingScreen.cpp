@@ -17,7 +17,9 @@
 #include "library/GridSizeItem.h"
 #include "library/MenuNouveau.h"
 #include "ui/BallonFlotteAnimation.h"
+#include "ui/MoveOnIPhoneX.h"
 #include "ui/PictureFitter.h"
+#include "ui/ResizeFollower.h"
 #include "ui/ScrollBarGraphics.h"
 
 using namespace LibraryLook;
@@ -188,39 +190,74 @@ Rect StageRect(const Object& pScreen, const std::vector<Grille*>& pGrilles, bool
     const Canvas* canvas = RectLayout::CanvasOf(pScreen);
     const Rect screen = canvas ? canvas->CanvasRect() : Rect{0, 0, 2048, 1536};
     if (pIsWide) {
-        const float left = kColumnLeft + ColumnWidth(pGrilles) + kScreenMargin;
+        // The column moves in with the back button on the longest screens.
+        const float notch = ScreenShapeAdapter::Aspect() >= ScreenShapeAdapter::wideAspect ? kNotchMargin : 0.0f;
+        const float left = kColumnLeft + notch + ColumnWidth(pGrilles) + kScreenMargin;
         return {left, kScreenMargin, screen.width - left - kScreenMargin, screen.height - 2 * kScreenMargin};
     }
     const float bottom = kRowBottom + RowHeight(pGrilles) + kTileGap + kScreenMargin;
     return {kBackRoom, bottom, screen.width - 2 * kBackRoom, screen.height - bottom - kScreenMargin};
 }
 
-// The start button shows the chosen grid on a shelf, with the play sign beside it.
-void AddStart(Object& pScreen, MenuNouveau& pMenu, const Rect& pStage) {
-    Object& stage = pScreen.AddUiChild("panStage", RectTransform{{0, 0}, {0, 0}, {0, 0}, {pStage.width, pStage.height}}, {pStage.x, pStage.y, 0});
-    AddRounded(stage, kShelf, 70).raycastTarget = false;
+// The start button's objects, sized by FitStart.
+struct StartButton {
+    Object* stage;
+    Object* floating;
+    Object* start;
+    PictureFitter* fitter;
+};
+
+// Places the shelf on the room left for it and sizes the start button to fill it.
+void FitStart(const StartButton& pStart, const Rect& pStage) {
+    pStart.stage->SetSizeDelta({pStage.width, pStage.height});
+    pStart.stage->localPosition = {pStage.x, pStage.y, 0};
     const float height =
         std::min(pStage.height - 2 * kStagePadding, (pStage.width - 2 * kStagePadding - kPlayGap - kPlaySize) / kWidestGridShape);
     const Vector2 shown = Vector2{height * kWidestGridShape, height} * kStartShareOfRoom;
-    Object& floating = AddAt(stage, "panStart", {0.5f, 0.5f}, shown, {-(kPlayGap + kPlaySize) * 0.5f, 0, 0});
+    pStart.floating->SetSizeDelta(shown);
+    pStart.start->SetSizeDelta(shown);
+    pStart.fitter->maxSize = shown;
+}
+
+// The start button shows the chosen grid on a shelf, with the play sign beside it.
+StartButton AddStart(Object& pScreen, MenuNouveau& pMenu, const Rect& pStage) {
+    Object& stage = pScreen.AddUiChild("panStage", RectTransform{{0, 0}, {0, 0}, {0, 0}, {0, 0}});
+    AddRounded(stage, kShelf, 70).raycastTarget = false;
+    Object& floating = AddAt(stage, "panStart", {0.5f, 0.5f}, {}, {-(kPlayGap + kPlaySize) * 0.5f, 0, 0});
     // A quicker, smaller bob than the home balloon's, about the button's own place.
     BallonFlotteAnimation& bob = floating.AddComponent<BallonFlotteAnimation>();
     bob.tickTimeRange = {1.5f, 3.0f};
     bob.amplitudeRange = {0.01f, 0.04f};
     bob.followSpeed = 0.5f;
     bob.aroundStartPosition = true;
-    Object& start = AddAt(floating, "btnNewDrawing", {0.5f, 0.5f}, shown);
+    Object& start = AddAt(floating, "btnNewDrawing", {0.5f, 0.5f}, {});
     Image& startImage = start.AddComponent<Image>();
     startImage.preserveAspect = true;
     PictureFitter& fitter = start.AddComponent<PictureFitter>();
-    fitter.maxSize = shown;
     fitter.image = &startImage;
+    const StartButton button{&stage, &floating, &start, &fitter};
+    FitStart(button, pStage);
     pMenu.btnNewDrawing = &startImage;
     Button& startButton = start.AddComponent<Button>();
     startButton.targetGraphic = &startImage;
     startButton.AddListener([&pMenu] { pMenu.LaunchGame(); });
     Button& play = AddIconButton(start, "btnPlay", "Library/play", {1, 0}, kPlaySize, {kPlayGap + kPlaySize * 0.5f, kPlaySize * 0.5f, 0});
     play.AddListener([&pMenu] { pMenu.LaunchGame(); });
+    return button;
+}
+
+// After a resize: the set of choices for the new shape, with the same grid chosen, and the start button refitted.
+void FollowScreenShape(MenuNouveau& pMenu, const StartButton& pStart, const std::vector<Grille*>& pGrilles) {
+    const bool isWide = ScrollBarGraphics::ScreenAspect() > MenuNouveau::wideScreenAspect;
+    pMenu._normalButtons->SetActive(!isWide);
+    pMenu._iPhoneXButtons->SetActive(isWide);
+    FitStart(pStart, StageRect(pMenu.GetObject(), pGrilles, isWide));
+    Object& shown = isWide ? *pMenu._iPhoneXButtons : *pMenu._normalButtons;
+    for (GridSizeItem* item : shown.GetComponentsInChildren<GridSizeItem>(true)) {
+        if (item->grille != pMenu.currentGrille) continue;
+        if (Toggle* toggle = item->GetObject().GetComponent<Toggle>()) toggle->SetIsOnWithoutNotify(true);
+        pMenu.SelectGrille(item);
+    }
 }
 }  // namespace
 
@@ -232,17 +269,19 @@ MenuNouveau& BuildNewDrawingScreen(Object& pCanvasObject, const std::vector<Gril
     for (const Grille* grille : pLstFreeGrilles) pictures.push_back(SizePicture(*grille));
 
     const bool isWide = ScrollBarGraphics::ScreenAspect() > MenuNouveau::wideScreenAspect;
-    AddStart(screen, menu, StageRect(screen, pLstFreeGrilles, isWide));
+    const StartButton start = AddStart(screen, menu, StageRect(screen, pLstFreeGrilles, isWide));
     ToggleGroup* normalGroup = nullptr;
     Object& normal = AddSet(screen, "panNormalButtons", normalGroup);
     const std::vector<GridSizeItem*> normalItems = AddRow(normal, *normalGroup, pLstFreeGrilles, pictures);
     ToggleGroup* wideGroup = nullptr;
     Object& wide = AddSet(screen, "panWideButtons", wideGroup);
     const std::vector<GridSizeItem*> wideItems = AddColumn(wide, *wideGroup, pLstFreeGrilles, pictures);
+    wide.AddComponent<MoveOnIPhoneX>().moveBy = {kNotchMargin, 0};
     menu._normalButtons = &normal;
     menu._iPhoneXButtons = &wide;
     const std::vector<GridSizeItem*>& shown = isWide ? wideItems : normalItems;
     if (!shown.empty()) menu.defaultItem = shown.front();
+    screen.AddComponent<ResizeFollower>().refit = [&menu, start, pLstFreeGrilles] { FollowScreenShape(menu, start, pLstFreeGrilles); };
     screen.SetActive(false);
     return menu;
 }

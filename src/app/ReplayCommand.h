@@ -22,7 +22,7 @@ struct ReplayPointer {
 
 // One line of a replay script.
 struct ReplayCommand {
-    enum class Kind { Tap, Press, Move, Release, Drag, Key, Type, WaitSeconds, WaitFrames, Screenshot, Dump, Quit };
+    enum class Kind { Tap, Press, Move, Release, Drag, Key, Type, WaitSeconds, WaitFrames, Screenshot, Dump, Resize, Quit };
     enum class KeyAction { PressAndRelease, Down, Up };
 
     Kind kind = Kind::Quit;
@@ -33,6 +33,8 @@ struct ReplayCommand {
     ReplayPointer pointer;
     float seconds = 0;        // drag duration, wait
     int frames = 0;           // wait frames
+    int width = 0;            // resize
+    int height = 0;
     KeyCode key = KeyCode::Escape;
     KeyAction keyAction = KeyAction::PressAndRelease;
     std::string text;         // typed text, or the file of screenshot and dump

@@ -162,6 +162,9 @@ void ReplayPlayer::Execute(const ReplayCommand& pCommand) {
     case Kind::Dump:
         if (!SceneDump::Save(*scene, pCommand.text)) Fail(pCommand, "cannot write the dump " + pCommand.text);
         break;
+    case Kind::Resize:
+        if (!resize || !resize(pCommand.width, pCommand.height)) Fail(pCommand, "cannot resize to " + std::to_string(pCommand.width) + "x" + std::to_string(pCommand.height));
+        break;
     case Kind::Quit: over = true; break;
     }
 }

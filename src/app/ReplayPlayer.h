@@ -13,16 +13,19 @@ class Scene;
 // Plays a replay script into the engine's input, one frame at a time. Input
 // commands take frames (press, move, release and type one each, tap and key
 // two: down, then up), waits take their time at 60 frames per second, and
-// screenshot, dump and quit take none.
+// screenshot, dump, resize and quit take none.
 class ReplayPlayer {
 public:
     static constexpr int kFramesPerSecond = 60;
     using Screenshotter = std::function<bool(const std::filesystem::path&)>;
+    // Gives the window or the off-screen surface a new size; false when it cannot.
+    using Resizer = std::function<bool(int pWidth, int pHeight)>;
 
     ReplayPlayer(std::vector<ReplayCommand> pCommands, Scene& pScene, Screenshotter pScreenshot);
 
     // The scene that replaced the one it played into.
     void SetScene(Scene& pScene) { scene = &pScene; }
+    void SetResizer(Resizer pResize) { resize = std::move(pResize); }
     // Feeds the input of the coming frame; false once the script is over.
     bool BeforeFrame();
     // Set when a command could not be carried out; the script stops there.
@@ -47,6 +50,7 @@ private:
     std::vector<ReplayCommand> lstCommands;
     Scene* scene;
     Screenshotter screenshot;
+    Resizer resize;
     std::size_t next = 0;
     std::deque<Step> lstSteps;  // one per coming frame
     int idleFrames = 0;

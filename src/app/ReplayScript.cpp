@@ -7,6 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/AppOptions.h"
+#include "engine/FloatText.h"
+
 namespace {
 using Kind = ReplayCommand::Kind;
 
@@ -65,10 +68,9 @@ std::vector<std::string> Words(std::string_view pText) {
 }
 
 float Number(const std::string& pText, const char* pWhat) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(pText.data(), pText.data() + pText.size(), value);
-    if (error != std::errc() || end != pText.data() + pText.size()) throw LineError(std::string(pWhat) + " \"" + pText + "\" is not a number");
-    return value;
+    const auto value = FloatText::Read(pText);
+    if (!value) throw LineError(std::string(pWhat) + " \"" + pText + "\" is not a number");
+    return *value;
 }
 
 int WholeNumber(const std::string& pText, const char* pWhat) {
@@ -223,6 +225,10 @@ ReplayCommand ReadLine(std::string_view pLine, int pNumber) {
         ReadKey(cursor, command);
     } else if (name == "wait") {
         ReadWait(cursor, command);
+    } else if (name == "resize") {
+        command.kind = Kind::Resize;
+        const std::string size = cursor.Next("size");
+        if (!AppOptions::ParseSize(size, command.width, command.height)) throw LineError("expected WIDTHxHEIGHT, found \"" + size + "\"");
     } else if (name == "quit") {
         command.kind = Kind::Quit;
     } else {

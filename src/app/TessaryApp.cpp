@@ -9,6 +9,7 @@
 #include "account/ConstantPath.h"
 #include "app/MainScene.h"
 #include "app/StartScene.h"
+#include "app/WindowPlacement.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayScript.h"
 #include "engine/Input.h"
@@ -103,6 +104,7 @@ int TessaryApp::Run() {
         }
     }
     PlatformServices& services = InstallPlatform(script.has_value());
+    if (RemembersWindow(script.has_value())) WindowPlacement::Restore(options, *services.preferences);
     std::unique_ptr<SdlDisplay> display = OpenDisplay();
     if (!display) return 1;
     Input::Reset();
@@ -112,6 +114,9 @@ int TessaryApp::Run() {
     buildScene(*scene);
     return Play(scene, *display, script, dynamic_cast<VirtualClock*>(services.clock.get()));
 }
+
+// Replays always start from the size they ask for, so that they repeat.
+bool TessaryApp::RemembersWindow(bool pReplaying) const { return !options.headless && !pReplaying; }
 
 PlatformServices& TessaryApp::InstallPlatform(bool pReplaying) {
     if (options.headless) {
@@ -146,6 +151,7 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
             pDisplay.Render(*pScene);
             return pDisplay.SavePng(pFile);
         });
+        player->SetResizer([&](int pWidth, int pHeight) { return pDisplay.Resize(pWidth, pHeight); });
     } else if (options.headless) {
         Log::Info("Headless: no replay given; running until interrupted");
     }
@@ -161,6 +167,7 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
         // Replays run headless as fast as they can; everything else keeps real time.
         if (pump || !player) pacer.Wait();
     }
+    if (RemembersWindow(player.has_value())) WindowPlacement::Remember(pDisplay, *PlatformServices::Current().preferences);
     const bool quitWell = !quitAction || quitAction();
     const bool replayFailed = player && !player->Error().empty();
     // The last try for drawings a failed save left in memory.

@@ -41,6 +41,7 @@ public:
 
 private:
     PlatformServices& InstallPlatform(bool pReplaying);
+    bool RemembersWindow(bool pReplaying) const;
     int Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock);
     static void ReplaceSceneWhenAsked(std::unique_ptr<Scene>& pScene);
     std::unique_ptr<SdlDisplay> OpenDisplay() const;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/FloatText.h"
 #include "engine/Strings.h"
 
 namespace {
@@ -41,13 +42,10 @@ bool ReadSide(std::string_view pText, const char* pWhat, int& pValue, std::strin
     return true;
 }
 
-// from_chars reads "." whatever the locale, in plain and exponent forms.
 bool ReadComponent(std::string_view pText, float& pValue) {
-    pText = Strings::Trim(pText);
-    const char* end = pText.data() + pText.size();
-    const auto result = std::from_chars(pText.data(), end, pValue, std::chars_format::general);
-    if (pText.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(pValue)) return false;
-    pValue = std::clamp(pValue, 0.0f, 1.0f);
+    const auto value = FloatText::Read(Strings::Trim(pText));
+    if (!value) return false;
+    pValue = std::clamp(*value, 0.0f, 1.0f);
     return true;
 }
 
@@ -70,12 +68,9 @@ bool ReadColor(std::string_view pField, std::size_t pIndex, Color& pColor, std::
 }  // namespace
 
 std::string GridString::FormatComponent(float pValue) {
-    // to_chars ignores the locale; "general" switches to exponent form below
-    // 0.0001 as the text form expects, with at least two exponent digits.
+    // The exponent form below 0.0001, as the text form expects, with at least two exponent digits.
     if (pValue == 0.0f) pValue = 0.0f;  // no "-0"
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, pValue, std::chars_format::general, kSignificantDigits);
-    std::string text(buffer, result.ptr);
+    std::string text = FloatText::Write(pValue, kSignificantDigits);
     for (char& c : text) {
         if (c == 'e') c = 'E';
     }

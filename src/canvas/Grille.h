@@ -60,9 +60,11 @@ public:
     bool HasFallingDiagonal(int pColumn, int pRow) const;
     Vector3 CellCentre(int pColumn, int pRow) const;
 
+    // Sizes and places the grid for the screen as it is now (also after a resize).
+    void FitToScreen();
+
     void Start() override;
 
 private:
-    void FitToScreen();
     bool built = false;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "engine/Coroutine.h"
 
 // Routines are C++20 coroutines that resume in the frame loop:
 //

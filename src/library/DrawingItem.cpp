@@ -1,12 +1,12 @@
 #include "library/DrawingItem.h"
 
-#include "canvas/GridTextureRenderer.h"
 #include "canvas/MenuInGame.h"
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
 #include "library/ControllerMenu.h"
 #include "library/DrawingRecord.h"
 #include "library/MenuAccueuil.h"
+#include "library/ThumbnailCache.h"
 #include "services/SoundManager.h"
 
 void DrawingItem::Initialize(const std::string& pChaine) { SetChaineData(pChaine); }
@@ -19,7 +19,7 @@ void DrawingItem::SetChaineData(const std::string& pChaine) {
 void DrawingItem::RefreshThumbnailTexture() {
     if (!imgDrawing) return;
     // A record that does not draw leaves the card blank rather than stale.
-    imgDrawing->sprite = GridTextureRenderer::GetSprite(DrawingRecord::GridStringOf(chaineData), THUMBNAIL_HEIGHT);
+    imgDrawing->sprite = ThumbnailCache::Get(DrawingRecord::GridStringOf(chaineData), THUMBNAIL_HEIGHT);
 }
 
 std::shared_ptr<Sprite> DrawingItem::GetSprite() const { return imgDrawing ? imgDrawing->sprite : nullptr; }

@@ -16,6 +16,9 @@ public:
     static constexpr int THUMBNAIL_HEIGHT = 180;
 
     int EditCount = 0;
+    // Where its record is in its row's list of records (the home rows keep
+    // items for the drawings around the screen only).
+    int recordIndex = -1;
     Image* imgDrawing = nullptr;
     std::optional<AudioClip> buttonAudio;
 

@@ -46,6 +46,22 @@ std::optional<std::string> DrawingRecord::Fault(std::string_view pRecord) {
     return std::nullopt;
 }
 
+std::optional<std::string> DrawingRecord::ShapeFault(std::string_view pRecord) {
+    if (pRecord.find('|') == std::string_view::npos) return "no edit count";
+    if (!EditCountOf(pRecord)) return "the edit count \"" + std::string(pRecord.substr(0, pRecord.find('|'))) + "\" is not a number";
+    const std::string_view grid = GridStringOf(pRecord);
+    int counts[2] = {0, 0};
+    std::size_t at = 0;
+    for (int& count : counts) {
+        const std::size_t end = std::min(grid.find('|', at), grid.size());
+        const auto [stop, error] = std::from_chars(grid.data() + at, grid.data() + end, count);
+        if (error != std::errc{} || stop != grid.data() + end || count < 1 || count > GridString::MaxSide) return "bad grid size";
+        at = end + 1;
+    }
+    if (FieldCount(pRecord) < 3 + 2 * counts[0] * counts[1]) return "too few colours for its grid";
+    return std::nullopt;
+}
+
 bool DrawingRecord::MigrateLegacy(std::vector<std::string>& pLstRecords) {
     bool changed = false;
     for (std::string& record : pLstRecords) {

@@ -30,6 +30,12 @@ public:
     // does not read), or none for a valid record.
     static std::optional<std::string> Fault(std::string_view pRecord);
 
+    // The same verdict from the record's shape alone (edit count, the two
+    // counts, enough fields), without reading a colour: what the home rows
+    // check for thousands of records. A colour that does not read then shows
+    // as a blank card.
+    static std::optional<std::string> ShapeFault(std::string_view pRecord);
+
     // Older free drawings were stored without an edit count: every record of
     // an older field count gets "0|" in front, in one pass. Records of any
     // other count are left as they are, so that an unreadable one is not

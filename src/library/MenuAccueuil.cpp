@@ -1,5 +1,6 @@
 #include "library/MenuAccueuil.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "account/AccountManager.h"
@@ -17,14 +18,31 @@
 #include "library/NewDrawingButton.h"
 #include "library/NewTutoButton.h"
 #include "ui/MotionRandom.h"
+#include "ui/RecycledRow.h"
 #include "ui/ScrollBarGraphics.h"
 #include "ui/TriggerAnimator.h"
 
 void MenuAccueuil::Awake() {
     fittingCount = ScrollBarGraphics::FittingItemCount(ScrollBarGraphics::ScreenAspect());
+    CheckWiring("MenuAccueuil", {{"LibertyContentParent", LibertyContentParent}, {"TutoContentParent", TutoContentParent},
+                                 {"drawingItemTemplate", drawingItemTemplate ? this : nullptr},
+                                 {"controllerMenu", controllerMenu}});
+    SetUpRow(liberty, LibertyContentParent);
+    SetUpRow(tuto, TutoContentParent);
     UpdateLegacyList();
     RefreshDrawingList();
     ShowSeasonalLogo();
+}
+
+void MenuAccueuil::SetUpRow(RowModel& pModel, Object* pContent) {
+    pModel.content = pContent;
+    RecycledRow* row = pContent ? pContent->GetComponent<RecycledRow>() : nullptr;
+    if (!row) {
+        if (pContent) Log::Warning("MenuAccueuil: the row " + pContent->name + " has no RecycledRow; it stays empty");
+        return;
+    }
+    row->pageSize = fittingCount;
+    row->bindEntry = [this, &pModel](Object&, int pEntry, Object* pReuse) -> Object& { return BindEntry(pModel, pEntry, pReuse); };
 }
 
 void MenuAccueuil::ShowSeasonalLogo() {
@@ -62,34 +80,73 @@ void MenuAccueuil::Hide() {
 }
 
 void MenuAccueuil::RefreshDrawingList() {
-    const ManagedDrawing managed = RememberManagedDrawing();
-    for (Object* row : {LibertyContentParent, TutoContentParent}) {
-        if (!row) continue;
-        for (const auto& child : row->Children()) child->Destroy();
-    }
-    _numDrawings = {0, 0};
-    std::shared_ptr<KidData> kid = AccountManager::Instance().CurrentKid();
-    if (kid && kid->state && LibertyContentParent && TutoContentParent) {
-        AddRowsToList(*LibertyContentParent, kid->state->LibertyList, _numDrawings[0]);
-        AddRowsToList(*TutoContentParent, kid->state->TutoList, _numDrawings[1]);
-    }
-    AccountManager::Instance().SaveUserData();
-    RefreshContext();
-    FindManagedDrawing(managed);
-}
-
-MenuAccueuil::ManagedDrawing MenuAccueuil::RememberManagedDrawing() const {
     MenuGestion* manage = controllerMenu ? controllerMenu->menuGestion : nullptr;
-    DrawingItem* item = manage ? manage->CurrentDrawing() : nullptr;
-    if (!item) return {};
-    return {item->ChaineData(), item->GetObject().Parent()};
+    const DrawingItem* managed = manage ? manage->CurrentDrawing() : nullptr;
+    const std::string managedRecord = managed ? managed->ChaineData() : std::string();
+    Object* managedRow = managed ? managed->GetObject().Parent() : nullptr;
+
+    AccountManager& account = AccountManager::Instance();
+    std::shared_ptr<KidData> kid = account.CurrentKid();
+    {
+        std::lock_guard lock(account.Mutex());
+        liberty.lstRecords = kid && kid->state ? kid->state->LibertyList : std::vector<std::string>();
+        tuto.lstRecords = kid && kid->state ? kid->state->TutoList : std::vector<std::string>();
+    }
+    RebuildRow(liberty);
+    RebuildRow(tuto);
+    _numDrawings = {static_cast<int>(liberty.lstShown.size()), static_cast<int>(tuto.lstShown.size())};
+    account.SaveUserData();
+    FindManagedDrawing(managedRecord, managedRow);
 }
 
-void MenuAccueuil::FindManagedDrawing(const ManagedDrawing& pManaged) {
-    if (!pManaged.row) return;
+void MenuAccueuil::RebuildRow(RowModel& pModel) {
+    pModel.lstShown.clear();
+    for (std::size_t i = 0; i < pModel.lstRecords.size(); ++i) {
+        if (auto fault = DrawingRecord::ShapeFault(pModel.lstRecords[i])) {
+            Log::Warning("MenuAccueuil: a saved drawing is left out of the row (" + *fault + ")");
+            continue;
+        }
+        pModel.lstShown.push_back(static_cast<int>(i));
+    }
+    // The new button, the drawings, then more buttons up to a screenful.
+    const int shown = static_cast<int>(pModel.lstShown.size());
+    pModel.fillers = std::max(0, fittingCount - 1 - shown);
+    RecycledRow* row = pModel.content ? pModel.content->GetComponent<RecycledRow>() : nullptr;
+    if (row) row->Rebuild(1 + shown + pModel.fillers);
+}
+
+Object& MenuAccueuil::BindEntry(RowModel& pModel, int pEntry, Object* pReuse) {
+    Object& content = *pModel.content;
+    const int shown = static_cast<int>(pModel.lstShown.size());
+    if (pEntry == 0 || pEntry > shown) {
+        return &pModel == &liberty ? BindButton(content, newDrawingButtonTemplate, pReuse) : BindButton(content, newTutoButtonTemplate, pReuse);
+    }
+    const int index = pModel.lstShown[static_cast<std::size_t>(pEntry - 1)];
+    const std::string& record = pModel.lstRecords[static_cast<std::size_t>(index)];
+    DrawingItem* item = pReuse ? pReuse->GetComponent<DrawingItem>() : nullptr;
+    if (!item && !drawingItemTemplate) return content.AddChild("DrawingItem");
+    if (!item) item = &drawingItemTemplate(content);
+    item->recordIndex = index;
+    item->EditCount = DrawingRecord::EditCountOf(record).value_or(0);
+    if (item->ChaineData() != record) item->Initialize(record);
+    item->GetObject().localScale = Vector3::One();
+    return item->GetObject();
+}
+
+template <typename Button>
+Object& MenuAccueuil::BindButton(Object& pRow, const std::function<Button&(Object&)>& pTemplate, Object* pReuse) {
+    if (pReuse && pReuse->GetComponent<Button>()) return *pReuse;
+    if (!pTemplate) return pRow.AddChild("Button");
+    Object& object = pTemplate(pRow).GetObject();
+    object.localScale = Vector3::One();
+    return object;
+}
+
+void MenuAccueuil::FindManagedDrawing(const std::string& pRecord, Object* pRow) {
+    if (!pRow || !controllerMenu || !controllerMenu->menuGestion) return;
     DrawingItem* found = nullptr;
-    for (DrawingItem* item : ItemsOf(*pManaged.row)) {
-        if (item->ChaineData() == pManaged.record) {
+    for (DrawingItem* item : ItemsOf(*pRow)) {
+        if (item->ChaineData() == pRecord) {
             found = item;
             break;
         }
@@ -97,44 +154,31 @@ void MenuAccueuil::FindManagedDrawing(const ManagedDrawing& pManaged) {
     controllerMenu->menuGestion->SetCurrentDrawing(found);
 }
 
-void MenuAccueuil::AddRowsToList(Object& pRow, const std::vector<std::string>& pLstRecords, int& pCount) {
-    for (const std::string& record : pLstRecords) {
-        if (auto fault = DrawingRecord::Fault(record)) {
-            Log::Warning("MenuAccueuil: a saved drawing is left out of the row (" + *fault + ")");
-            continue;
-        }
-        ++pCount;
-        AddItem(record, false, false, pRow);
-    }
+MenuAccueuil::RowModel* MenuAccueuil::ModelOf(const Object& pRow) {
+    return &pRow == liberty.content ? &liberty : &pRow == tuto.content ? &tuto : nullptr;
 }
 
-void MenuAccueuil::RefreshContext() {
-    if (!LibertyContentParent || !TutoContentParent) return;
-    AddButtons(*LibertyContentParent, newDrawingButtonTemplate, _numDrawings[0]);
-    AddButtons(*TutoContentParent, newTutoButtonTemplate, _numDrawings[1]);
+const MenuAccueuil::RowModel* MenuAccueuil::ModelOf(const Object& pRow) const {
+    return &pRow == liberty.content ? &liberty : &pRow == tuto.content ? &tuto : nullptr;
 }
 
-template <typename Button>
-void MenuAccueuil::AddButtons(Object& pRow, const std::function<Button&(Object&)>& pTemplate, int pRecords) {
-    if (!pTemplate) return;
-    Object& first = pTemplate(pRow).GetObject();
-    first.SetSiblingIndex(0);
-    first.localScale = Vector3::One();
-    for (int i = 0; i < fittingCount - 1 - pRecords; ++i) pTemplate(pRow).GetObject().localScale = Vector3::One();
+void MenuAccueuil::AddItem(const std::string& pChaine, bool, bool isNewDrawing, Object& parent) {
+    RowModel* model = ModelOf(parent);
+    if (!model) return;
+    auto& records = model->lstRecords;
+    records.insert(isNewDrawing ? records.begin() : records.end(), pChaine);
+    RebuildRow(*model);
 }
 
-DrawingItem& MenuAccueuil::AddItem(const std::string& pChaine, bool, bool isNewDrawing, Object& parent) {
-    DrawingItem& item = drawingItemTemplate(parent);
-    item.EditCount = DrawingRecord::EditCountOf(pChaine).value_or(0);
-    Object& object = item.GetObject();
-    object.SetAsLastSibling();
-    object.localScale = Vector3::One();
-    if (isNewDrawing) object.SetSiblingIndex(0);
-    item.Initialize(pChaine);
-    return item;
+void MenuAccueuil::SendItemToFirstPosition(DrawingItem& pItem) {
+    Object* row = pItem.GetObject().Parent();
+    RowModel* model = row ? ModelOf(*row) : nullptr;
+    if (!model || pItem.recordIndex < 0 || pItem.recordIndex >= static_cast<int>(model->lstRecords.size())) return;
+    auto& records = model->lstRecords;
+    records.erase(records.begin() + pItem.recordIndex);
+    records.insert(records.begin(), pItem.ChaineData());
+    RebuildRow(*model);
 }
-
-void MenuAccueuil::SendItemToFirstPosition(DrawingItem& pItem) { pItem.GetObject().SetSiblingIndex(0); }
 
 std::vector<DrawingItem*> MenuAccueuil::ItemsOf(const Object& pRow) {
     std::vector<DrawingItem*> items;
@@ -145,31 +189,34 @@ std::vector<DrawingItem*> MenuAccueuil::ItemsOf(const Object& pRow) {
     return items;
 }
 
-std::vector<std::string> MenuAccueuil::CollectRecords(const Object& pRow) {
+std::vector<std::string> MenuAccueuil::ShownRecords(const Object& pRow) const {
     std::vector<std::string> records;
-    for (const DrawingItem* item : ItemsOf(pRow)) records.push_back(item->ChaineData());
+    if (const RowModel* model = ModelOf(pRow)) {
+        for (int index : model->lstShown) records.push_back(model->lstRecords[static_cast<std::size_t>(index)]);
+    }
     return records;
 }
 
-void MenuAccueuil::KeepUnreadable(const std::vector<std::string>& pOld, std::vector<std::string>& pNew) {
-    for (const std::string& record : pOld) {
-        if (DrawingRecord::Fault(record)) pNew.push_back(record);
+void MenuAccueuil::TakeRecordsOfItems(RowModel& pModel) {
+    if (!pModel.content) return;
+    for (DrawingItem* item : ItemsOf(*pModel.content)) {
+        if (item->recordIndex >= 0 && item->recordIndex < static_cast<int>(pModel.lstRecords.size())) {
+            pModel.lstRecords[static_cast<std::size_t>(item->recordIndex)] = item->ChaineData();
+        }
     }
 }
 
 void MenuAccueuil::SaveList() {
     if (!LibertyContentParent || !TutoContentParent) return;
+    TakeRecordsOfItems(liberty);
+    TakeRecordsOfItems(tuto);
     AccountManager& account = AccountManager::Instance();
     {
         std::lock_guard lock(account.Mutex());
         std::shared_ptr<KidData> kid = account.CurrentKid();
         if (!kid || !kid->state) return;
-        std::vector<std::string> liberty = CollectRecords(*LibertyContentParent);
-        std::vector<std::string> tuto = CollectRecords(*TutoContentParent);
-        KeepUnreadable(kid->state->LibertyList, liberty);
-        KeepUnreadable(kid->state->TutoList, tuto);
-        kid->state->LibertyList = std::move(liberty);
-        kid->state->TutoList = std::move(tuto);
+        kid->state->LibertyList = liberty.lstRecords;
+        kid->state->TutoList = tuto.lstRecords;
         kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
     }
     account.SaveUserData();
@@ -197,6 +244,7 @@ void MenuAccueuil::ResetScrolls() {
             view->StopMovement();
             view->SetHorizontalNormalizedPosition(0.0f);
         }
+        if (auto* recycled = row->GetComponent<RecycledRow>()) recycled->Refresh();
     }
 }
 

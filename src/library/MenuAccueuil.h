@@ -18,9 +18,16 @@ class Object;
 // of them, and the seasonal logo. The rows are rebuilt from the kid's lists
 // after every change; the lists are the source of truth.
 //
+// Each row holds the kid's records (a copy taken at every rebuild, which the
+// screen's operations change and SaveList writes back) and shows them as
+// entries: its new button, the readable records, then filler buttons. Only
+// the entries on screen and a page either side exist as objects
+// (RecycledRow), so a kid with thousands of drawings costs no more objects
+// than one with ten.
+//
 // A record that does not read (an edit count or a grid string that does not
-// parse) is left out of the row with a warning, and kept in the kid's list
-// (at its end) when the rows are written back: nothing is lost.
+// parse) is left out of the row with a warning, and kept at its place in the
+// kid's list when the rows are written back: nothing is lost.
 class MenuAccueuil : public Component {
 public:
     // Build one item under the given row (the layout's templates).
@@ -43,7 +50,7 @@ public:
     void Show();
     void Hide();
     void RefreshDrawingList();
-    DrawingItem& AddItem(const std::string& pChaine, bool pInsertInFirstPosition, bool isNewDrawing, Object& parent);
+    void AddItem(const std::string& pChaine, bool pInsertInFirstPosition, bool isNewDrawing, Object& parent);
     void SendItemToFirstPosition(DrawingItem& pItem);
     void SaveList();
     void SelectDrawing(DrawingItem& pItem);
@@ -52,27 +59,37 @@ public:
     void UpdateLegacyList();
 
     // The drawing items of a row in screen order, shown or not with the row
-    // (items hidden themselves or being destroyed left out).
+    // (items hidden themselves or being destroyed left out): those built now.
     static std::vector<DrawingItem*> ItemsOf(const Object& pRow);
+    // Every record the row shows, in screen order, built or not.
+    std::vector<std::string> ShownRecords(const Object& pRow) const;
     Object* ShownLogo() const;
 
     void Awake() override;
 
 private:
-    // The drawing the manage screen (or an edit) works on, found again among
-    // the rebuilt items so that it never points at a destroyed one.
-    struct ManagedDrawing {
-        std::string record;
-        Object* row = nullptr;
+    // One row's records and the entries that show them.
+    struct RowModel {
+        Object* content = nullptr;
+        std::vector<std::string> lstRecords;
+        // Indices in lstRecords of the readable records, in order.
+        std::vector<int> lstShown;
+        int fillers = 0;
     };
-    ManagedDrawing RememberManagedDrawing() const;
-    void FindManagedDrawing(const ManagedDrawing& pManaged);
 
     void ShowSeasonalLogo();
-    void AddRowsToList(Object& pRow, const std::vector<std::string>& pLstRecords, int& pCount);
-    void RefreshContext();
+    RowModel* ModelOf(const Object& pRow);
+    const RowModel* ModelOf(const Object& pRow) const;
+    void SetUpRow(RowModel& pModel, Object* pContent);
+    // Rebuilds the row's entries from its records.
+    void RebuildRow(RowModel& pModel);
+    Object& BindEntry(RowModel& pModel, int pEntry, Object* pReuse);
     template <typename Button>
-    void AddButtons(Object& pRow, const std::function<Button&(Object&)>& pTemplate, int pRecords);
-    static std::vector<std::string> CollectRecords(const Object& pRow);
-    static void KeepUnreadable(const std::vector<std::string>& pOld, std::vector<std::string>& pNew);
+    Object& BindButton(Object& pRow, const std::function<Button&(Object&)>& pTemplate, Object* pReuse);
+    // Writes the records of the built items (changed in place by an edit) into the row's list.
+    void TakeRecordsOfItems(RowModel& pModel);
+    void FindManagedDrawing(const std::string& pRecord, Object* pRow);
+
+    RowModel liberty;
+    RowModel tuto;
 };

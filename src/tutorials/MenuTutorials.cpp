@@ -15,6 +15,7 @@
 #include "tutorials/ItemTutoEditor.h"
 #include "tutorials/ListCategoryTutorial.h"
 #include "tutorials/TutorialDataLoading.h"
+#include "ui/DisableForPlatform.h"
 
 void MenuTutorials::LoadCategories() {
     std::vector<ItemTutoEditor*> lstItems;
@@ -79,8 +80,4 @@ void MenuTutorials::OnTutoItemSelected(ItemTutoEditor& pSelectedItem) {
     GoogleAnalyticsSingleton::Instance().LogEvent("TutorialStarted_" + tuto->id);
 }
 
-bool MenuTutorials::RunsOnAndroid() {
-    std::string platform = PlatformServices::Current().device->Platform();
-    std::transform(platform.begin(), platform.end(), platform.begin(), [](unsigned char pChar) { return std::tolower(pChar); });
-    return platform == "android";
-}
+bool MenuTutorials::RunsOnAndroid() { return DisableForPlatform::RunsOn("android"); }

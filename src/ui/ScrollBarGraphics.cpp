@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/ScrollView.h"
+#include "ui/RecycledRow.h"
 
 int ScrollBarGraphics::FittingItemCount(float pAspect) { return pAspect >= 1.7f ? 4 : 3; }
 
@@ -25,17 +26,31 @@ void ScrollBarGraphics::Awake() {
     _fittingItemCount = FittingItemCount(ScreenAspect());
 }
 
+RecycledRow* ScrollBarGraphics::Recycled() const {
+    return _scrollRect && _scrollRect->content ? _scrollRect->content->GetComponent<RecycledRow>() : nullptr;
+}
+
 int ScrollBarGraphics::ItemCount() const {
+    if (const RecycledRow* row = Recycled()) return row->EntryCount();
     return _scrollRect && _scrollRect->content ? _scrollRect->content->ChildCount() : 0;
+}
+
+Object* ScrollBarGraphics::ItemAt(int pIndex) const {
+    if (const RecycledRow* row = Recycled()) return row->ObjectOf(pIndex);
+    return _scrollRect->content->GetChild(pIndex);
 }
 
 int ScrollBarGraphics::_GetLeftMostIndex() {
     if (!_scrollRect || !_scrollRect->content) return -1;
     const Object& content = *_scrollRect->content;
+    // A recycled row has objects for the entries around the screen only.
+    const RecycledRow* row = Recycled();
+    const int first = row ? row->FirstBuilt() : 0;
+    const int end = row ? first + static_cast<int>(row->Built().size()) : content.ChildCount();
     float nearest = RectLayout::Size(content).x + 1.0f;
     int index = -1;
-    for (int i = 0; i < content.ChildCount(); ++i) {
-        const float distance = std::abs(content.GetChild(i)->Position().x - static_cast<float>(_pivotPointX));
+    for (int i = first; i < end; ++i) {
+        const float distance = std::abs(ItemAt(i)->Position().x - static_cast<float>(_pivotPointX));
         if (distance < nearest) {
             nearest = distance;
             index = i;
@@ -94,8 +109,11 @@ void ScrollBarGraphics::SnapToPosition() {
     if (index < 0) return;
     Object& content = *_scrollRect->content;
     const auto* layout = content.GetComponent<LayoutGroup>();
-    const float leftPadding = layout ? static_cast<float>(layout->padding.left) : 0.0f;
-    const Object& item = *content.GetChild(index);
+    const RecycledRow* row = Recycled();
+    const float leftPadding = row ? static_cast<float>(row->BasePaddingLeft()) : layout ? static_cast<float>(layout->padding.left) : 0.0f;
+    const Object* found = ItemAt(index);
+    if (!found) return;
+    const Object& item = *found;
     TweenOptions options;
     options.time = _timeForSnap;
     options.isLocal = true;

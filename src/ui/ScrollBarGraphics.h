@@ -4,6 +4,7 @@
 #include "engine/ui/PointerEvents.h"
 
 class Object;
+class RecycledRow;
 class ScrollView;
 
 // Turns a horizontal row of thumbnails into a paged row: after a fling it
@@ -50,5 +51,7 @@ private:
     void ShowRightArrow(int pLeftMost);
     Routine ResetClickState();
     int ItemCount() const;
+    RecycledRow* Recycled() const;
+    Object* ItemAt(int pIndex) const;
     void StopTweensOnScreen();
 };

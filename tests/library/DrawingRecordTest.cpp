@@ -19,6 +19,8 @@ TEST(DrawingRecord, OnlyRecordsWithACountAndAGridStringRead) {
                           Case{"-1|" + grid, false}, Case{"|" + grid, false}, Case{"0|2|1|1,1,1", false}, Case{"0|2|1|1,1|1,0,0|1,1,1|1,1,1", false},
                           Case{"", false}}) {
         EXPECT_EQ(!DrawingRecord::Fault(c.record), c.readable) << c.record;
+        // The shape alone gives the same verdict, but for colours that do not read.
+        if (c.record != "0|2|1|1,1|1,0,0|1,1,1|1,1,1") EXPECT_EQ(!DrawingRecord::ShapeFault(c.record), c.readable) << c.record;
     }
     EXPECT_EQ(DrawingRecord::EditCountOf("12|" + grid), 12);
     EXPECT_EQ(DrawingRecord::GridStringOf("12|" + grid), grid);

@@ -5,6 +5,8 @@
 #include "library/DrawingRecord.h"
 #include "library/NewDrawingButton.h"
 #include "library/NewTutoButton.h"
+#include "library/ThumbnailCache.h"
+#include "engine/ui/ScrollView.h"
 #include "tutorials/MenuTutorials.h"
 #include "ui/TriggerAnimator.h"
 
@@ -149,4 +151,69 @@ TEST_F(HomeRowsTest, TheRowButtonsOpenTheirScreensWithAClick) {
     Tap(*Home().TutoContentParent->GetChild(0));
     EXPECT_TRUE(Controller().menuTutorials->GetObject().ActiveSelf());
     EXPECT_TRUE(Controller().btnBack->ActiveSelf());
+}
+
+// A thousand drawings: only the cards around the screen exist, the row still
+// scrolls to its last drawing (recycling the cards), the thumbnails kept stay
+// bounded, and the lists remain the truth.
+TEST_F(HomeRowsTest, ALongRowBuildsOnlyTheCardsAroundTheScreen) {
+    Records many;
+    for (int i = 0; i < 1000; ++i) many.push_back(Record48(i, 4 + i % 90));
+    GivenDrawings(many);
+    Start();
+    Wait(1.0);  // the current-kid widget scrolls the rows home once after the start
+    Object& row = *Home().LibertyContentParent;
+    const int fitting = Home().fittingCount;
+    EXPECT_EQ(FreeRow(), many);
+    EXPECT_LE(CountIn<DrawingItem>(row), 3 * fitting);
+    EXPECT_EQ(MenuAccueuil::ItemsOf(row).front()->ChaineData(), many.front());
+    EXPECT_LE(ThumbnailCache::Size(), ThumbnailCache::capacity);
+
+    auto* view = row.GetComponentInParent<ScrollView>();
+    for (float at : {0.5f, 1.0f}) {
+        view->SetHorizontalNormalizedPosition(at);
+        Frames(2);
+        EXPECT_LE(CountIn<DrawingItem>(row), 3 * fitting) << at;
+    }
+    EXPECT_EQ(MenuAccueuil::ItemsOf(row).back()->ChaineData(), many.back());
+    // The right arrow is gone at the end, the left one pages back.
+    EXPECT_FALSE(row.Parent()->Parent()->FindChild("btnRight")->ActiveSelf());
+    const float before = row.localPosition.x;
+    Tap(*row.Parent()->Parent()->FindChild("btnLeft"));
+    Wait(1.0);
+    EXPECT_GT(row.localPosition.x, before);
+
+    // A drawing tapped far along the row is the one managed and edited.
+    DrawingItem* far = MenuAccueuil::ItemsOf(row).back();
+    far->OnClick();
+    Frames(2);
+    Manage().EditDrawing();
+    Frames(2);
+    Controller().Back();
+    Frames(2);
+    EXPECT_EQ(FreeRow().front(), Record48(1000, 4 + 999 % 90));
+    EXPECT_EQ(FreeRow().size(), 1000u);
+    EXPECT_EQ(SavedFile()->currentKid->state->LibertyList, FreeRow());
+}
+
+// An unreadable record keeps its place among the others when new and edited
+// drawings are written back.
+TEST_F(HomeRowsTest, AnUnreadableRecordKeepsItsPlaceOnWriteBack) {
+    const std::string damaged = "abc";
+    GivenDrawings({Record48(0, 4), damaged, Record48(0, 5)});
+    Start();
+    EXPECT_EQ(FreeRow(), (Records{Record48(0, 4), Record48(0, 5)}));
+    Paint(StartNewDrawing(), 6);
+    Controller().Back();
+    Frames(1);
+    EXPECT_EQ(SavedFile()->currentKid->state->LibertyList, (Records{Record48(0, 6), Record48(0, 4), damaged, Record48(0, 5)}));
+    EditFreeDrawing(1);
+    Controller().Back();
+    Frames(1);
+    EXPECT_EQ(SavedFile()->currentKid->state->LibertyList, (Records{Record48(1, 4), Record48(0, 6), damaged, Record48(0, 5)}));
+    // Starts go by and it stays as it is.
+    scene.reset();
+    AccountManager::ResetForTests();
+    Start();
+    EXPECT_EQ(SavedFile()->currentKid->state->LibertyList[2], damaged);
 }

@@ -69,11 +69,8 @@ protected:
     MenuAccueuil& Home() { return *Controller().menuAccueuil; }
     MenuGestion& Manage() { return *Controller().menuGestion; }
 
-    std::vector<std::string> Row(Object* pRow) {
-        std::vector<std::string> records;
-        for (DrawingItem* item : MenuAccueuil::ItemsOf(*pRow)) records.push_back(item->ChaineData());
-        return records;
-    }
+    // Every record the row shows, in screen order (only those around the screen have an item).
+    std::vector<std::string> Row(Object* pRow) { return Home().ShownRecords(*pRow); }
     std::vector<std::string> FreeRow() { return Row(Home().LibertyContentParent); }
     std::vector<std::string> TutoRow() { return Row(Home().TutoContentParent); }
 

@@ -7,7 +7,7 @@
 #include "engine/platform/IUrlOpener.h"
 
 // Hands web, mail and store links to xdg-open, started directly (no shell).
-// Every other kind of address is refused and logged.
+// Every other kind of address (UrlPolicy) is refused and logged.
 class DesktopUrlOpener : public IUrlOpener {
 public:
     // Starts a program with its arguments; true when it could be started.
@@ -18,8 +18,6 @@ public:
 
     bool OpenUrl(const std::string& pUrl) override;
 
-    // http, https, mailto and market links with no control characters.
-    static bool IsAllowed(const std::string& pUrl);
     // The real launcher: posix_spawnp, the child reaped in the background.
     static bool Spawn(const std::vector<std::string>& pArguments);
 

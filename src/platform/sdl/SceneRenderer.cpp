@@ -30,6 +30,7 @@ bool IsVisible(const Object& pObject) {
 
 // What the world draws: a sprite renderer or a burst of particles outside any canvas.
 struct WorldItem {
+    bool front;
     int sortingOrder;
     const SpriteRenderer* sprite;
     const ParticleBurst* burst;
@@ -39,8 +40,8 @@ void CollectWorld(const Object& pObject, std::vector<WorldItem>& pOut) {
     if (!pObject.ActiveSelf() || pObject.IsDestroyed() || pObject.GetComponent<Canvas>()) return;
     for (const auto& component : pObject.Components()) {
         if (!component->IsEnabled()) continue;
-        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) pOut.push_back({sprite->sortingOrder, sprite, nullptr});
-        if (auto* burst = dynamic_cast<const ParticleBurst*>(component.get())) pOut.push_back({burst->sortingOrder, nullptr, burst});
+        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) pOut.push_back({sprite->sortingLayerName == SpriteRenderer::frontLayer, sprite->sortingOrder, sprite, nullptr});
+        if (auto* burst = dynamic_cast<const ParticleBurst*>(component.get())) pOut.push_back({false, burst->sortingOrder, nullptr, burst});
     }
     for (const auto& child : pObject.Children()) CollectWorld(*child, pOut);
 }
@@ -150,7 +151,9 @@ void SceneRenderer::Render(Scene& pScene) {
 void SceneRenderer::DrawWorld(Scene& pScene, const Camera* pCamera) {
     std::vector<WorldItem> items;
     CollectWorld(pScene.Root(), items);
-    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.sortingOrder < b.sortingOrder; });
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        return a.front != b.front ? b.front : a.sortingOrder < b.sortingOrder;
+    });
     auto worldToSdl = [&](Vector2 pWorld) {
         const Vector2 screen = pCamera->WorldToScreenPoint(Vector3(pWorld));
         return ToSdl(screen.x, screen.y);

@@ -55,6 +55,45 @@ std::unique_ptr<SdlDisplay> SdlDisplay::OpenOffscreen(int pWidth, int pHeight) {
     return display;
 }
 
+bool SdlDisplay::Resize(int pWidth, int pHeight) {
+    if (window) {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, pWidth, pHeight);
+        UpdateScreenSize();
+        return true;
+    }
+    SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, pWidth, pHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* drawer = resized ? SDL_CreateSoftwareRenderer(resized) : nullptr;
+    if (!drawer) {
+        Log::Error(std::string("Display: cannot resize the off-screen surface: ") + SDL_GetError());
+        if (resized) SDL_FreeSurface(resized);
+        return false;
+    }
+    // The textures belong to the old renderer: they go with it and are uploaded again.
+    sceneRenderer.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    surface = resized;
+    renderer = drawer;
+    MakeSceneRenderer();
+    return true;
+}
+
+bool SdlDisplay::IsFullscreen() const { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlDisplay::SetFullscreen(bool pFullscreen) {
+    if (window) SDL_SetWindowFullscreen(window, pFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlDisplay::WindowSize(int& pWidth, int& pHeight) const {
+    if (window) {
+        SDL_GetWindowSize(window, &pWidth, &pHeight);
+    } else {
+        pWidth = surface ? surface->w : 0;
+        pHeight = surface ? surface->h : 0;
+    }
+}
+
 void SdlDisplay::MakeSceneRenderer() {
     sceneRenderer = std::make_unique<SceneRenderer>(renderer);
     UpdateScreenSize();

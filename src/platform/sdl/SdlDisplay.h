@@ -31,6 +31,13 @@ public:
     // Drawable pixels per window coordinate (above 1 on high-density screens).
     Vector2 PixelRatio() const;
 
+    // A new size for the window (leaving full screen) or the off-screen surface; false when it cannot be made.
+    bool Resize(int pWidth, int pHeight);
+    bool IsFullscreen() const;
+    void SetFullscreen(bool pFullscreen);
+    // The window's size in window coordinates, out of full screen.
+    void WindowSize(int& pWidth, int& pHeight) const;
+
     // Reads the drawable size into Screen::width/height.
     void UpdateScreenSize();
     void Render(Scene& pScene);

@@ -75,6 +75,7 @@ bool SdlEventPump::Poll() {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (event.key.repeat) break;
+            if (event.key.keysym.sym == SDLK_F11 && event.type == SDL_KEYDOWN) display.SetFullscreen(!display.IsFullscreen());
             if (auto key = KeyOf(event.key.keysym.sym)) Input::FeedKey(*key, event.type == SDL_KEYDOWN);
             break;
         case SDL_TEXTINPUT: Input::FeedText(event.text.text); break;

@@ -7,10 +7,11 @@ class SdlDisplay;
 
 // Turns SDL's events into the engine's input: fingers with small stable ids,
 // the mouse (never touches posing as a mouse), the app's keys and typed text.
-// Positions become screen pixels from the bottom-left corner.
+// Positions become screen pixels from the bottom-left corner. F11 switches
+// full screen on and off, as desktop programs do.
 class SdlEventPump {
 public:
-    explicit SdlEventPump(const SdlDisplay& pDisplay) : display(pDisplay) {}
+    explicit SdlEventPump(SdlDisplay& pDisplay) : display(pDisplay) {}
 
     // Handles the waiting events; false once the user closed the app.
     bool Poll();
@@ -18,6 +19,6 @@ public:
 private:
     int FingerIndex(std::int64_t pFingerId, bool pCreate);
 
-    const SdlDisplay& display;
+    SdlDisplay& display;
     std::map<std::int64_t, int> fingers;
 };

@@ -1,0 +1,72 @@
+# The browser build (emscripten): the same shared sources, the libraries of
+# scripts/build-web-deps.sh, and the backend of src/platform/web. The page,
+# manifest and service worker come from web/.
+set(TESSARY_WEB_PREFIX "$ENV{HOME}/.cache/tessary-web/prefix" CACHE PATH "Where build-web-deps.sh installed the libraries")
+if(NOT EXISTS ${TESSARY_WEB_PREFIX}/lib/libSDL2.a)
+  message(FATAL_ERROR "No browser libraries in ${TESSARY_WEB_PREFIX}: run scripts/build-web-deps.sh (make web does)")
+endif()
+
+set(WEB_FLAGS -fexceptions)
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -Wno-deprecated-experimental-coroutine ${WEB_FLAGS})
+add_compile_definitions(TESSARY_SOURCE_ASSETS="/assets")
+include_directories(SYSTEM ${TESSARY_WEB_PREFIX}/include ${TESSARY_WEB_PREFIX}/include/SDL2)
+link_directories(${TESSARY_WEB_PREFIX}/lib)
+
+include(cmake/TessaryTargets.cmake)
+
+add_library(engine STATIC)
+tessary_sources(ENGINE_SOURCES src/engine)
+target_sources(engine PRIVATE ${ENGINE_SOURCES})
+target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR}/src)
+
+tessary_sources(MUSIC_SOURCES src/services/music)
+add_library(tessary_music STATIC ${MUSIC_SOURCES})
+target_link_libraries(tessary_music PUBLIC engine)
+
+tessary_sources(CORE_SOURCES src/canvas src/library src/tutorials src/services src/parents src/account src/ui)
+list(FILTER CORE_SOURCES EXCLUDE REGEX ".*/src/services/music/.*")
+add_library(tessary_core STATIC ${CORE_SOURCES})
+target_link_libraries(tessary_core PUBLIC engine tessary_music)
+
+# The desktop backend's SDL parts (display, text, textures, events, clips,
+# pictures); what needs curl, FluidSynth, processes or XDG folders stays out.
+tessary_sources(SDL_SOURCES src/platform/sdl)
+list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayback|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery)\\.cpp$")
+tessary_sources(WEB_SOURCES src/platform/web)
+list(FILTER WEB_SOURCES EXCLUDE REGEX ".*_main\\.cpp$")
+add_library(platform_web STATIC ${SDL_SOURCES} ${WEB_SOURCES})
+target_link_libraries(platform_web PUBLIC engine tessary_music)
+
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(TessaryApp|EditorApp|EditorScene|ReplayPlayer|.*_main)\\.cpp$")
+add_library(tessary_app STATIC ${APP_SOURCES})
+target_link_libraries(tessary_app PUBLIC tessary_core platform_web)
+
+set(WEB_OUT ${CMAKE_BINARY_DIR}/app)
+set(WEB_FONTS
+  /usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  /usr/share/fonts/truetype/tlwg/Loma.ttf)
+# SHELL: keeps CMake from merging the repeated flag.
+set(WEB_PACK "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${TESSARY_WEB_ICONS}@/assets")
+foreach(font IN LISTS WEB_FONTS)
+  list(APPEND WEB_PACK "SHELL:--preload-file ${font}@${font}")
+endforeach()
+
+add_executable(tessary ${CMAKE_SOURCE_DIR}/src/platform/web/web_main.cpp)
+target_link_libraries(tessary PRIVATE tessary_app -Wl,--start-group SDL2_ttf SDL2_image SDL2 freetype png16 z
+  pugixml pcre2-8 turbojpeg -Wl,--end-group idbfs.js)
+set_target_properties(tessary PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
+target_link_options(tessary PRIVATE ${WEB_FLAGS} ${WEB_PACK}
+  -sMODULARIZE=1 -sEXPORT_NAME=createTessary -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2
+  -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,HEAPF32,ccall
+  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_malloc,_free
+  --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_web.js)
+set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_web.js)
+
+# The page and what makes the app installable, next to the program.
+file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+add_custom_command(TARGET tessary POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE} ${WEB_OUT}
+  COMMENT "Copying the web page")

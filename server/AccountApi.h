@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "AccountStore.h"
+#include "account/messages/KidMessage.h"
+#include "ApiAnswer.h"
+
+class MailOutbox;
+
+// The account requests that read and change the store: fetch, kids, events,
+// tickets and logout. Each runs on the caller's open transaction, the same
+// whether it came alone or inside a chain.
+class AccountApi {
+public:
+    using Json = nlohmann::ordered_json;
+
+    struct Session {
+        std::string accountId;
+        std::string tokenHash;
+        // Last used long enough ago to be marked used again.
+        bool stale = false;
+    };
+
+    // pLinkOrigin starts the picture addresses; pSupportAddress (may be empty)
+    // receives a copy of every ticket.
+    AccountApi(std::string pLinkOrigin, MailOutbox& pOutbox, std::string pSupportAddress);
+
+    // The session of a token, or none for a missing, unknown or expired one.
+    static std::optional<Session> Authenticate(AccountStore& pStore, const std::optional<std::string>& pToken,
+                                               std::int64_t pNow);
+    // Marks a stale session used (a write).
+    static void Touch(AccountStore& pStore, const Session& pSession, std::int64_t pNow);
+
+    ApiAnswer Fetch(AccountStore& pStore, const Session& pSession) const;
+    ApiAnswer CreateKid(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const;
+    ApiAnswer UpdateKid(AccountStore& pStore, const std::string& pKidId, const Json& pBody, std::int64_t pNow) const;
+    ApiAnswer Events(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const;
+    ApiAnswer Support(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const;
+    ApiAnswer Logout(AccountStore& pStore, const Json& pBody) const;
+
+    // A session is dropped after this long without use.
+    static constexpr std::int64_t kSessionLifetime = 365 * 86400;
+
+private:
+    // A stored kid in the form the app's messages carry it.
+    KidMessage MessageOf(const AccountStore::Kid& pKid) const;
+    Json KidAnswer(const AccountStore::Kid& pKid) const;
+    static std::string NameKey(const std::string& pFirstName);
+
+    std::string linkOrigin;
+    MailOutbox& outbox;
+    std::string supportAddress;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SqlConnection;
+
+// The statements of the API on one connection, inside the caller's transaction.
+// Every value is bound as a parameter.
+class AccountStore {
+public:
+    struct Account {
+        std::string id;
+        std::string email;
+        std::string passwordHash;
+        std::string locale;
+    };
+
+    struct Kid {
+        std::string id;
+        std::string accountId;
+        std::string firstName;
+        std::string gender;
+        std::optional<std::string> state;
+        // Base64 of the PNG bytes, and a version that changes with every new picture.
+        std::optional<std::string> picture;
+        std::optional<std::string> pictureVersion;
+        bool active = true;
+        std::int64_t position = 0;
+    };
+
+    struct Event {
+        std::optional<std::string> accountId;
+        std::optional<std::string> kidId;
+        std::string type;
+        std::string data;
+    };
+
+    struct Ticket {
+        std::optional<std::string> accountId;
+        std::string email;
+        std::optional<std::string> phone;
+        std::string message;
+        std::string context;
+    };
+
+    explicit AccountStore(SqlConnection& pConnection);
+
+    std::optional<Account> FindAccountByEmail(const std::string& pEmail);
+    std::optional<Account> FindAccount(const std::string& pAccountId);
+    // False when an account of that e-mail already exists.
+    bool InsertAccount(const Account& pAccount, std::int64_t pNow);
+    void SetLocale(const std::string& pAccountId, const std::string& pLocale);
+    void SetPasswordHash(const std::string& pAccountId, const std::string& pHash);
+
+    void InsertSession(const std::string& pTokenHash, const std::string& pAccountId, std::int64_t pNow);
+    // The account of a session used since pUsedSince, and when it was last used.
+    std::optional<std::pair<std::string, std::int64_t>> FindSession(const std::string& pTokenHash,
+                                                                    std::int64_t pUsedSince);
+    void TouchSession(const std::string& pTokenHash, std::int64_t pNow);
+    void DeleteSession(const std::string& pTokenHash);
+    void DeleteSessionsOf(const std::string& pAccountId);
+
+    // Active kids, the newest first, as the app keeps its list.
+    std::vector<Kid> ActiveKids(const std::string& pAccountId);
+    std::optional<Kid> FindKid(const std::string& pAccountId, const std::string& pKidId);
+    std::int64_t NextKidPosition(const std::string& pAccountId);
+    void InsertKid(const Kid& pKid, std::int64_t pNow);
+    void UpdateKid(const Kid& pKid, std::int64_t pNow);
+    // The picture of a kid in that version, Base64.
+    std::optional<std::string> KidPicture(const std::string& pKidId, const std::string& pVersion);
+
+    void InsertEvent(const Event& pEvent, std::int64_t pNow);
+    // The ticket's id.
+    std::string InsertTicket(const Ticket& pTicket, std::int64_t pNow);
+
+    std::int64_t CountFailures(const std::string& pSubject, std::int64_t pSince);
+    void AddFailure(const std::string& pSubject, std::int64_t pNow);
+    void ClearFailures(const std::string& pSubject);
+    void PruneFailures(std::int64_t pBefore);
+
+    void InsertReset(const std::string& pCodeHash, const std::string& pAccountId, std::int64_t pExpiresAt);
+    // Marks an unused, unexpired code used and gives its account.
+    std::optional<std::string> TakeReset(const std::string& pCodeHash, std::int64_t pNow);
+
+private:
+    static Kid KidOf(const std::vector<std::optional<std::string>>& pRow);
+
+    SqlConnection& connection;
+};

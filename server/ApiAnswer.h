@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// What one API request answers: an HTTP status and a JSON object. Failures
+// carry {"error": reason}; the reason never holds a secret.
+struct ApiAnswer {
+    int status = 200;
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+
+    static ApiAnswer Ok(nlohmann::ordered_json pBody = nlohmann::ordered_json::object()) {
+        return ApiAnswer{200, std::move(pBody)};
+    }
+    static ApiAnswer Error(int pStatus, const std::string& pReason) {
+        ApiAnswer answer{pStatus, nlohmann::ordered_json::object()};
+        answer.body["error"] = pReason;
+        return answer;
+    }
+    bool Succeeded() const { return status >= 200 && status < 300; }
+};

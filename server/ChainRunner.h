@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "ApiAnswer.h"
+#include "RequestReader.h"
+
+class AccountApi;
+class AccountStore;
+class ConnectionPool;
+
+// Runs the sub-requests of a chain in order, in one transaction. Each
+// sub-request answers in "results" with its method, resource (without the
+// query, which holds the token), status and body; one that fails is undone
+// alone and the others stay. The whole chain fails and nothing of it stays
+// when the store fails or when a kid change, fetch or logout is not logged in:
+// the app then keeps its changes pending instead of taking them as sent.
+class ChainRunner {
+public:
+    using Json = nlohmann::ordered_json;
+
+    ChainRunner(ConnectionPool& pPool, const AccountApi& pApi);
+
+    ApiAnswer Run(const Json& pBody);
+
+private:
+    ApiAnswer Dispatch(AccountStore& pStore, const RequestReader::SubRequest& pRequest, std::int64_t pNow) const;
+    // Sub-requests whose refusal for want of a session refuses the whole chain.
+    static bool NeedsSession(const RequestReader::SubRequest& pRequest);
+
+    ConnectionPool& pool;
+    const AccountApi& api;
+};

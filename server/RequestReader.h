@@ -1,0 +1,94 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// The readers of the bodies the app sends. Each checks the shape and the sizes
+// and gives the values, or none with a short reason that the answer carries.
+class RequestReader {
+public:
+    using Json = nlohmann::ordered_json;
+
+    struct EnterBody {
+        std::string apiKey;
+        // Trimmed and lower-cased.
+        std::string email;
+        std::string password;
+        std::string locale;
+    };
+
+    struct KidBody {
+        std::optional<std::string> token;
+        std::string firstName;
+        std::optional<std::string> gender;
+        std::optional<std::string> pictureData;
+        std::optional<bool> active;
+        // A KidState XML document.
+        std::optional<std::string> state;
+    };
+
+    struct EventBody {
+        std::optional<std::string> token;
+        std::string type;
+        std::optional<std::string> kidId;
+        // The "data" object as JSON text.
+        std::string data;
+    };
+
+    struct TicketBody {
+        std::optional<std::string> token;
+        std::string email;
+        std::optional<std::string> phone;
+        std::string message;
+        std::string context;
+    };
+
+    struct SubRequest {
+        std::string method;
+        // The path below /api, with its query.
+        std::string resource;
+        Json body;
+    };
+
+    static constexpr std::size_t kMaxEmail = 254;
+    static constexpr std::size_t kMaxPassword = 1024;
+    static constexpr std::size_t kMinNewPassword = 6;
+    static constexpr std::size_t kMaxFirstName = 200;
+    static constexpr std::size_t kMaxState = 8u * 1024u * 1024u;
+    static constexpr std::size_t kMaxPicture = 4u * 1024u * 1024u;
+    static constexpr std::size_t kMaxEventData = 64u * 1024u;
+    static constexpr std::size_t kMaxMessage = 20000;
+    static constexpr std::size_t kMaxContext = 8000;
+    static constexpr std::size_t kMaxSubRequests = 1000;
+
+    // A JSON object, or none when the text is not one.
+    static std::optional<Json> ParseObject(std::string_view pText, std::string& pError);
+
+    static std::optional<EnterBody> ReadEnter(const Json& pBody, std::string& pError);
+    // The e-mail of a forgot-password body, trimmed and lower-cased.
+    static std::optional<std::string> ReadForgotPassword(const Json& pBody, std::string& pError);
+    static std::optional<KidBody> ReadKid(const Json& pBody, std::string& pError);
+    static std::optional<EventBody> ReadEvent(const Json& pBody, std::string& pError);
+    static std::optional<TicketBody> ReadTicket(const Json& pBody, std::string& pError);
+    static std::optional<std::vector<SubRequest>> ReadChain(const Json& pBody, std::string& pError);
+
+    // The body's "token" when it is a non-empty string.
+    static std::optional<std::string> Token(const Json& pBody);
+    // The value of "token" in a query text ("?token=..."), percent-decoded.
+    static std::optional<std::string> TokenOfQuery(std::string_view pQuery);
+    // An e-mail address trimmed and lower-cased, or none when it has not the
+    // form name@domain within the size limit.
+    static std::optional<std::string> NormalisedEmail(std::string_view pEmail);
+    // True for the Base64 of a PNG picture.
+    static bool IsPngBase64(const std::string& pData);
+    // True for a KidState XML document.
+    static bool IsKidState(const std::string& pState);
+
+private:
+    static std::optional<std::string> OptionalText(const Json& pObject, const char* pKey, std::size_t pMax,
+                                                   std::string& pError);
+};

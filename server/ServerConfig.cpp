@@ -1,0 +1,183 @@
+#include "ServerConfig.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::optional<std::string> Variable(const char* pName) {
+    const char* value = std::getenv(pName);
+    if (!value || !*value) return std::nullopt;
+    return std::string(value);
+}
+
+std::string DefaultDataFolder() {
+    if (auto xdg = Variable("XDG_DATA_HOME"); xdg && xdg->front() == '/') return *xdg + "/tessary-server";
+    if (auto home = Variable("HOME")) return *home + "/.local/share/tessary-server";
+    return "tessary-server-data";
+}
+
+std::string Trimmed(std::string pText) {
+    const auto first = pText.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    const auto last = pText.find_last_not_of(" \t\r\n");
+    return pText.substr(first, last - first + 1);
+}
+
+bool ReadNumber(const std::string& pText, long long pMin, long long& pValue) {
+    try {
+        std::size_t used = 0;
+        pValue = std::stoll(pText, &used);
+        return used == pText.size() && pValue >= pMin;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// An option: its variable, and how its text is stored.
+struct Option {
+    const char* variable;
+    std::function<bool(ServerConfig&, const std::string&)> set;
+    const char* help;
+};
+
+std::function<bool(ServerConfig&, const std::string&)> Text(std::string ServerConfig::*pField) {
+    return [pField](ServerConfig& pConfig, const std::string& pValue) {
+        pConfig.*pField = pValue;
+        return true;
+    };
+}
+
+template <typename T>
+std::function<bool(ServerConfig&, const std::string&)> Count(T ServerConfig::*pField, long long pMin) {
+    return [pField, pMin](ServerConfig& pConfig, const std::string& pValue) {
+        long long number = 0;
+        if (!ReadNumber(pValue, pMin, number)) return false;
+        pConfig.*pField = static_cast<T>(number);
+        return true;
+    };
+}
+
+bool ReadKeyFile(ServerConfig& pConfig, const std::string& pPath) {
+    std::ifstream in(pPath);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    pConfig.apiKey = Trimmed(text.str());
+    return !pConfig.apiKey.empty();
+}
+
+const std::map<std::string, Option>& Options() {
+    static const std::map<std::string, Option> options = {
+        {"--listen", {"TESSARY_SERVER_LISTEN", Text(&ServerConfig::listenAddress), "address to listen on (127.0.0.1)"}},
+        {"--port", {"TESSARY_SERVER_PORT", Count(&ServerConfig::port, 0), "port, 0 for any free one (8080)"}},
+        {"--port-file", {nullptr, Text(&ServerConfig::portFile), "file to write the bound port to"}},
+        {"--data", {"TESSARY_SERVER_DATA", Text(&ServerConfig::dataFolder),
+                    "data folder ($XDG_DATA_HOME/tessary-server)"}},
+        {"--database", {"TESSARY_DATABASE_URL", Text(&ServerConfig::databaseUrl),
+                        "postgresql://... or sqlite:PATH (DATA/tessary.db)"}},
+        {"--tls-cert", {"TESSARY_TLS_CERT", Text(&ServerConfig::tlsCertificate), "certificate (PEM) for HTTPS"}},
+        {"--tls-key", {"TESSARY_TLS_KEY", Text(&ServerConfig::tlsKey), "private key (PEM) for HTTPS"}},
+        {"--api-key-file", {"TESSARY_API_KEY_FILE", ReadKeyFile, "file holding the app's API key"}},
+        {"--public-url", {"TESSARY_PUBLIC_URL", Text(&ServerConfig::publicUrl),
+                          "origin of links in mails and picture addresses"}},
+        {"--pages", {"TESSARY_SERVER_PAGES", Text(&ServerConfig::pagesFolder), "folder of the parent-area pages"}},
+        {"--web-root", {"TESSARY_WEB_ROOT", Text(&ServerConfig::webRoot), "folder of the browser app to serve at /"}},
+        {"--web-origin", {"TESSARY_WEB_ORIGIN", Text(&ServerConfig::webOrigin),
+                          "origin allowed to call the API from a browser (CORS)"}},
+        {"--smtp-url", {"TESSARY_SMTP_URL", Text(&ServerConfig::smtpUrl), "smtp://host:587 or smtps://host:465"}},
+        {"--smtp-user", {"TESSARY_SMTP_USER", Text(&ServerConfig::smtpUser), "SMTP user (password: TESSARY_SMTP_PASSWORD)"}},
+        {"--mail-from", {"TESSARY_MAIL_FROM", Text(&ServerConfig::mailFrom), "sender of the mails"}},
+        {"--support-address", {"TESSARY_SUPPORT_ADDRESS", Text(&ServerConfig::supportAddress),
+                               "where feedback tickets are mailed to"}},
+        {"--spot-url", {"TESSARY_SPOT_URL", Text(&ServerConfig::spotUrl), "link of the promoted-app spot"}},
+        {"--threads", {"TESSARY_SERVER_THREADS", Count(&ServerConfig::threads, 1), "worker threads (16)"}},
+        {"--max-body", {"TESSARY_SERVER_MAX_BODY", Count(&ServerConfig::maxBodyBytes, 1024),
+                        "largest request body in bytes (16 MiB)"}},
+        {"--reset-lifetime", {"TESSARY_RESET_LIFETIME", Count(&ServerConfig::resetLifetimeSeconds, 0),
+                              "seconds a reset link stays valid (3600)"}},
+        {"--max-login-failures", {"TESSARY_MAX_LOGIN_FAILURES", Count(&ServerConfig::maxFailuresPerAccount, 1),
+                                  "failed logins per account in 15 minutes (5)"}},
+        {"--max-address-failures", {"TESSARY_MAX_ADDRESS_FAILURES", Count(&ServerConfig::maxFailuresPerAddress, 1),
+                                    "failed logins per address in 15 minutes (20)"}},
+    };
+    return options;
+}
+
+}  // namespace
+
+std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& pArguments, std::string& pError) {
+    ServerConfig config;
+    config.dataFolder = DefaultDataFolder();
+    for (const auto& [name, option] : Options()) {
+        if (!option.variable) continue;
+        if (auto value = Variable(option.variable); value && !option.set(config, *value)) {
+            pError = std::string("bad value of ") + option.variable;
+            return std::nullopt;
+        }
+    }
+    if (auto key = Variable("TESSARY_API_KEY")) config.apiKey = Trimmed(*key);
+    if (auto password = Variable("TESSARY_SMTP_PASSWORD")) config.smtpPassword = *password;
+
+    for (std::size_t i = 0; i < pArguments.size(); ++i) {
+        const std::string& argument = pArguments[i];
+        if (argument == "--help" || argument == "-h") {
+            pError.clear();
+            return std::nullopt;
+        }
+        const auto found = Options().find(argument);
+        if (found == Options().end()) {
+            pError = "unknown option " + argument;
+            return std::nullopt;
+        }
+        if (i + 1 >= pArguments.size()) {
+            pError = argument + " needs a value";
+            return std::nullopt;
+        }
+        if (!found->second.set(config, pArguments[++i])) {
+            pError = "bad value for " + argument;
+            return std::nullopt;
+        }
+    }
+    if (config.pagesFolder.empty()) config.pagesFolder = TESSARY_SERVER_PAGES;
+    if (config.apiKey.empty()) {
+        pError = "no API key: set TESSARY_API_KEY or --api-key-file (the key the app sends)";
+        return std::nullopt;
+    }
+    if (config.tlsCertificate.empty() != config.tlsKey.empty()) {
+        pError = "--tls-cert and --tls-key go together";
+        return std::nullopt;
+    }
+    while (!config.publicUrl.empty() && config.publicUrl.back() == '/') config.publicUrl.pop_back();
+    return config;
+}
+
+std::string ServerConfig::Usage() {
+    std::string text = "usage: tessary-server [options]\n"
+                       "The API key comes from TESSARY_API_KEY or --api-key-file.\n";
+    for (const auto& [name, option] : Options()) {
+        text += "  " + name + " VALUE";
+        text.append(name.size() < 22 ? 22 - name.size() : 1, ' ');
+        text += option.help;
+        if (option.variable) text += std::string(" [") + option.variable + "]";
+        text += "\n";
+    }
+    return text;
+}
+
+std::string ServerConfig::DatabaseAddress() const {
+    return databaseUrl.empty() ? "sqlite:" + dataFolder + "/tessary.db" : databaseUrl;
+}
+
+std::string ServerConfig::OutboxFolder() const { return dataFolder + "/outbox"; }
+
+std::string ServerConfig::LinkOrigin(int pBoundPort) const {
+    if (!publicUrl.empty()) return publicUrl;
+    std::string host = listenAddress;
+    if (host == "0.0.0.0" || host == "::" || host.empty()) host = "localhost";
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    return std::string(UsesTls() ? "https://" : "http://") + host + ":" + std::to_string(pBoundPort);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the server is told at start, by command-line options and the environment
+// (an option wins over its variable). Secrets (the API key, the SMTP password)
+// come from the environment or a file only, never from the command line, which
+// other users of the machine can read.
+struct ServerConfig {
+    std::string listenAddress = "127.0.0.1";
+    int port = 8080;
+    // Written with the bound port once listening (useful with --port 0).
+    std::string portFile;
+    std::string dataFolder;
+    // Empty: the SQLite file tessary.db in the data folder.
+    std::string databaseUrl;
+    std::string tlsCertificate;
+    std::string tlsKey;
+    std::string apiKey;
+    // The origin the links in mails and the picture addresses start with; empty:
+    // the address the server listens on.
+    std::string publicUrl;
+    std::string pagesFolder;
+    std::string webRoot;
+    std::string webOrigin;
+    std::string smtpUrl;
+    std::string smtpUser;
+    std::string smtpPassword;
+    std::string mailFrom = "Tessary <no-reply@localhost>";
+    std::string supportAddress;
+    std::string spotUrl;
+    unsigned threads = 16;
+    std::size_t maxBodyBytes = 16u * 1024u * 1024u;
+    std::int64_t resetLifetimeSeconds = 3600;
+    // Failed logins allowed in the window, per account and per address.
+    int maxFailuresPerAccount = 5;
+    int maxFailuresPerAddress = 20;
+    std::int64_t failureWindowSeconds = 15 * 60;
+
+    // Reads the environment, then the arguments. On a bad option or --help,
+    // pError is set (empty for --help) and none is returned.
+    static std::optional<ServerConfig> Parse(const std::vector<std::string>& pArguments, std::string& pError);
+    static std::string Usage();
+
+    // The database address after the defaults are applied.
+    std::string DatabaseAddress() const;
+    // Where the .eml files go when no SMTP server is configured.
+    std::string OutboxFolder() const;
+    // The origin for links: publicUrl, or the listening address.
+    std::string LinkOrigin(int pBoundPort) const;
+    bool UsesTls() const { return !tlsCertificate.empty(); }
+};

@@ -1,0 +1,95 @@
+#include "SqliteConnection.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// The statements are written with PostgreSQL's $N; SQLite reads ?N the same way.
+std::string WithSqlitePlaceholders(const std::string& pSql) {
+    std::string out = pSql;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i] == '$' && out[i + 1] >= '0' && out[i + 1] <= '9') out[i] = '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+SqliteConnection::SqliteConnection(const std::string& pPath) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(pPath.c_str(), &database, flags, nullptr) != SQLITE_OK) {
+        const std::string message = database ? sqlite3_errmsg(database) : "out of memory";
+        sqlite3_close(database);
+        database = nullptr;
+        throw SqlError("cannot open " + pPath + ": " + message);
+    }
+    sqlite3_busy_timeout(database, 30000);
+    Execute("PRAGMA journal_mode=WAL");
+    Execute("PRAGMA synchronous=NORMAL");
+    Execute("PRAGMA foreign_keys=ON");
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
+    sqlite3_close(database);
+}
+
+void SqliteConnection::Fail(const std::string& pWhat) const {
+    throw SqlError(pWhat + ": " + sqlite3_errmsg(database));
+}
+
+sqlite3_stmt* SqliteConnection::Prepared(const std::string& pSql) {
+    const auto found = statements.find(pSql);
+    if (found != statements.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = WithSqlitePlaceholders(pSql);
+    if (sqlite3_prepare_v2(database, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        Fail("prepare");
+    }
+    statements.emplace(pSql, statement);
+    return statement;
+}
+
+SqlRows SqliteConnection::Execute(const std::string& pSql, const std::vector<SqlParam>& pParams) {
+    sqlite3_stmt* statement = Prepared(pSql);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    for (std::size_t i = 0; i < pParams.size(); ++i) {
+        const int index = static_cast<int>(i + 1);
+        int result = SQLITE_OK;
+        if (const auto* number = std::get_if<std::int64_t>(&pParams[i])) {
+            result = sqlite3_bind_int64(statement, index, *number);
+        } else if (const auto* text = std::get_if<std::string>(&pParams[i])) {
+            result = sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        } else {
+            result = sqlite3_bind_null(statement, index);
+        }
+        if (result != SQLITE_OK) Fail("bind");
+    }
+    SqlRows rows;
+    while (true) {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE) break;
+        if (step != SQLITE_ROW) {
+            sqlite3_reset(statement);
+            Fail("step");
+        }
+        SqlRow row;
+        const int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+                row.emplace_back();
+            } else {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                row.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_reset(statement);
+    return rows;
+}
+
+void SqliteConnection::Begin(bool pWrite) { Execute(pWrite ? "BEGIN IMMEDIATE" : "BEGIN"); }
+
+void SqliteConnection::BeginSchemaChange() { Execute("BEGIN EXCLUSIVE"); }

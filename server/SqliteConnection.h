@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "SqlConnection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A connection to the SQLite file: WAL journal, a wait for the write lock, and
+// prepared statements kept for reuse.
+class SqliteConnection : public SqlConnection {
+public:
+    explicit SqliteConnection(const std::string& pPath);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    SqlRows Execute(const std::string& pSql, const std::vector<SqlParam>& pParams = {}) override;
+    void Begin(bool pWrite) override;
+    void BeginSchemaChange() override;
+    std::string Backend() const override { return "sqlite"; }
+
+private:
+    sqlite3_stmt* Prepared(const std::string& pSql);
+    [[noreturn]] void Fail(const std::string& pWhat) const;
+
+    sqlite3* database = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements;
+};

@@ -1,0 +1,58 @@
+// tessary-server: the account server of the app, for one family or many.
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "HttpServer.h"
+#include "Secrets.h"
+#include "ServerConfig.h"
+
+int main(int pArgc, char** pArgv) {
+    std::string error;
+    const auto config = ServerConfig::Parse(std::vector<std::string>(pArgv + 1, pArgv + pArgc), error);
+    if (!config) {
+        if (error.empty()) {
+            std::cout << ServerConfig::Usage();
+            return 0;
+        }
+        std::cerr << "tessary-server: " << error << "\n" << ServerConfig::Usage();
+        return 2;
+    }
+    if (!Secrets::Initialise()) {
+        std::cerr << "tessary-server: libsodium cannot start\n";
+        return 1;
+    }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+
+    // SIGTERM and SIGINT are taken by one thread that stops the server cleanly;
+    // every other thread inherits the blocked mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    HttpServer server(*config);
+    if (!server.Start(error)) {
+        std::cerr << "tessary-server: " << error << "\n";
+        return 1;
+    }
+    std::thread stopper([&] {
+        int received = 0;
+        sigwait(&signals, &received);
+        std::cerr << "tessary-server: stopping\n";
+        server.Stop();
+    });
+    const bool served = server.Run();
+    if (stopper.joinable()) {
+        // Run() also ends when listening fails: wake the stopper so it can end.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+    }
+    curl_global_cleanup();
+    return served ? 0 : 1;
+}

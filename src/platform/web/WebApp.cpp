@@ -1,0 +1,67 @@
+#include "platform/web/WebApp.h"
+
+#include <emscripten.h>
+
+#include "app/MainScene.h"
+#include "app/SceneDump.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "platform/sdl/SdlAudioOutput.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlEventPump.h"
+#include "platform/web/WebPlatform.h"
+
+WebApp::WebApp() = default;
+
+WebApp::~WebApp() = default;
+
+void WebApp::Start() {
+    platform = std::make_unique<WebPlatform>();
+    const int width = emscripten_run_script_int("window.innerWidth");
+    const int height = emscripten_run_script_int("window.innerHeight");
+    display = SdlDisplay::OpenWindow("Tessary", width, height, false);
+    if (!display) {
+        Log::Error("Web: no display; the app cannot start");
+        emscripten_cancel_main_loop();
+        return;
+    }
+    Input::Reset();
+    scene = std::make_unique<Scene>("main", platform->Services().clock.get());
+    BuildMainScene(*scene);
+    pump = std::make_unique<SdlEventPump>(*display);
+    EM_ASM(if (window.tessaryPage) window.tessaryPage.started(););
+}
+
+void WebApp::Frame() {
+    if (!dataReady) return;
+    if (!scene) Start();
+    if (!scene) return;
+    pump->Poll();
+    display->UpdateScreenSize();
+    scene->RunFrame();
+    display->Render(*scene);
+    display->Present();
+}
+
+bool WebApp::Locate(const char* pName, float& pX, float& pY) {
+    if (!scene) return false;
+    const Object* found = scene->Find(pName);
+    float x = 0, y = 0;
+    if (!found || !SceneDump::CentreOf(*scene, *found, x, y)) return false;
+    const Vector2 ratio = display->PixelRatio();
+    pX = x / ratio.x;
+    pY = (static_cast<float>(Screen::height) - y) / ratio.y;
+    return true;
+}
+
+const float* WebApp::RenderAudio(int pFrames) {
+    lstAudio.resize(2 * static_cast<std::size_t>(pFrames));
+    if (platform) {
+        platform->Output().Mix(lstAudio.data(), pFrames);
+    } else {
+        std::fill(lstAudio.begin(), lstAudio.end(), 0.0f);
+    }
+    return lstAudio.data();
+}

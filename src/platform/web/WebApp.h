@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class Scene;
+class SdlDisplay;
+class SdlEventPump;
+class WebPlatform;
+
+// The app in the page: waits for the stored data, then builds the main scene
+// and runs one frame per browser frame. It lives on the heap for the whole
+// page: the browser's main loop outlives main().
+class WebApp {
+public:
+    WebApp();
+    ~WebApp();
+
+    // One browser frame.
+    void Frame();
+    // The next pFrames of sound, interleaved stereo, for the AudioWorklet.
+    const float* RenderAudio(int pFrames);
+    void DataReady() { dataReady = true; }
+    // Where the active object pName is, in the page's pixels from the top
+    // left; false when it is not on the screen. For the browser tests.
+    bool Locate(const char* pName, float& pX, float& pY);
+
+private:
+    void Start();
+
+    bool dataReady = false;
+    std::unique_ptr<WebPlatform> platform;
+    std::unique_ptr<SdlDisplay> display;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<SdlEventPump> pump;
+    std::vector<float> lstAudio;
+};

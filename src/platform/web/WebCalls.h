@@ -1,0 +1,19 @@
+#pragma once
+
+// The page side of the browser backend (tessary_web.js).
+extern "C" {
+void tessary_mount_data(const char* pFolder, void (*pReady)());
+void tessary_flush_data();
+char* tessary_language();
+int tessary_online();
+int tessary_open_url(const char* pUrl);
+void tessary_offer_download(const char* pPath, const char* pName);
+void tessary_synth_note_on(int pChannel, int pKey, int pVelocity);
+void tessary_synth_note_off(int pChannel, int pKey);
+void tessary_synth_control(int pChannel, int pController, int pValue);
+void tessary_synth_program(int pChannel, int pBank, int pProgram);
+void tessary_synth_sound_off(int pChannel);
+void tessary_synth_gain(float pGain);
+void tessary_synth_reverb(double pRoom, double pDamping, double pWidth, double pLevel);
+void tessary_synth_render(float* pOut, int pFrames);
+}

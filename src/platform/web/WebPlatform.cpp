@@ -1,0 +1,37 @@
+#include "platform/web/WebPlatform.h"
+
+#include <filesystem>
+
+#include "platform/sdl/DesktopFileSystem.h"
+#include "platform/sdl/FilePreferences.h"
+#include "platform/sdl/SdlAudioOutput.h"
+#include "platform/sdl/SdlClipAudio.h"
+#include "platform/sdl/SdlMusicEngine.h"
+#include "platform/sdl/SdlResources.h"
+#include "platform/sdl/SdlTextInput.h"
+#include "platform/sdl/SteadyClock.h"
+#include "platform/web/JsSynthesizer.h"
+#include "platform/web/WebDevice.h"
+#include "platform/web/WebGallery.h"
+#include "platform/web/WebNetwork.h"
+#include "platform/web/WebUrlOpener.h"
+#include "services/music/FluidMusicEngine.h"
+
+WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
+    const std::filesystem::path data = dataFolder;
+    services.clock = std::make_unique<SteadyClock>();
+    services.files = std::make_unique<DesktopFileSystem>(data);
+    services.preferences = std::make_unique<FilePreferences>(data / "preferences.txt");
+    services.resources = std::make_unique<SdlResources>(assetsFolder);
+    services.device = std::make_unique<WebDevice>();
+    services.network = std::make_unique<WebNetwork>();
+    services.urlOpener = std::make_unique<WebUrlOpener>();
+    services.textInput = std::make_unique<SdlTextInput>();
+    services.gallery = std::make_unique<WebGallery>();
+    services.audio = std::make_unique<SdlClipAudio>(*services.resources, output);
+    auto engine = std::make_unique<FluidMusicEngine>(assetsFolder, std::make_unique<JsSynthesizer>(), output->SampleRate());
+    services.music = std::make_unique<SdlMusicEngine>(std::move(engine), output);
+    previous = PlatformServices::Install(&services);
+}
+
+WebPlatform::~WebPlatform() { PlatformServices::Install(previous); }

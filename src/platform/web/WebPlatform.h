@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/platform/PlatformServices.h"
+
+class SdlAudioOutput;
+
+// The browser registry, installed while it lives: the frame clock, the data
+// folder and preferences on IndexedDB (mounted before it is made), the packed
+// assets, the browser's device facts, links and downloads, and one sound
+// output that the page's AudioWorklet pulls from.
+class WebPlatform {
+public:
+    static constexpr const char* dataFolder = "/data";
+    static constexpr const char* assetsFolder = "/assets";
+
+    WebPlatform();
+    ~WebPlatform();
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    PlatformServices& Services() { return services; }
+    SdlAudioOutput& Output() { return *output; }
+
+private:
+    std::shared_ptr<SdlAudioOutput> output;
+    PlatformServices services;
+    PlatformServices* previous = nullptr;
+};

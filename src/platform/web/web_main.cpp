@@ -1,0 +1,47 @@
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "platform/web/WebApp.h"
+#include "platform/web/WebCalls.h"
+#include "platform/web/WebPlatform.h"
+
+namespace {
+WebApp* app = nullptr;
+
+void Frame(void*) { app->Frame(); }
+
+void DataReady() { app->DataReady(); }
+}  // namespace
+
+extern "C" {
+// The AudioWorklet's next block, rendered on the main thread.
+EMSCRIPTEN_KEEPALIVE const float* tessary_render_audio(int pFrames) { return app->RenderAudio(pFrames); }
+
+// "x,y" of a named object in page pixels, or "" when it is not on the screen.
+EMSCRIPTEN_KEEPALIVE const char* tessary_locate(const char* pName) {
+    static char answer[64];
+    float x = 0, y = 0;
+    answer[0] = '\0';
+    if (app->Locate(pName, x, y)) std::snprintf(answer, sizeof answer, "%.1f,%.1f", x, y);
+    return answer;
+}
+
+// The browser's back button: the app's back key, pressed and let go.
+EMSCRIPTEN_KEEPALIVE void tessary_back() {
+    for (const Uint32 kind : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = kind;
+        event.key.keysym.sym = SDLK_AC_BACK;
+        SDL_PushEvent(&event);
+    }
+}
+}
+
+int main() {
+    app = new WebApp();
+    tessary_mount_data(WebPlatform::dataFolder, &DataReady);
+    emscripten_set_main_loop_arg(&Frame, nullptr, 0, false);
+    return 0;
+}

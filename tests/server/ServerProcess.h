@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+// tessary-server run as its own process on 127.0.0.1 and a free port, with a
+// temporary data folder, as a family would run it. Stopped with SIGTERM when
+// the object goes.
+class ServerProcess {
+public:
+    static constexpr const char* kApiKey = "5e55a0c1d2b3e4f5a6b7c8d9e0f1a2b3";
+
+    struct Options {
+        // Empty: SQLite in the data folder.
+        std::string database;
+        // Empty: a fresh temporary folder, removed at the end.
+        std::string dataFolder;
+        std::vector<std::string> arguments;
+    };
+
+    explicit ServerProcess(Options pOptions);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int Port() const { return port; }
+    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port); }
+    const std::string& DataFolder() const { return dataFolder; }
+    // What the server wrote on its standard error so far.
+    std::string Log() const;
+    httplib::Client Client() const;
+    // Stops the server and waits for it; true when it ended cleanly.
+    bool Stop();
+
+private:
+    std::string dataFolder;
+    std::string scratch;
+    bool ownsData = false;
+    pid_t pid = -1;
+    int port = 0;
+};

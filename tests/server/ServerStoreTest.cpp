@@ -1,0 +1,35 @@
+// The store across restarts and shared by several server processes.
+#include "ServerTestBase.h"
+
+namespace {
+
+class ServerStoreTest : public ServerTestBase {};
+TESSARY_ON_BOTH_STORES(ServerStoreTest);
+
+TEST_P(ServerStoreTest, EverythingStaysAcrossARestartAndTheSchemaIsAppliedOnce) {
+    const std::string token = Enter(*server, "steady@example.org");
+    ASSERT_EQ(Chain(*server, Json::array({CreateKid(token, "Kid", KidStateWith("0|1|1|1,0,0|1,0,0"))})).status, 200);
+    const std::string data = server->DataFolder();
+    EXPECT_TRUE(server->Stop());
+
+    const auto again = StartServer({}, data);
+    const Reply fetched = Fetch(*again, token);
+    ASSERT_EQ(fetched.status, 200);
+    ASSERT_EQ(fetched.body["kids"].size(), 1u);
+    EXPECT_EQ(DrawingsOf(fetched.body["kids"][0]), std::vector<std::string>{"0|1|1|1,0,0|1,0,0"});
+    EXPECT_FALSE(Enter(*again, "steady@example.org").empty());
+    EXPECT_EQ(Query(*again, "SELECT version FROM schema_migrations").size(), 1u);
+}
+
+TEST_P(ServerStoreTest, TwoServersOnOneStoreServeTheSameAccounts) {
+    if (!OnPostgres()) GTEST_SKIP() << "several server processes share a PostgreSQL store";
+    const auto second = StartServer();
+    const std::string token = Enter(*server, "shared@example.org");
+    ASSERT_EQ(Chain(*second, Json::array({CreateKid(token, "Kid")})).status, 200);
+    const Reply fetched = Fetch(*server, token);
+    ASSERT_EQ(fetched.status, 200);
+    EXPECT_EQ(fetched.body["kids"].size(), 1u);
+    EXPECT_FALSE(Enter(*second, "shared@example.org").empty());
+}
+
+}  // namespace

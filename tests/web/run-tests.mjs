@@ -1,0 +1,206 @@
+// The browser build in headless Chromium: the home screen at phone, tablet
+// and desktop sizes; a drawing painted with two fingers, saved, and still
+// there after a reload; the export; and the app opened again offline from its
+// service worker. Screenshots go to tests/web/out/. Usage: node run-tests.mjs
+import { chromium } from 'playwright-core';
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../../build-web/app');
+const out = path.join(here, 'out');
+fs.mkdirSync(out, { recursive: true });
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json', '.sf2': 'application/octet-stream', '.data': 'application/octet-stream',
+};
+
+// A plain static server; `online` false answers nothing, as a dropped network would.
+let online = true;
+const server = http.createServer((request, answer) => {
+  if (!online) { request.socket.destroy(); return; }
+  let file = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+  if (file.endsWith('/')) file += 'index.html';
+  const full = path.join(root, path.normalize(file));
+  if (!full.startsWith(root)) { answer.writeHead(403); answer.end(); return; }
+  fs.readFile(full, (error, bytes) => {
+    if (error) { answer.writeHead(404); answer.end(); return; }
+    answer.writeHead(200, { 'Content-Type': types[path.extname(full)] || 'application/octet-stream' });
+    answer.end(bytes);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader'],
+});
+
+const failures = [];
+async function check(name, body) {
+  try {
+    await body();
+    console.log(`ok   ${name}`);
+  } catch (error) {
+    failures.push(name);
+    console.log(`FAIL ${name}\n     ${error.stack || error}`);
+  }
+}
+function expect(condition, message) { if (!condition) throw new Error(message); }
+
+async function open(context) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('console', (line) => { if (/error/i.test(line.text()) && !/GL Driver|WebGL|fluid_file_test|fluid_stat/.test(line.text())) page.errors.push(line.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
+  return page;
+}
+
+// Frames the app has drawn since the call: waits on the page's frames, not on a clock.
+async function frames(page, count) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    const step = () => (n-- <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
+async function locate(page, name) {
+  await page.waitForFunction((n) => tessaryPage.module.ccall('tessary_locate', 'string', ['string'], [n]) !== '', name, { timeout: 20000 });
+  const [x, y] = (await page.evaluate((n) => tessaryPage.module.ccall('tessary_locate', 'string', ['string'], [n]), name)).split(',').map(Number);
+  return { x, y };
+}
+
+async function tap(page, name) {
+  const at = await locate(page, name);
+  await page.touchscreen.tap(at.x, at.y);
+  await frames(page, 30);
+}
+
+// Fingers moving together from their starts to their ends, one CDP touch event per step.
+async function drag(page, strokes, steps = 20) {
+  const cdp = await page.context().newCDPSession(page);
+  const at = (t) => strokes.map((s, id) => ({ x: s[0] + (s[2] - s[0]) * t, y: s[1] + (s[3] - s[1]) * t, id }));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+  for (let i = 1; i <= steps; ++i) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(i / steps) });
+    await frames(page, 1);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await frames(page, 30);
+}
+
+async function storedData(page) {
+  return page.evaluate(() => {
+    const FS = tessaryPage.module.FS;
+    const texts = [];
+    const walk = (dir) => FS.readdir(dir).filter((n) => n !== '.' && n !== '..').forEach((n) => {
+      const full = dir + '/' + n;
+      if (FS.isDir(FS.stat(full).mode)) walk(full);
+      else if (n.endsWith('.xml')) {
+        const bytes = FS.readFile(full);
+        // The account file is UTF-16 with a byte order mark.
+        const encoding = bytes[0] === 0xfe ? 'utf-16be' : bytes[0] === 0xff ? 'utf-16le' : 'utf-8';
+        texts.push(full + '\n' + new TextDecoder(encoding).decode(bytes));
+      }
+    });
+    walk('/data');
+    return texts.join('\n');
+  });
+}
+
+const sizes = [['phone', 844, 390], ['tablet', 1180, 820], ['desktop', 1600, 900]];
+for (const [name, width, height] of sizes) {
+  await check(`home screen at ${name} size (${width}x${height})`, async () => {
+    const context = await browser.newContext({ viewport: { width, height }, hasTouch: true, isMobile: name === 'phone' });
+    const page = await open(context);
+    await locate(page, 'NewDrawingButton');
+    await frames(page, 20);
+    await page.screenshot({ path: path.join(out, `home-${name}.png`) });
+    expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+    await context.close();
+  });
+}
+
+const context = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+await check('a drawing painted with two fingers is saved and still there after a reload', async () => {
+  const page = await open(context);
+  context.page = page;
+  await tap(page, 'NewDrawingButton');
+  await tap(page, 'btnNewDrawing');
+  await frames(page, 30);
+  const stored = (await page.evaluate(() => tessaryPage.storedCount));
+  await drag(page, [[420, 250, 780, 560], [780, 250, 420, 560]]);
+  await page.screenshot({ path: path.join(out, 'drawing-two-fingers.png') });
+  await tap(page, 'btnBack');
+  await page.waitForFunction((n) => tessaryPage.storedCount > n, stored, { timeout: 20000 });
+  const before = await storedData(page);
+  expect(/<Drawings>\s*<string>0\|\d+\|\d+\|/.test(before), 'no saved drawing in the stored data: ' + before.slice(0, 600));
+  await page.screenshot({ path: path.join(out, 'home-after-save.png') });
+  await page.reload();
+  await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
+  await locate(page, 'DrawingItem');
+  await frames(page, 20);
+  const drawings = (text) => (text.match(/<Drawings>[\s\S]*?<\/Drawings>/) || [''])[0];
+  expect(drawings(await storedData(page)) === drawings(before), 'the stored drawings changed across the reload');
+  await page.screenshot({ path: path.join(out, 'home-after-reload.png') });
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+});
+
+await check('the export hands a JPEG to the browser', async () => {
+  const page = context.page;
+  await tap(page, 'DrawingItem');
+  await page.screenshot({ path: path.join(out, 'manage.png') });
+  const download = page.waitForEvent('download', { timeout: 20000 });
+  const at = await locate(page, 'btnExport');
+  await page.touchscreen.tap(at.x, at.y);
+  const file = await download;
+  const saved = path.join(out, 'export.jpg');
+  await file.saveAs(saved);
+  const bytes = fs.readFileSync(saved);
+  expect(bytes[0] === 0xff && bytes[1] === 0xd8, 'the download is not a JPEG');
+  await frames(page, 60);
+  await tap(page, 'btnBack');
+});
+
+await check('the app opens offline after the first visit', async () => {
+  const page = context.page;
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready.then(() => true), null, { timeout: 30000 });
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const worker = registration.active;
+    if (worker.state !== 'activated') await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    const keys = await cache.keys();
+    if (keys.length < 10) throw new Error('only ' + keys.length + ' files kept');
+  });
+  online = false;
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
+  await locate(page, 'DrawingItem');
+  await frames(page, 20);
+  await page.screenshot({ path: path.join(out, 'home-offline.png') });
+  await context.setOffline(false);
+  online = true;
+});
+
+await check('timings and sizes', async () => {
+  const page = context.page;
+  const marks = await page.evaluate(() => tessaryPage.marks);
+  console.log('     cached start: ' + JSON.stringify(marks));
+});
+
+await browser.close();
+server.close();
+if (failures.length) {
+  console.log(`${failures.length} failed: ${failures.join('; ')}`);
+  process.exit(1);
+}
+console.log('all browser checks passed');

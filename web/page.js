@@ -1,0 +1,192 @@
+// The page around the app: starts the module, the sound (on the first touch,
+// as browsers ask), the music synthesizer once its soundfont is there, the
+// back key, full screen and the offline cache. The module calls back through
+// window.tessaryPage (src/platform/web/tessary_web.js).
+window.tessaryPage = (function () {
+  'use strict';
+  var sampleRate = 48000;
+  var aheadSeconds = 0.06;
+  var page = {marks: {boot: performance.now()}, module: null};
+
+  // Music: what the app sent before the synthesizer was there is applied when it is.
+  var synth = null;
+  var fontId = 0;
+  var kept = {programs: {}, controls: {}, gain: null, reverb: null};
+  var left = new Float32Array(0);
+  var right = new Float32Array(0);
+
+  function play(kind, a, b, c, d) {
+    switch (kind) {
+      case 'noteOn': synth.midiNoteOn(a, b, c); break;
+      case 'noteOff': synth.midiNoteOff(a, b); break;
+      case 'control': synth.midiControl(a, b, c); break;
+      case 'program': synth.midiProgramSelect(a, fontId, b, c); break;
+      case 'soundOff': synth.midiAllSoundsOff(a); break;
+      case 'gain': synth.setGain(a); break;
+      case 'reverb': synth.setReverb(a, b, c, d); break;
+    }
+  }
+
+  page.synth = function (kind, a, b, c, d) {
+    if (kind === 'program') kept.programs[a] = [a, b, c];
+    else if (kind === 'control') kept.controls[a + ':' + b] = [a, b, c];
+    else if (kind === 'gain') kept.gain = a;
+    else if (kind === 'reverb') kept.reverb = [a, b, c, d];
+    if (synth) play(kind, a, b, c, d);
+  };
+
+  page.renderMusic = function (samples, frames) {
+    if (!synth) return false;
+    if (left.length !== frames) {
+      left = new Float32Array(frames);
+      right = new Float32Array(frames);
+    }
+    var started = performance.now();
+    synth.render([left, right]);
+    page.musicMs = (page.musicMs || 0) + performance.now() - started;
+    page.musicFrames = (page.musicFrames || 0) + frames;
+    for (var i = 0; i < frames; ++i) {
+      samples[2 * i] = left[i];
+      samples[2 * i + 1] = right[i];
+    }
+    return true;
+  };
+
+  function loadScript(src) {
+    return new Promise(function (resolve, reject) {
+      var script = document.createElement('script');
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = reject;
+      document.head.appendChild(script);
+    });
+  }
+
+  // After the first frame: the drawing never waits for the music.
+  function loadMusic() {
+    var font = fetch('music.sf2').then(function (answer) {
+      if (!answer.ok) throw new Error('no soundfont (' + answer.status + ')');
+      return answer.arrayBuffer();
+    });
+    return loadScript('libfluidsynth.js')
+      .then(function () { return loadScript('js-synthesizer.min.js'); })
+      .then(function () { return JSSynth.waitForReady(); })
+      .then(function () { return font; })
+      .then(function (bytes) {
+        var made = new JSSynth.Synthesizer();
+        made.init(sampleRate);
+        return made.loadSFont(bytes).then(function (id) {
+          fontId = id;
+          synth = made;
+          if (kept.gain !== null) play('gain', kept.gain);
+          if (kept.reverb) play.apply(null, ['reverb'].concat(kept.reverb));
+          Object.keys(kept.programs).forEach(function (k) { play.apply(null, ['program'].concat(kept.programs[k])); });
+          Object.keys(kept.controls).forEach(function (k) { play.apply(null, ['control'].concat(kept.controls[k])); });
+          page.marks.music = performance.now();
+        });
+      })
+      .catch(function (error) { console.error('Tessary: the music stays silent:', error); });
+  }
+
+  // Sound: the module renders on the main thread, a little ahead of the worklet.
+  var audio = null;
+  var node = null;
+  var posted = 0;
+  var startTime = 0;
+
+  function pumpAudio() {
+    if (!node || !page.module) return;
+    var played = (audio.currentTime - startTime) * audio.sampleRate;
+    if (posted < played) posted = played;
+    var wanted = Math.ceil(played + aheadSeconds * audio.sampleRate - posted);
+    if (wanted < 128) return;
+    wanted = Math.ceil(wanted / 128) * 128;
+    var pointer = page.module._tessary_render_audio(wanted);
+    var samples = page.module.HEAPF32.subarray(pointer >> 2, (pointer >> 2) + 2 * wanted);
+    var block = {left: new Float32Array(wanted), right: new Float32Array(wanted)};
+    for (var i = 0; i < wanted; ++i) {
+      block.left[i] = samples[2 * i];
+      block.right[i] = samples[2 * i + 1];
+    }
+    node.port.postMessage(block, [block.left.buffer, block.right.buffer]);
+    posted += wanted;
+  }
+
+  function startAudio() {
+    if (audio) return;
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || !window.AudioWorkletNode) return;
+    audio = new Context({sampleRate: sampleRate, latencyHint: 'interactive'});
+    audio.audioWorklet.addModule('audio-worklet.js').then(function () {
+      node = new AudioWorkletNode(audio, 'tessary-output', {numberOfInputs: 0, outputChannelCount: [2]});
+      node.connect(audio.destination);
+      startTime = audio.currentTime;
+      posted = 0;
+      setInterval(pumpAudio, 10);
+      page.marks.audio = performance.now();
+    }).catch(function (error) { console.error('Tessary: no sound:', error); });
+    if (audio.state === 'suspended') audio.resume();
+  }
+
+  // Full screen and landscape where the browser allows it; nothing breaks where it does not.
+  function goFullScreen() {
+    var root = document.documentElement;
+    if (!root.requestFullscreen || document.fullscreenElement || navigator.maxTouchPoints === 0) return;
+    if (window.matchMedia('(display-mode: fullscreen)').matches) return;
+    root.requestFullscreen({navigationUI: 'hide'}).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+    }).catch(function () {});
+  }
+
+  function firstTouch() {
+    startAudio();
+    goFullScreen();
+    ['pointerdown', 'touchstart', 'keydown'].forEach(function (kind) {
+      window.removeEventListener(kind, firstTouch, true);
+    });
+  }
+  ['pointerdown', 'touchstart', 'keydown'].forEach(function (kind) {
+    window.addEventListener(kind, firstTouch, true);
+  });
+
+  // The browser's back is the app's back: one history entry is kept to catch it.
+  function trapBack() {
+    history.pushState({tessary: true}, '');
+    window.addEventListener('popstate', function () {
+      if (page.module) page.module._tessary_back();
+      history.pushState({tessary: true}, '');
+    });
+  }
+
+  page.started = function () {
+    page.marks.started = performance.now();
+    requestAnimationFrame(function () {
+      page.marks.firstFrame = performance.now();
+      requestAnimationFrame(function () {
+        page.marks.interactive = performance.now();
+        pumpAudio();
+        loadMusic();
+      });
+    });
+    trapBack();
+  };
+
+  page.storedCount = 0;
+  page.stored = function () { page.storedCount += 1; };
+
+  page.boot = function () {
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch(function (error) {
+        console.warn('Tessary: no offline copy:', error);
+      });
+    }
+    var canvas = document.getElementById('canvas');
+    createTessary({
+      canvas: canvas,
+      print: function (text) { console.log(text); },
+      printErr: function (text) { console.warn(text); },
+    }).then(function (module) { page.module = module; });
+  };
+
+  return page;
+})();
