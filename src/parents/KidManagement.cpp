@@ -25,6 +25,7 @@ std::string Folded(const std::string& pText) { return Strings::ToLowerAscii(pTex
 
 void KidManagement::OnEnable() {
     if (txtSearchField) txtSearchField->SetTextWithoutNotify("");
+    openingSelected = false;
     RefreshFriendList();
     userDataObserver = AccountManager::Instance().AddUserDataUpdateObserver([this] { RefreshFromServer(); });
 }
@@ -35,7 +36,7 @@ void KidManagement::OnDisable() {
 }
 
 void KidManagement::RefreshFromServer() {
-    refreshingFromServer = true;
+    refreshingFromServer = openingSelected;
     RefreshFriendList();
     RefreshSearchFilter();
     refreshingFromServer = false;
@@ -76,6 +77,7 @@ void KidManagement::OnItemSelected(KidNameItem& pItem) {
         if (row != &pItem) row->SetIsSelected(false);
     }
     if (refreshingFromServer) return;
+    openingSelected = true;
     AccountManager& account = AccountManager::Instance();
     account.SetCurrentKid(pItem.Kid());
     account.SaveUserData();

@@ -47,5 +47,8 @@ private:
 
     int userDataObserver = 0;
     bool refreshingFromServer = false;
+    // Whether this opening has selected the current kid (its chain sent); a
+    // list still empty on opening selects once the server's kids came.
+    bool openingSelected = false;
     KidNameItem* RowOf(const std::shared_ptr<KidData>& pKid) const;
 };

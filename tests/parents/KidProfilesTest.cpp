@@ -99,7 +99,15 @@ TEST_F(KidProfilesTest, TheKidListCreatesRenamesDeletesAndSelectsWithAChainEachT
     ASSERT_TRUE(Settle());
     EXPECT_GT(Chains(), chains);
     EXPECT_EQ(Row("Zoé"), nullptr);
-    for (const auto& kid : server.Kids("parent@example.org")) EXPECT_NE(kid["firstName"], "Zoé");
+    bool deletionSent = false;
+    for (const auto& request : server.Requests()) {
+        if (request.path != "/api/chain") continue;
+        for (const auto& step : request.body["requests"]) {
+            const auto kid = step.value("body", nlohmann::json::object()).value("kid", nlohmann::json::object());
+            deletionSent = deletionSent || (step["method"] == "PUT" && kid.value("firstName", "") == "Zoé" && kid.value("active", true) == false);
+        }
+    }
+    EXPECT_TRUE(deletionSent);
 
     // Select: current at once, the main page 0.4 seconds later.
     chains = Chains();

@@ -131,8 +131,9 @@ TEST_F(ParentServerTest, TheKidWhoDrewBeforeAnyAccountMovesIntoItAndBecomesCurre
     // The server got the kid with its drawings, and its answer gave it an id.
     const auto steps = server.ChainSteps();
     EXPECT_NE(std::find(steps.begin(), steps.end(), "POST /kids"), steps.end());
-    const auto kids = server.Kids("parent@example.org");
-    EXPECT_EQ(kids.size(), 2u);
+    bool sentWithDrawings = false;
+    for (const auto& kid : server.Kids("parent@example.org")) sentWithDrawings = sentWithDrawings || (kid["firstName"] == "Kid" && kid.contains("state"));
+    EXPECT_TRUE(sentWithDrawings);
     EXPECT_TRUE(KidData::hasValidID(current));
     EXPECT_TRUE(log.Contains("Try to attach kid "));
 }

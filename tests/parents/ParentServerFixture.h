@@ -8,6 +8,7 @@
 #include "account/AppSettings.h"
 #include "account/RequestManager.h"
 #include "account/RequestQueue.h"
+#include "account/TaskManager.h"
 #include "engine/ui/InputField.h"
 #include "parents/ContentMenuLoginAndKids.h"
 
@@ -39,13 +40,14 @@ protected:
         }
         return pDone();
     }
-    // Until nothing has been in flight or queued for a while: an answer is
-    // decoded off the queue before its callback queues the next request.
+    // Until no request is queued or in flight and no answer is being decoded,
+    // for a few frames: a decoded answer's callback may queue the next request.
     bool Settle() {
         int quiet = 0;
         return FramesUntil([&quiet] {
-            quiet = RequestQueue::Instance().HaveTask() ? 0 : quiet + 1;
-            return quiet >= 30;
+            const bool busy = RequestQueue::Instance().HaveTask() || TaskManager::Instance().HasJobs();
+            quiet = busy ? 0 : quiet + 1;
+            return quiet >= 5;
         });
     }
 
