@@ -67,6 +67,7 @@ set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src
 
 # The page and what makes the app installable, next to the program.
 file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
-add_custom_command(TARGET tessary POST_BUILD
+add_custom_target(web_page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_OUT}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE} ${WEB_OUT}
   COMMENT "Copying the web page")

@@ -11,7 +11,7 @@ prefix="$(scripts/build-web-deps.sh)"
 
 # Host tools from the desktop build.
 [ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
-cmake --build build -j "$jobs" --target tutorial-icons tessary-render >/dev/null
+cmake --build build -j "$jobs" --target tutorial-icons tessary-render tessary-soundfont-cut >/dev/null
 
 [ -f build-web/CMakeCache.txt ] || cmake --preset web -DTESSARY_WEB_PREFIX="$prefix" >/dev/null
 cmake --build build-web -j "$jobs"
@@ -24,7 +24,7 @@ cp "$modules/js-synthesizer/dist/js-synthesizer.min.js" "$out/"
 
 soundfont="${TESSARY_SOUNDFONT:-/usr/share/sounds/sf2/TimGM6mb.sf2}"
 if [ ! -f "$out/music.sf2" ] || [ "$out/music.sf2" -ot "$soundfont" ] || [ "$out/music.sf2" -ot assets/Tessary_Soundbank.bnk ]; then
-  cp "$soundfont" "$out/music.sf2"
+  build/tools/tessary-soundfont-cut "$soundfont" assets/Tessary_Soundbank.bnk "$out/music.sf2"
 fi
 for size in 192 512; do
   [ -f "$out/icon-$size.png" ] || build/tools/tessary-render --file web/icon-record.txt --height "$size" "$out/icon-$size.png"

@@ -89,9 +89,15 @@ bool HttpServer::Start(std::string& pError) {
     const unsigned threads = config.threads;
     server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server->set_payload_max_length(config.maxBodyBytes);
+    // What the browser app needs beyond httplib's own table.
+    server->set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+    server->set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
     server->set_read_timeout(30);
     server->set_write_timeout(30);
-    server->set_keep_alive_max_count(1000);
+    // Kept-alive connections hand their thread on now and then, so that no
+    // client waits behind others that keep theirs.
+    server->set_keep_alive_max_count(100);
+    server->set_keep_alive_timeout(5);
 
     if (config.port == 0) {
         boundPort = server->bind_to_any_port(config.listenAddress);

@@ -94,7 +94,7 @@ const std::map<std::string, Option>& Options() {
         {"--support-address", {"TESSARY_SUPPORT_ADDRESS", Text(&ServerConfig::supportAddress),
                                "where feedback tickets are mailed to"}},
         {"--spot-url", {"TESSARY_SPOT_URL", Text(&ServerConfig::spotUrl), "link of the promoted-app spot"}},
-        {"--threads", {"TESSARY_SERVER_THREADS", Count(&ServerConfig::threads, 1), "worker threads (16)"}},
+        {"--threads", {"TESSARY_SERVER_THREADS", Count(&ServerConfig::threads, 1), "worker threads (64)"}},
         {"--max-body", {"TESSARY_SERVER_MAX_BODY", Count(&ServerConfig::maxBodyBytes, 1024),
                         "largest request body in bytes (16 MiB)"}},
         {"--reset-lifetime", {"TESSARY_RESET_LIFETIME", Count(&ServerConfig::resetLifetimeSeconds, 0),

@@ -33,7 +33,8 @@ struct ServerConfig {
     std::string mailFrom = "Tessary <no-reply@localhost>";
     std::string supportAddress;
     std::string spotUrl;
-    unsigned threads = 16;
+    // A kept-alive connection holds its thread: many tablets need many threads.
+    unsigned threads = 64;
     std::size_t maxBodyBytes = 16u * 1024u * 1024u;
     std::int64_t resetLifetimeSeconds = 3600;
     // Failed logins allowed in the window, per account and per address.

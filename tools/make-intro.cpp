@@ -129,13 +129,9 @@ void AddDrops(Object& pCanvas, std::vector<Note>& pNotes) {
 }
 
 void AddName(Object& pCanvas) {
-    Object& word = AddAt(pCanvas, "lblLogo", {0.5f, 0.5f}, {1400, 300}, {0, -360, 0});
+    Object& word = AddAt(pCanvas, "panLogo", {0.5f, 0.5f}, {1400, 300}, {0, -360, 0});
     word.localScale = {0, 0, 1};
-    Label& label = word.AddComponent<Label>();
-    label.text = "Tessary";
-    label.fontSize = 230;
-    label.bold = true;
-    label.color = kInk;
+    AddLogoWord(word, kInk).fontSize = 230;
     TweenOptions options;
     options.time = 0.5f;
     options.delay = kNameAt;

@@ -6,7 +6,7 @@ window.tessaryPage = (function () {
   'use strict';
   var sampleRate = 48000;
   var aheadSeconds = 0.06;
-  var page = {marks: {boot: performance.now()}, module: null};
+  var page = {marks: {boot: performance.now()}, module: null, audioPeak: 0};
 
   // Music: what the app sent before the synthesizer was there is applied when it is.
   var synth = null;
@@ -108,6 +108,7 @@ window.tessaryPage = (function () {
       block.left[i] = samples[2 * i];
       block.right[i] = samples[2 * i + 1];
     }
+    for (var j = 0; j < wanted; ++j) page.audioPeak = Math.max(page.audioPeak, Math.abs(block.left[j]));
     node.port.postMessage(block, [block.left.buffer, block.right.buffer]);
     posted += wanted;
   }
@@ -115,8 +116,14 @@ window.tessaryPage = (function () {
   function startAudio() {
     if (audio) return;
     var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context || !window.AudioWorkletNode) return;
+    if (!Context) return;
     audio = new Context({sampleRate: sampleRate, latencyHint: 'interactive'});
+    if (audio.state === 'suspended') audio.resume();
+    // Plain-HTTP pages have no AudioWorklet: the older processor node plays instead.
+    if (!audio.audioWorklet) {
+      startProcessorNode();
+      return;
+    }
     audio.audioWorklet.addModule('audio-worklet.js').then(function () {
       node = new AudioWorkletNode(audio, 'tessary-output', {numberOfInputs: 0, outputChannelCount: [2]});
       node.connect(audio.destination);
@@ -125,7 +132,24 @@ window.tessaryPage = (function () {
       setInterval(pumpAudio, 10);
       page.marks.audio = performance.now();
     }).catch(function (error) { console.error('Tessary: no sound:', error); });
-    if (audio.state === 'suspended') audio.resume();
+  }
+
+  function startProcessorNode() {
+    var frames = 1024;
+    var processor = audio.createScriptProcessor(frames, 0, 2);
+    processor.onaudioprocess = function (event) {
+      var leftOut = event.outputBuffer.getChannelData(0);
+      var rightOut = event.outputBuffer.getChannelData(1);
+      if (!page.module) return;
+      var pointer = page.module._tessary_render_audio(frames);
+      var samples = page.module.HEAPF32.subarray(pointer >> 2, (pointer >> 2) + 2 * frames);
+      for (var i = 0; i < frames; ++i) {
+        leftOut[i] = samples[2 * i];
+        rightOut[i] = samples[2 * i + 1];
+      }
+    };
+    processor.connect(audio.destination);
+    page.marks.audio = performance.now();
   }
 
   // Full screen and landscape where the browser allows it; nothing breaks where it does not.
@@ -181,8 +205,16 @@ window.tessaryPage = (function () {
       });
     }
     var canvas = document.getElementById('canvas');
+    var frameStart = 0;
+    page.frameMs = [];
     createTessary({
       canvas: canvas,
+      // The last frames' durations, for the browser benchmarks.
+      preMainLoop: function () { frameStart = performance.now(); },
+      postMainLoop: function () {
+        page.frameMs.push(performance.now() - frameStart);
+        if (page.frameMs.length > 240) page.frameMs.shift();
+      },
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
     }).then(function (module) { page.module = module; });

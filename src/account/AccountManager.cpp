@@ -33,6 +33,20 @@ std::string Trim(const std::string& pText) {
     return pText.substr(first, last - first + 1);
 }
 
+// The anonymous state, with the account kid's drawings it does not hold after
+// its own, so that attaching never loses a drawing of either side.
+std::shared_ptr<KidState> WithDrawingsOf(const std::shared_ptr<KidState>& pAnonymous, const KidState& pAccount) {
+    auto merged = std::make_shared<KidState>(*pAnonymous);
+    const auto append = [](std::vector<std::string>& pInto, const std::vector<std::string>& pFrom) {
+        for (const std::string& record : pFrom) {
+            if (std::find(pInto.begin(), pInto.end(), record) == pInto.end()) pInto.push_back(record);
+        }
+    };
+    append(merged->LibertyList, pAccount.LibertyList);
+    append(merged->TutoList, pAccount.TutoList);
+    return merged;
+}
+
 std::string TrimUpper(const std::optional<std::string>& pText) {
     return pText ? TranslationManager::ToUpper(Trim(*pText)) : std::string();
 }
@@ -141,7 +155,10 @@ void AccountManager::LoadUserData() {
         for (const auto& kid : user->kids) {
             if (kid && KidData::IsSameKid(*kid, *user->currentKid)) entry = kid;
         }
-        if (entry && !entry->SameRecordAs(*user->currentKid)) {
+        if (!entry) {
+            Log::Warning("AccountManager: the current kid of " + path.filename().string() + " is not in the kid list");
+            KeepCopyAside(path, bytes);
+        } else if (!entry->SameRecordAs(*user->currentKid)) {
             Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
                          " differs from its entry in the kid list; the entry is used");
             KeepCopyAside(path, bytes);
@@ -359,9 +376,12 @@ std::shared_ptr<KidData> AccountManager::AttachNonLoggedInKid(const std::string&
         const KidState empty;
         const KidState& anonymousState = anonymous->state ? *anonymous->state : empty;
         const KidState& accountState = kid->state ? *kid->state : empty;
-        if (anonymousState.IsMoreAdvancedThan(accountState)) {
+        // An anonymous kid without drawings has nothing to bring (a new device's
+        // "Kid" would otherwise wipe the account kid's drawings).
+        const bool hasDrawings = !anonymousState.LibertyList.empty() || !anonymousState.TutoList.empty();
+        if (hasDrawings && anonymousState.IsMoreAdvancedThan(accountState)) {
             Log::Info("UnloggedKid is more advanced than logged one => saving data");
-            kid->state = anonymous->state;
+            kid->state = WithDrawingsOf(anonymous->state, accountState);
             kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
             SaveUserData();
         }

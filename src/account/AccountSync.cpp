@@ -130,14 +130,43 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task* pCarried) {
     return true;
 }
 
-void AccountSync::MarkChainAccepted(const Task& pTask) {
+std::optional<std::string> AccountSync::ServerIdOf(const KidData& pKid, const std::vector<DecodedFetch>& pFetches) {
+    for (const DecodedFetch& fetch : pFetches) {
+        for (const auto& kid : fetch.kids) {
+            if (KidData::hasValidID(kid) && kid->firstname == pKid.firstname) return kid->id;
+        }
+    }
+    return std::nullopt;
+}
+
+void AccountSync::MarkChainAccepted(const Task& pTask, const std::vector<DecodedFetch>& pFetches) {
     AccountManager& account = AccountManager::Instance();
     std::lock_guard lock(account.Mutex());
     if (!account.user) return;
     std::vector<std::shared_ptr<KidData>> kids = account.user->kids;
     if (account.user->currentKid) kids.push_back(account.user->currentKid);
     for (const auto& kid : kids) {
-        if (kid && (!IsPending(*kid) || CarriedUnchanged(*kid, pTask))) kid->flagSend = KidFlagSend::STATE_SEND;
+        if (!kid) continue;
+        const bool carried = IsPending(*kid) && CarriedUnchanged(*kid, pTask);
+        if (IsPending(*kid) && !carried) continue;
+        if (carried) Settle(*kid, pFetches);
+        kid->flagSend = KidFlagSend::STATE_SEND;
     }
     account.SaveUserData();
+}
+
+void AccountSync::Settle(KidData& pKid, const std::vector<DecodedFetch>& pFetches) {
+    switch (pKid.FlagUpdate()) {
+        case KidFlagUpdate::STATE_CREATE:
+            if (!KidData::hasValidID(&pKid)) pKid.id = ServerIdOf(pKid, pFetches);
+            if (KidData::hasValidID(&pKid)) pKid.SetFlagUpdate(KidFlagUpdate::STATE_NONE);
+            break;
+        case KidFlagUpdate::STATE_UPDATE:
+        case KidFlagUpdate::STATE_UPDATE_WITH_AVATAR:
+            pKid.SetFlagUpdate(KidFlagUpdate::STATE_NONE);
+            break;
+        case KidFlagUpdate::STATE_DELETE:
+        case KidFlagUpdate::STATE_NONE:
+            break;
+    }
 }

@@ -41,7 +41,11 @@ public:
 
     // After a successful chain: every kid counts as accepted, except a kid
     // changed since the chain carried it and a kid with changes it did not carry.
-    static void MarkChainAccepted(const Task& pTask);
+    // A carried change the server took is done: its update flag goes back to
+    // STATE_NONE (a creation once the server's list names the kid's id; a
+    // deletion stays flagged until the server's list drops the kid), so that a
+    // restart does not send the old state again over what another device sent.
+    static void MarkChainAccepted(const Task& pTask, const std::vector<DecodedFetch>& pFetches);
 
     // The kid the fetch answer selects: the server kid matching the local
     // current kid by id, then by first name; else the first server kid.
@@ -49,6 +53,8 @@ public:
                                                      const std::vector<std::shared_ptr<KidData>>& pServerKids);
 
 private:
+    static void Settle(KidData& pKid, const std::vector<DecodedFetch>& pFetches);
+    static std::optional<std::string> ServerIdOf(const KidData& pKid, const std::vector<DecodedFetch>& pFetches);
     static std::string Snapshot(const KidData& pKid);
     static bool IsPending(const KidData& pKid);
     static bool CarriedUnchanged(const KidData& pKid, const Task& pTask);

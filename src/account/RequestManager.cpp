@@ -251,7 +251,7 @@ void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::o
                 if (pTask->requestChainType == RequestChainType::ChainAndNonLogged) {
                     NonLoggedRequestManager::Instance().Store().DropFirst(pTask->notLoggedInReportCount);
                 }
-                AccountSync::MarkChainAccepted(*pTask);
+                AccountSync::MarkChainAccepted(*pTask, *decoded);
             }
             const bool failedAnswer = !*success && !pError;
             CallBack(*pTask, ResponseRequest(pTask->typeTask, failedAnswer ? std::optional<std::string>(kBadAnswer) : pError,

@@ -49,6 +49,10 @@ void TaskManager::Update(float pDeltaTime) {
     }
 }
 
+bool TaskManager::Idle() const {
+    return !RequestQueue::Instance().HaveTask() && !asyncHttpRequest.Busy() && lstJobs.empty();
+}
+
 void TaskManager::Reset() {
     asyncHttpRequest.Drop();
     lstJobs.clear();

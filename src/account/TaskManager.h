@@ -31,6 +31,8 @@ public:
     bool HasJobs() const { return !lstJobs.empty(); }
 
     void Update(float pDeltaTime);
+    // Nothing queued, in flight or being decoded.
+    bool Idle() const;
     // Forgets everything in flight and queued (tests end a process).
     void Reset();
 

@@ -23,7 +23,11 @@ UserData::UserData() : currentLanguage(DeviceLanguageCode()) {}
 std::string UserData::DeviceLanguageCode() {
     SystemLanguage language = SystemLanguage::Unknown;
     if (PlatformServices::IsInstalled() && PlatformServices::Current().device) {
-        language = SystemLanguageFromName(PlatformServices::Current().device->LocaleDisplayName());
+        const IDeviceInfo& device = *PlatformServices::Current().device;
+        language = SystemLanguageFromName(device.LocaleDisplayName());
+        // A display name that is no language's English name ("Norwegian
+        // Bokmål" for nb_NO and nn_NO's Nynorsk) leaves the device's language.
+        if (language == SystemLanguage::Unknown) language = device.Language();
     }
     const auto& available = AppSettings::availableLanguage;
     if (std::find(available.begin(), available.end(), language) == available.end()) language = AppSettings::defaultLanguage;

@@ -101,7 +101,7 @@ void XmlForm::AddString(pugi::xml_node pParent, const char* pName, const std::op
 void XmlForm::AddText(pugi::xml_node pParent, const char* pName, std::string_view pValue) {
     pugi::xml_node element = pParent.append_child(pName);
     // An empty text stays an empty element, <Name />.
-    if (!pValue.empty()) element.append_child(pugi::node_pcdata).set_value(std::string(pValue).c_str());
+    if (!pValue.empty()) element.append_child(pugi::node_pcdata).set_value(pValue.data(), pValue.size());
 }
 
 void XmlForm::AddBool(pugi::xml_node pParent, const char* pName, bool pValue) { AddText(pParent, pName, pValue ? "true" : "false"); }

@@ -31,6 +31,7 @@
 #include "tutorials/TutorialDataLoading.h"
 #include "tutorials/TutorialEditorController.h"
 #include "tutorials/YesNoPopup.h"
+#include "ui/ResizeFollower.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
@@ -136,6 +137,17 @@ float SwatchSize(int pCount) {
     const float room = CanvasWidth() - 2 * (std::max(kListWidth, kStepsWidth) + 2 * kPanelMargin);
     const float fitting = (room - 30) / static_cast<float>(pCount) - kSwatchSpacing;
     return std::clamp(fitting, kSmallestSwatch, kSwatch);
+}
+
+// Sizes the palette and its swatches for the screen as it is now.
+void FitPalette(Object& pPanel) {
+    const int count = GouachePalette::Count();
+    const float size = SwatchSize(count);
+    pPanel.SetSizeDelta({count * (size + kSwatchSpacing) + 30, size + 30});
+    for (const auto& swatch : pPanel.Children()) {
+        swatch->SetSizeDelta({size, size});
+        if (Object* fill = swatch->FindChild("imgColor")) fill->SetSizeDelta({size - 12, size - 12});
+    }
 }
 
 ColorPaletteTuto& BuildPalette(Object& pCanvas) {
@@ -246,22 +258,27 @@ StepsController& BuildStepPanel(Object& pCanvas, DessinController& pDessin) {
     return steps;
 }
 
+// The grid stays centred on the screen, clear of the wider panel, in screen
+// pixels (the canvas matches the screen's height).
+void FitGrillesBetweenPanels(const std::vector<Grille*>& pGrilles) {
+    const float canvasScale = static_cast<float>(std::max(Screen::height, 1)) / kReferenceHeight;
+    const float widestPanel = (std::max(kListWidth, kStepsWidth) + 2 * kPanelMargin) * canvasScale;
+    const float room = Screen::width - 2 * widestPanel;
+    for (Grille* grille : pGrilles) {
+        const float widest = room / (std::max(Screen::height, 1) * static_cast<float>(grille->largeur) / grille->hauteur);
+        const float share = std::clamp(widest, 0.3f, kGridShare);
+        grille->screenHeightRatioToOccupy = share;
+        grille->screenHeightSmallRatioToOccupy = share;
+        if (grille->IsBuilt()) grille->FitToScreen();
+    }
+}
+
 // The drawing screen's grids and input, without its pot toolbar: the editor has its own palette.
 DrawingScreen BuildGrids(Scene& pScene) {
     DrawingScreen screen = BuildDrawingScreen(pScene);
     screen.grilleController->menuInGame = nullptr;
     if (Object* toolbar = pScene.Find("canvasInGame")) toolbar->SetActive(false);
-    // The grid stays centred on the screen, clear of the wider panel, in screen
-    // pixels (the canvas matches the screen's height).
-    const float canvasScale = static_cast<float>(std::max(Screen::height, 1)) / kReferenceHeight;
-    const float widestPanel = (std::max(kListWidth, kStepsWidth) + 2 * kPanelMargin) * canvasScale;
-    const float room = Screen::width - 2 * widestPanel;
-    for (Grille* grille : screen.lstFreeGrilles) {
-        const float widest = room / (std::max(Screen::height, 1) * static_cast<float>(grille->largeur) / grille->hauteur);
-        const float share = std::clamp(widest, 0.3f, kGridShare);
-        grille->screenHeightRatioToOccupy = share;
-        grille->screenHeightSmallRatioToOccupy = share;
-    }
+    FitGrillesBetweenPanels(screen.lstFreeGrilles);
     return screen;
 }
 
@@ -295,6 +312,11 @@ EditorScreen BuildEditorScene(Scene& pScene, const std::filesystem::path& pTutor
     EditorScreen screen;
     screen.stepsController = &BuildStepPanel(canvasObject, *grids.dessinController);
     screen.colorPaletteTuto = &BuildPalette(canvasObject);
+    // A window that changes shape: the grids and the palette fit again between the panels.
+    canvasObject.AddComponent<ResizeFollower>().refit = [&palette = screen.colorPaletteTuto->GetObject(), grilles = grids.lstFreeGrilles] {
+        FitGrillesBetweenPanels(grilles);
+        FitPalette(palette);
+    };
     screen.stepsController->colorPaletteTuto = screen.colorPaletteTuto;
     editor.stepsController = screen.stepsController;
     editor.panNewTuto = &BuildNewTutoPanel(canvasObject, editor, grids.grilleController->tabGrilles.empty()

@@ -133,16 +133,6 @@ Row BuildRow(Object& pScreen, const std::string& pName, float pY, int pFitting, 
     return {&content};
 }
 
-Object& AddLogoWord(Object& pLogo, const Color& pColor) {
-    Object& word = AddStretched(pLogo, "lblLogo");
-    Label& label = word.AddComponent<Label>();
-    label.text = "Tessary";
-    label.fontSize = 210;
-    label.bold = true;
-    label.color = pColor;
-    return word;
-}
-
 // A row of round decorations under the name; eggs are a little taller than wide.
 void AddDots(Object& pLogo, const std::string& pName, const std::vector<Color>& pColors, float pY, float pSize, bool pEggs = false) {
     const float step = 1000.0f / static_cast<float>(pColors.size());
@@ -210,7 +200,7 @@ Object& BuildDashboardEntry(Object& pCanvasObject) {
     Object& panel = AddAt(pCanvasObject, "panDashboard", {1, 1}, {230, 230}, {-150, -150, 0});
     Button& parents = AddIconButton(panel, "btnParents", "Library/parents", {0.5f, 0.5f}, 190);
     // Small, on the padlock's lower-left edge: a parent notices it, a child is not alarmed.
-    Button& sign = AddIconButton(panel, "btnStorageNotice", "Library/notice", {0, 0}, 90, {10, 10, 0});
+    Button& sign = AddIconButton(panel, "btnStorageNotice", "Library/notice", {0, 0}, 90, {40, 40, 0});
     sign.AddListener([&parents] { parents.Click(); });
     sign.GetObject().SetActive(false);
     panel.AddComponent<StorageNoticeSign>().imgSign = &sign.GetObject();

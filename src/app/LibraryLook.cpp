@@ -2,6 +2,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "services/TranslatedText.h"
 #include "ui/PictureFitter.h"
 
 namespace LibraryLook {
@@ -54,5 +56,16 @@ Image& AddMattedPicture(Object& pParent, const std::string& pName, Vector2 pMaxS
     fitter.maxSize = pMaxSize;
     fitter.image = &picture;
     return picture;
+}
+
+Label& AddLogoWord(Object& pLogo, const Color& pColor) {
+    Object& word = AddStretched(pLogo, "lblLogo");
+    Label& label = word.AddComponent<Label>();
+    label.text = "Tessary";
+    label.fontSize = 210;
+    label.bold = true;
+    label.color = pColor;
+    word.AddComponent<TranslatedText>().textId = "appName";
+    return label;
 }
 }  // namespace LibraryLook

@@ -7,6 +7,7 @@
 
 class Button;
 class Image;
+class Label;
 
 // The shared look of the drawings library's screens: colours and the few
 // building blocks (panels, cards, round icon buttons, rounded pictures).
@@ -40,4 +41,6 @@ Button& AddIconButton(Object& pParent, const std::string& pName, const std::stri
 // corners of pRadius that hugs it; the picture sits far enough inside for the
 // mat's curves to pass outside its corners.
 Image& AddMattedPicture(Object& pParent, const std::string& pName, Vector2 pMaxSize, float pRadius);
+// The app's name as its logo shows it, filling pLogo.
+Label& AddLogoWord(Object& pLogo, const Color& pColor);
 }  // namespace LibraryLook

@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "services/SoundManager.h"
+#include "services/TranslationManager.h"
 
 namespace {
 const Color kSky = Color::FromBytes(0xFF, 0xF4, 0xD9);
@@ -16,6 +17,8 @@ void BuildMainScene(Scene& pScene) {
     Camera& camera = pScene.CreateObject("MainCamera").AddComponent<Camera>();
     camera.orthographicSize = 5.0f;
     camera.background = kSky;
+    // The table and the language (stored at the first start) before any label needs them.
+    TranslationManager::Instance();
     SoundManager& sounds = pScene.CreateObject("SoundManager").AddComponent<SoundManager>();
     sounds.generalSuccessAudio = SoundManager::Load("Sounds/Success");
     sounds.generalErrorAudio = SoundManager::Load("Sounds/Error");

@@ -27,9 +27,20 @@ using namespace LibraryLook;
 namespace {
 const Color kTile = Color::FromBytes(0xFF, 0xE9, 0xA8);
 const Color kChosen = Color::FromBytes(0xFF, 0x9F, 0x1C);
-// Bright enough to count the triangles from across the room.
-const Color kPreview[] = {Color::FromBytes(0xFF, 0xFF, 0xFF), Color::FromBytes(0x7F, 0xC4, 0xFF), Color::FromBytes(0xFF, 0x8F, 0xB8),
-                          Color::FromBytes(0x9C, 0xDE, 0x5A)};
+// Bright enough to count the triangles from across the room. Each size has a
+// colour of its own besides white, so that the close sizes (196, 224 and 240
+// cells) are told apart at a glance, and the start button wears it too.
+struct PreviewColors {
+    Color light;
+    Color deep;
+};
+const PreviewColors kPreviews[] = {
+    {Color::FromBytes(0x9E, 0xD3, 0xFF), Color::FromBytes(0x3D, 0x8B, 0xF2)},  // blue
+    {Color::FromBytes(0xB8, 0xE8, 0x86), Color::FromBytes(0x4C, 0xB0, 0x3A)},  // green
+    {Color::FromBytes(0xFF, 0xB3, 0xCF), Color::FromBytes(0xE8, 0x4A, 0x8A)},  // pink
+    {Color::FromBytes(0xD6, 0xC0, 0xFF), Color::FromBytes(0x8A, 0x5C, 0xE0)},  // purple
+    {Color::FromBytes(0x9F, 0xE8, 0xDF), Color::FromBytes(0x17, 0xA5, 0x94)},  // teal
+};
 // Every size choice draws its cells at the same size: bigger grids look bigger.
 constexpr float kCellSizeInColumn = 17;
 constexpr float kCellSizeInRow = 22;
@@ -81,12 +92,14 @@ std::shared_ptr<Sprite> Rounded(const std::shared_ptr<Sprite>& pPicture) {
 }
 
 // An empty grid of that size with its triangles brightly tinted, so the child sees how fine it is.
-std::shared_ptr<Sprite> SizePicture(const Grille& pGrille) {
+std::shared_ptr<Sprite> SizePicture(const Grille& pGrille, std::size_t pIndex) {
+    const PreviewColors& preview = kPreviews[pIndex % std::size(kPreviews)];
+    const Color tints[] = {Color::White(), preview.light, preview.deep, preview.light};
     std::vector<Color> colors;
     const int cells = pGrille.largeur * pGrille.hauteur;
     // Triangles come column by column; each column starts one colour further, whatever its height.
     const int perColumn = 2 * pGrille.hauteur;
-    for (int i = 0; i < 2 * cells; ++i) colors.push_back(kPreview[(i % perColumn + i / perColumn) % 4]);
+    for (int i = 0; i < 2 * cells; ++i) colors.push_back(tints[(i % perColumn + i / perColumn) % 4]);
     return Rounded(GridTextureRenderer::GetSprite(GridString::Write(pGrille.largeur, pGrille.hauteur, colors),
                                                   pGrille.hauteur * kPictureCellPixels));
 }
@@ -266,7 +279,7 @@ MenuNouveau& BuildNewDrawingScreen(Object& pCanvasObject, const std::vector<Gril
     screen.AddComponent<Image>().color = kSky;
     MenuNouveau& menu = screen.AddComponent<MenuNouveau>();
     std::vector<std::shared_ptr<Sprite>> pictures;
-    for (const Grille* grille : pLstFreeGrilles) pictures.push_back(SizePicture(*grille));
+    for (std::size_t i = 0; i < pLstFreeGrilles.size(); ++i) pictures.push_back(SizePicture(*pLstFreeGrilles[i], i));
 
     const bool isWide = ScrollBarGraphics::ScreenAspect() > MenuNouveau::wideScreenAspect;
     const StartButton start = AddStart(screen, menu, StageRect(screen, pLstFreeGrilles, isWide));

@@ -6,7 +6,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 #include "library/LoadingScreenController.h"
 
 using namespace LibraryLook;
@@ -26,12 +25,7 @@ void AddLoadingDrops(Object& pLoading) {
 Object& BuildLoadingScreen(Object& pCanvas) {
     Object& loading = AddStretched(pCanvas, "loadingScene");
     loading.AddComponent<Image>().color = Color::White();
-    Object& word = AddAt(loading, "lblLogo", {0.5f, 0.5f}, {1200, 300}, {0, 60, 0});
-    Label& label = word.AddComponent<Label>();
-    label.text = "Tessary";
-    label.fontSize = 210;
-    label.bold = true;
-    label.color = kInk;
+    AddLogoWord(AddAt(loading, "panLogo", {0.5f, 0.5f}, {1200, 300}, {0, 60, 0}), kInk);
     AddLoadingDrops(loading);
     return loading;
 }

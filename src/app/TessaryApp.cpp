@@ -1,6 +1,9 @@
 #include "app/TessaryApp.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <iomanip>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -62,6 +65,23 @@ void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
     pScene.RunFrame();
     pDisplay.Render(pScene);
     pDisplay.Present();
+}
+
+// With TESSARY_START_TIMES set, the first frame of each scene is reported with
+// the wall-clock time (for scripts that started the process) and the time
+// since the program started (bench/start-time.sh).
+const auto kProgramStart = std::chrono::steady_clock::now();
+
+void ReportFirstFrame(const Scene& pScene, std::string& pLastReported) {
+    static const bool wanted = std::getenv("TESSARY_START_TIMES") != nullptr;
+    if (!wanted || pScene.Name() == pLastReported) return;
+    pLastReported = pScene.Name();
+    const auto since = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+    const auto epoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::ostringstream line;
+    line << std::fixed << std::setprecision(3) << "Start times: first frame of " << pScene.Name() << " at " << epoch << " s, "
+         << since << " ms after the program started";
+    Log::Info(line.str());
 }
 }  // namespace
 
@@ -144,7 +164,9 @@ void TessaryApp::ReplaceSceneWhenAsked(std::unique_ptr<Scene>& pScene) {
 }
 
 int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock) {
+    std::string reportedScene;
     RunFrame(*pScene, pDisplay);
+    ReportFirstFrame(*pScene, reportedScene);
     std::optional<ReplayPlayer> player;
     if (pScript) {
         player.emplace(std::move(pScript->lstCommands), *pScene, [&](const std::filesystem::path& pFile) {
@@ -162,6 +184,7 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
         if (player && !player->BeforeFrame()) break;
         if (pVirtualClock) pVirtualClock->Advance(kFrameSeconds);
         RunFrame(*pScene, pDisplay);
+        ReportFirstFrame(*pScene, reportedScene);
         ReplaceSceneWhenAsked(pScene);
         if (player) player->SetScene(*pScene);
         // Replays run headless as fast as they can; everything else keeps real time.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/DrawingScreen.h"
+#include "app/LibraryLook.h"
 #include "canvas/DessinController.h"
 #include "canvas/GouachePalette.h"
 #include "canvas/GrilleController.h"
@@ -19,6 +20,7 @@
 #include "tutorials/MenuTutorials.h"
 #include "tutorials/TutorialController.h"
 #include "tutorials/TutorialDataLoading.h"
+#include "ui/ScrollArrows.h"
 #include "ui/SecondScrollRect.h"
 
 namespace {
@@ -32,6 +34,10 @@ constexpr float kBackButtonRoom = 180.0f;
 // The vertical content: categories start at 1760 above its bottom and take
 // one row each; taller than the screen, it scrolls.
 constexpr float kCategoriesHeight = 1800.0f;
+// The scroll arrows: a touch target like the back button's, the upper one below it.
+constexpr float kArrowSize = 150.0f;
+constexpr float kArrowMargin = 24.0f;
+constexpr float kUpArrowTop = 330.0f;
 
 const Color kMenuBackground = Color::FromBytes(0xFF, 0xF4, 0xD9);
 const Color kRowColors[] = {
@@ -98,6 +104,22 @@ ListCategoryTutorial& AddCategory(Object& pParent, const TutorialCategory& pCate
     layout.fitWidth = true;
     scroll.content = &content;
     return category;
+}
+
+// Arrows in the margin left of the rows, below the back button and at the
+// bottom: they show that the page goes on and page it a row at a time.
+void AddScrollArrows(Object& pScreen, ScrollView& pScroll) {
+    ScrollArrows& arrows = pScreen.AddComponent<ScrollArrows>();
+    arrows.scrollView = &pScroll;
+    arrows.step = kRowHeight;
+    const float x = kBackButtonRoom * 0.5f + kArrowMargin;
+    Button& up = LibraryLook::AddIconButton(pScreen, "btnScrollUp", "Library/arrow_up", {0, 1}, kArrowSize, {x, -kUpArrowTop, 0});
+    Button& down = LibraryLook::AddIconButton(pScreen, "btnScrollDown", "Library/arrow_down", {0, 0}, kArrowSize,
+                                              {x, kArrowSize * 0.5f + kArrowMargin, 0});
+    up.AddListener([&arrows] { arrows.Scroll(-1); });
+    down.AddListener([&arrows] { arrows.Scroll(1); });
+    arrows.btnUp = &up.GetObject();
+    arrows.btnDown = &down.GetObject();
 }
 
 }  // namespace
@@ -182,6 +204,7 @@ MenuTutorials& BuildTutorialMenu(Object& pCanvasObject) {
     const float overflow = std::max(0.0f, shownRows * kRowHeight - (MenuTutorials::firstCategoryY - kRowMargin));
     origin.localPosition = {0, overflow, 0};
     content.SetSizeDelta({0, kCategoriesHeight + overflow});
+    AddScrollArrows(screen, scroll);
     screen.SetActive(false);
     return menu;
 }

@@ -1,17 +1,9 @@
 #pragma once
 
-#include "engine/Vector.h"
-#include "ui/ScreenShapeAdapter.h"
+#include "ui/ShapeMove.h"
 
 // Moves the element by moveBy on 16:9 screens up to, not including, the very wide ones.
-class MoveOnIPhone : public ScreenShapeAdapter {
-public:
-    Vector2 moveBy;
-
+class MoveOnIPhone : public ShapeMove {
 protected:
-    void Adjust(float pAspect) override;
-    void Undo() override;
-
-private:
-    bool applied = false;
+    bool Applies(float pAspect) const override;
 };

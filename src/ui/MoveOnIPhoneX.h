@@ -1,17 +1,9 @@
 #pragma once
 
-#include "engine/Vector.h"
-#include "ui/ScreenShapeAdapter.h"
+#include "ui/ShapeMove.h"
 
 // Moves the element by moveBy on screens of aspect 2 or more.
-class MoveOnIPhoneX : public ScreenShapeAdapter {
-public:
-    Vector2 moveBy;
-
+class MoveOnIPhoneX : public ShapeMove {
 protected:
-    void Adjust(float pAspect) override;
-    void Undo() override;
-
-private:
-    bool applied = false;
+    bool Applies(float pAspect) const override;
 };

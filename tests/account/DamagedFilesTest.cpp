@@ -127,7 +127,8 @@ TEST_F(DamagedFilesTest, BytesNotValidInTheEncodingKeepTheFileAside) {
         XmlForm::Parse(document, good, true);
         return document;
     }());
-    const std::string latin1Name = Replaced(good, "Zoé", "Zo\xE9");
+    // Both copies of the current kid, the entry and the current-kid element.
+    const std::string latin1Name = Replaced(Replaced(good, "Zoé", "Zo\xE9"), "Zoé", "Zo\xE9");
     const std::string utf16E = std::string("\xE9\x00", 2);
     struct Case {
         std::string name, bytes;
@@ -195,6 +196,19 @@ TEST_F(DamagedFilesTest, ACurrentKidCopyThatDiffersFromItsEntryKeepsTheFileAside
     EXPECT_EQ(account.StorageProblems(), (std::vector<StorageProblem>{{StorageProblem::Kind::FileKeptAside, aside[0]}}));
     EXPECT_EQ(account.CurrentKid(), account.user->kids[0]);
     EXPECT_EQ(account.CurrentKid()->state->LibertyList.size(), 3u);
+
+    // A current kid whose id no list entry has is no entry at all.
+    Restart();
+    for (const fs::path& old : Aside()) fs::remove(old);
+    UserData other = TwoKids();
+    other.currentKid = std::make_shared<KidData>(*other.kids[0]);
+    other.currentKid->id = "9";
+    other.kids[0]->id = "1";
+    WriteBytes(DataFile(), Text(other));
+    LogCapture notInList;
+    AccountManager::Instance();
+    EXPECT_TRUE(notInList.Contains("the current kid of DataFile.xml is not in the kid list"));
+    EXPECT_EQ(Aside().size(), 1u);
 
     // The file as the app writes it has equal copies: nothing is put aside.
     Restart();

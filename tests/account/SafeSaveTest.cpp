@@ -66,11 +66,15 @@ TEST_F(AccountTest, KilledAtAnyMomentWhileSavingTheFileHoldsTheOldOrTheNewRecord
     // The kills fall within about three save times, so that they land both
     // between saves and in the middle of them whatever the disk's speed.
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 3; ++i) first.SaveUserData();
+    // Each a real write: a save of unchanged bytes is skipped.
+    for (std::size_t i = 300; i < 303; ++i) {
+        first.CurrentKid()->state->LibertyList.push_back(Drawing(i));
+        first.SaveUserData();
+    }
     const auto saveMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 3;
     std::mt19937 random(20240302);
     std::uniform_int_distribution<long> delayMicroseconds(100, std::max<long>(2000, 3 * saveMicroseconds));
-    std::size_t previousCount = 300;
+    std::size_t previousCount = 303;
     int completedSaves = 0;
     const int rounds = 40;
     for (int round = 0; round < rounds; ++round) {

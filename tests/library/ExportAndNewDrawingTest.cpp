@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <utility>
 
 #include "account/GoogleAnalyticsSingleton.h"
 #include "engine/ui/Image.h"
@@ -166,4 +168,41 @@ TEST_F(MainSceneTest, AFailedGalleryWriteIsLoggedAndTheExportEnds) {
     EXPECT_FALSE(Manage().inScreenCaptureAnimation);
     EXPECT_FALSE(Manage()._rayBlocker->ActiveSelf());
     EXPECT_EQ(FreeRow(), std::vector<std::string>{Record48(0, 12)});
+}
+
+TEST_F(MainSceneTest, TheFiveSizesLookDifferentAtAGlance) {
+    for (const auto [width, height] : {std::pair{1600, 900}, std::pair{1024, 768}}) {
+        Start(width, height);
+        Controller().PrepareNewDrawing();
+        Frames(2);
+        MenuNouveau& menu = *Controller().menuNouveau;
+        Object* shown = menu._iPhoneXButtons->ActiveSelf() ? menu._iPhoneXButtons : menu._normalButtons;
+        const auto items = shown->GetComponentsInChildren<GridSizeItem>();
+        ASSERT_EQ(items.size(), 5u);
+        std::vector<std::set<std::uint32_t>> tints;
+        float lastArea = 0;
+        for (const GridSizeItem* item : items) {
+            // Bigger grids have bigger tiles: every tile draws its cells at one size.
+            const Rect tile = RectLayout::ScreenRect(*item->GetObject().FindChild("imgTile"));
+            EXPECT_GT(tile.width * tile.height, lastArea) << item->GetObject().name;
+            lastArea = tile.width * tile.height;
+            // And each wears a colour of its own besides white.
+            std::set<std::uint32_t> colours;
+            const Texture& picture = *item->spriteGrid->texture;
+            for (int x = 0; x < picture.Width(); x += 7) {
+                for (int y = 0; y < picture.Height(); y += 7) {
+                    const Color pixel = picture.GetPixel(x, y);
+                    if (pixel.a < 1.0f || pixel == Color::White()) continue;
+                    colours.insert(static_cast<std::uint32_t>(pixel.r * 255) << 16 | static_cast<std::uint32_t>(pixel.g * 255) << 8 |
+                                   static_cast<std::uint32_t>(pixel.b * 255));
+                }
+            }
+            EXPECT_FALSE(colours.empty()) << item->GetObject().name;
+            for (const auto& other : tints) {
+                for (std::uint32_t colour : colours) EXPECT_EQ(other.count(colour), 0u) << item->GetObject().name << " shares a colour";
+            }
+            tints.push_back(colours);
+        }
+        scene.reset();
+    }
 }

@@ -45,6 +45,10 @@ ServerProcess::ServerProcess(Options pOptions) {
         arguments.push_back("--database");
         arguments.push_back(pOptions.database);
     }
+    if (!pOptions.tlsCertificate.empty()) {
+        tlsCertificate = pOptions.tlsCertificate;
+        arguments.insert(arguments.end(), {"--tls-cert", pOptions.tlsCertificate, "--tls-key", pOptions.tlsKey});
+    }
     arguments.insert(arguments.end(), pOptions.arguments.begin(), pOptions.arguments.end());
 
     pid = fork();
@@ -92,7 +96,11 @@ bool ServerProcess::Stop() {
 std::string ServerProcess::Log() const { return ReadAll(scratch + "/server.log"); }
 
 httplib::Client ServerProcess::Client() const {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client(Origin());
+    if (!tlsCertificate.empty()) {
+        client.set_ca_cert_path(tlsCertificate.c_str());
+        client.enable_server_certificate_verification(true);
+    }
     client.set_connection_timeout(10);
     client.set_read_timeout(60);
     return client;

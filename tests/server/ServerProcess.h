@@ -20,6 +20,10 @@ public:
         // Empty: a fresh temporary folder, removed at the end.
         std::string dataFolder;
         std::vector<std::string> arguments;
+        // A certificate (PEM) the server serves HTTPS with, and its key; the
+        // client trusts that certificate alone.
+        std::string tlsCertificate;
+        std::string tlsKey;
     };
 
     explicit ServerProcess(Options pOptions);
@@ -28,7 +32,10 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return port; }
-    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port); }
+    pid_t Pid() const { return pid; }
+    std::string Origin() const {
+        return (tlsCertificate.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port);
+    }
     const std::string& DataFolder() const { return dataFolder; }
     // What the server wrote on its standard error so far.
     std::string Log() const;
@@ -39,6 +46,7 @@ public:
 private:
     std::string dataFolder;
     std::string scratch;
+    std::string tlsCertificate;
     bool ownsData = false;
     pid_t pid = -1;
     int port = 0;

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "SelfSignedCertificate.h"
 #include "ServerTestBase.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +164,24 @@ TEST_P(ServerSecurityTest, BrowsersOfTheWebOriginAloneMayCallTheApi) {
     EXPECT_EQ(app.status, 200);
     EXPECT_NE(app.text.find("<title>Tessary</title>"), std::string::npos);
     EXPECT_EQ(Send(*web, "GET", "/../../etc/passwd").status, 404);
+}
+
+TEST_P(ServerSecurityTest, DirectHttpsServesTheApiWithTheGivenCertificate) {
+    const std::string folder = server->DataFolder();
+    const SelfSignedCertificate certificate(folder);
+    ServerProcess::Options options;
+    options.tlsCertificate = certificate.CertificatePath();
+    options.tlsKey = certificate.KeyPath();
+    if (OnPostgres()) options.database = DatabaseAddress(*server);
+    ServerProcess secure(options);
+    ASSERT_EQ(secure.Origin().rfind("https://", 0), 0u);
+    const std::string token = Enter(secure, "secure@example.org");
+    EXPECT_EQ(Fetch(secure, token).status, 200);
+    // Plain HTTP on that port gets no answer.
+    httplib::Client plain("127.0.0.1", secure.Port());
+    plain.set_read_timeout(5);
+    const auto result = plain.Get("/api/fetch");
+    EXPECT_TRUE(!result || result->status != 200);
 }
 
 }  // namespace

@@ -21,8 +21,12 @@ TEST_P(ServerStoreTest, EverythingStaysAcrossARestartAndTheSchemaIsAppliedOnce) 
     EXPECT_EQ(Query(*again, "SELECT version FROM schema_migrations").size(), 1u);
 }
 
-TEST_P(ServerStoreTest, TwoServersOnOneStoreServeTheSameAccounts) {
-    if (!OnPostgres()) GTEST_SKIP() << "several server processes share a PostgreSQL store";
+// Several server processes behind one address share a PostgreSQL store.
+class SharedStoreTest : public ServerTestBase {};
+INSTANTIATE_TEST_SUITE_P(Store, SharedStoreTest, ::testing::Values("postgresql"),
+                         [](const auto& pInfo) { return pInfo.param; });
+
+TEST_P(SharedStoreTest, TwoServersOnOneStoreServeTheSameAccounts) {
     const auto second = StartServer();
     const std::string token = Enter(*server, "shared@example.org");
     ASSERT_EQ(Chain(*second, Json::array({CreateKid(token, "Kid")})).status, 200);

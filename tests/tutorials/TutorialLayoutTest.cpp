@@ -15,6 +15,7 @@
 #include "engine/ui/RectLayout.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tutorials/TutorialEditorController.h"
+#include "ui/ScrollArrows.h"
 
 namespace {
 struct ScreenShape {
@@ -124,12 +125,71 @@ TEST_P(TutorialLayoutTest, SwipingUpOverTheRowsBringsTheLastCategoryOnScreen) {
     EXPECT_TRUE(OnScreen(strip)) << last->name << " " << Describe(strip);
 }
 
+TEST_P(TutorialLayoutTest, ArrowsShowThatTheMenuScrollsAndPageItARowAtATime) {
+    scene = std::make_unique<Scene>("main", platform.Services().clock.get());
+    BuildMainScene(*scene);
+    Frames(3);
+    Tap(Named("NewTutoButton"));
+    Wait(1.0);
+    std::vector<const Object*> rows;
+    for (const auto& row : Named("panCategories").Children()) {
+        if (row->ActiveSelf()) rows.push_back(row.get());
+    }
+    ASSERT_GE(rows.size(), 2u);
+    const auto stripOf = [](const Object* pRow) { return RectLayout::ScreenRect(*pRow->FindChild("imgStrip")); };
+    const ScrollArrows* arrows = Named("menuTutorials").GetComponent<ScrollArrows>();
+    ASSERT_TRUE(arrows && arrows->btnUp && arrows->btnDown);
+    Object& down = *arrows->btnDown;
+    Object& up = *arrows->btnUp;
+    EXPECT_TRUE(down.ActiveSelf());
+    EXPECT_FALSE(up.ActiveSelf()) << "at the top there is nothing above";
+    EXPECT_FALSE(OnScreen(stripOf(rows.back()))) << "the last row starts below the screen";
+
+    int taps = 0;
+    for (; down.ActiveSelf() && taps < 10; ++taps) {
+        const float before = stripOf(rows.front()).y;
+        Tap(down);
+        Wait(0.5);
+        EXPECT_GT(stripOf(rows.front()).y, before) << "tap " << taps;
+    }
+    EXPECT_GE(taps, 1);
+    EXPECT_FALSE(down.ActiveSelf()) << "at the bottom there is nothing below";
+    EXPECT_TRUE(OnScreen(stripOf(rows.back()))) << Describe(stripOf(rows.back()));
+    ASSERT_TRUE(up.ActiveSelf());
+    ExpectApart({"btnScrollUp", "btnBack"});
+    for (const Object* row : rows) EXPECT_FALSE(Overlap(RectLayout::ScreenRect(up), stripOf(row))) << row->name;
+
+    for (int back = 0; up.ActiveSelf() && back < 10; ++back) {
+        Tap(up);
+        Wait(0.5);
+    }
+    EXPECT_FALSE(up.ActiveSelf());
+    EXPECT_TRUE(OnScreen(stripOf(rows.front()))) << Describe(stripOf(rows.front()));
+    EXPECT_TRUE(down.ActiveSelf());
+    for (const Object* row : rows) EXPECT_FALSE(Overlap(RectLayout::ScreenRect(down), stripOf(row))) << row->name;
+}
+
 TEST_P(TutorialLayoutTest, EditorPanelsAndPaletteLieApart) {
     scene = std::make_unique<Scene>("editor", platform.Services().clock.get());
     EditorScreen editor = BuildEditorScene(*scene, platform.DataFolder());
     Frames(2);
     editor.tutorialEditorController->CreateTuto(*editor.grilleController->tabGrilles.front());
     Wait(1.0);
+    ExpectApart({"panTutoList", "panSteps", "panPalette"});
+}
+
+TEST_P(TutorialLayoutTest, AWindowResizedToThisShapeKeepsTheEditorPanelsAndPaletteApart) {
+    const ScreenShape target = GetParam();
+    Screen::width = target.width == 2400 ? 1024 : 2400;
+    Screen::height = target.width == 2400 ? 768 : 1080;
+    scene = std::make_unique<Scene>("editor", platform.Services().clock.get());
+    EditorScreen editor = BuildEditorScene(*scene, platform.DataFolder());
+    Frames(2);
+    editor.tutorialEditorController->CreateTuto(*editor.grilleController->tabGrilles.front());
+    Wait(1.0);
+    Screen::width = target.width;
+    Screen::height = target.height;
+    Frames(2);
     ExpectApart({"panTutoList", "panSteps", "panPalette"});
 }
 

@@ -135,7 +135,10 @@ await check('a drawing painted with two fingers is saved and still there after a
   await tap(page, 'btnNewDrawing');
   await frames(page, 30);
   const stored = (await page.evaluate(() => tessaryPage.storedCount));
+  // The first touch started the sound; the music comes in once its soundfont has loaded.
+  await page.waitForFunction(() => tessaryPage.marks.music && tessaryPage.marks.audio, null, { timeout: 30000 });
   await drag(page, [[420, 250, 780, 560], [780, 250, 420, 560]]);
+  await page.waitForFunction(() => tessaryPage.audioPeak > 0.01, null, { timeout: 20000 });
   await page.screenshot({ path: path.join(out, 'drawing-two-fingers.png') });
   await tap(page, 'btnBack');
   await page.waitForFunction((n) => tessaryPage.storedCount > n, stored, { timeout: 20000 });
@@ -189,12 +192,6 @@ await check('the app opens offline after the first visit', async () => {
   await page.screenshot({ path: path.join(out, 'home-offline.png') });
   await context.setOffline(false);
   online = true;
-});
-
-await check('timings and sizes', async () => {
-  const page = context.page;
-  const marks = await page.evaluate(() => tessaryPage.marks);
-  console.log('     cached start: ' + JSON.stringify(marks));
 });
 
 await browser.close();

@@ -1,5 +1,7 @@
 #include "platform/sdl/DesktopPlatform.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "platform/curl/CurlHttp.h"
@@ -38,5 +40,13 @@ DesktopPlatform::~DesktopPlatform() { PlatformServices::Install(previous); }
 
 fs::path DesktopPlatform::AssetsFolder() {
     const char* overridden = std::getenv("TESSARY_ASSETS");
-    return overridden && *overridden ? fs::path(overridden) : fs::path(TESSARY_SOURCE_ASSETS);
+    if (overridden && *overridden) return fs::path(overridden);
+    // Installed: beside the program's folder; in the build folder: the source tree's.
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path installed = (fs::path(base) / TESSARY_INSTALLED_ASSETS_FROM_BIN).lexically_normal();
+        SDL_free(base);
+        std::error_code error;
+        if (fs::is_directory(installed, error)) return installed;
+    }
+    return fs::path(TESSARY_SOURCE_ASSETS);
 }

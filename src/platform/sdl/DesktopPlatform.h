@@ -19,7 +19,8 @@ public:
 
     PlatformServices& Services() { return services; }
 
-    // $TESSARY_ASSETS, else the source tree's assets folder.
+    // $TESSARY_ASSETS, else the installed assets beside the program's folder,
+    // else the source tree's assets folder.
     static std::filesystem::path AssetsFolder();
 
 private:

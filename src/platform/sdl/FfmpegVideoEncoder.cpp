@@ -12,14 +12,9 @@ extern "C" {
 #include <functional>
 
 #include "engine/Texture.h"
+#include "platform/sdl/FfmpegError.h"
 
 namespace {
-std::string ErrorText(int pCode) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(pCode, text, sizeof(text));
-    return text;
-}
-
 AVCodecContext* OpenEncoder(const char* pName, AVFormatContext* pFormat, const std::function<void(AVCodecContext&)>& pSetUp,
                             std::string& pError) {
     const AVCodec* encoder = avcodec_find_encoder_by_name(pName);
@@ -31,7 +26,7 @@ AVCodecContext* OpenEncoder(const char* pName, AVFormatContext* pFormat, const s
     pSetUp(*context);
     if (pFormat->oformat->flags & AVFMT_GLOBALHEADER) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int code = avcodec_open2(context, encoder, nullptr); code < 0) {
-        pError = std::string(pName) + ": " + ErrorText(code);
+        pError = std::string(pName) + ": " + FfmpegError::Text(code);
         avcodec_free_context(&context);
     }
     return context;
@@ -51,7 +46,7 @@ std::unique_ptr<FfmpegVideoEncoder> FfmpegVideoEncoder::Create(const std::filesy
     std::unique_ptr<FfmpegVideoEncoder> encoder(new FfmpegVideoEncoder());
     encoder->settings = pSettings;
     if (int code = avformat_alloc_output_context2(&encoder->format, nullptr, "mp4", pFile.c_str()); code < 0) {
-        pError = ErrorText(code);
+        pError = FfmpegError::Text(code);
         return nullptr;
     }
     encoder->pictureCodec = OpenEncoder("libx264", encoder->format, [&](AVCodecContext& pCodec) {
@@ -83,7 +78,7 @@ std::unique_ptr<FfmpegVideoEncoder> FfmpegVideoEncoder::Create(const std::filesy
         return nullptr;
     }
     if (int code = avio_open(&encoder->format->pb, pFile.c_str(), AVIO_FLAG_WRITE); code < 0) {
-        pError = ErrorText(code);
+        pError = FfmpegError::Text(code);
         return nullptr;
     }
     AVDictionary* options = nullptr;
@@ -92,7 +87,7 @@ std::unique_ptr<FfmpegVideoEncoder> FfmpegVideoEncoder::Create(const std::filesy
     const int written = avformat_write_header(encoder->format, &options);
     av_dict_free(&options);
     if (written < 0) {
-        pError = ErrorText(written);
+        pError = FfmpegError::Text(written);
         return nullptr;
     }
     encoder->picture = av_frame_alloc();

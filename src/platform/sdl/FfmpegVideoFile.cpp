@@ -10,14 +10,9 @@ extern "C" {
 }
 
 #include "engine/Texture.h"
+#include "platform/sdl/FfmpegError.h"
 
 namespace {
-std::string ErrorText(int pCode) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(pCode, text, sizeof(text));
-    return text;
-}
-
 // A decoder for the best stream of that kind; null when there is none.
 AVCodecContext* OpenDecoder(AVFormatContext* pFormat, AVMediaType pKind, int& pStream) {
     const AVCodec* decoder = nullptr;
@@ -35,11 +30,11 @@ AVCodecContext* OpenDecoder(AVFormatContext* pFormat, AVMediaType pKind, int& pS
 AVFormatContext* OpenFormat(const std::filesystem::path& pFile, std::string& pError) {
     AVFormatContext* format = nullptr;
     if (int code = avformat_open_input(&format, pFile.c_str(), nullptr, nullptr); code < 0) {
-        pError = ErrorText(code);
+        pError = FfmpegError::Text(code);
         return nullptr;
     }
     if (int code = avformat_find_stream_info(format, nullptr); code < 0) {
-        pError = ErrorText(code);
+        pError = FfmpegError::Text(code);
         avformat_close_input(&format);
         return nullptr;
     }

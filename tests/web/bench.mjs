@@ -1,0 +1,93 @@
+// Browser measurements of the web build (reported, never asserted): time to
+// the first frame and to interactive, cold and cached; frame times while ten
+// fingers paint; the music's rendering load; the download sizes, gzipped.
+// Usage: node bench.mjs (after make web)
+import { chromium } from 'playwright-core';
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../../build-web/app');
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = http.createServer((request, answer) => {
+  let file = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+  if (file.endsWith('/')) file += 'index.html';
+  const full = path.join(root, path.normalize(file));
+  fs.readFile(full, (error, bytes) => {
+    if (error || !full.startsWith(root)) { answer.writeHead(404); answer.end(); return; }
+    answer.writeHead(200, { 'Content-Type': types[path.extname(full)] || 'application/octet-stream', 'Cache-Control': 'max-age=3600' });
+    answer.end(bytes);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader'] });
+
+const ready = (page) => page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
+const locate = async (page, name) => {
+  await page.waitForFunction((n) => tessaryPage.module.ccall('tessary_locate', 'string', ['string'], [n]) !== '', name);
+  return (await page.evaluate((n) => tessaryPage.module.ccall('tessary_locate', 'string', ['string'], [n]), name)).split(',').map(Number);
+};
+const settle = (page, n) => page.evaluate((count) => new Promise((done) => { const step = () => (count-- <= 0 ? done() : requestAnimationFrame(step)); step(); }), n);
+const fmt = (m) => `first frame ${m.firstFrame.toFixed(0)} ms, interactive ${m.interactive.toFixed(0)} ms, music ${m.music ? m.music.toFixed(0) + ' ms' : '-'}`;
+
+const context = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+const page = await context.newPage();
+await page.goto(url);
+await ready(page);
+await settle(page, 30);
+console.log('cold:   ' + fmt(await page.evaluate(() => tessaryPage.marks)));
+for (let i = 0; i < 2; ++i) {
+  await page.reload();
+  await ready(page);
+  await settle(page, 30);
+}
+console.log('cached: ' + fmt(await page.evaluate(() => tessaryPage.marks)));
+
+let [x, y] = await locate(page, 'NewDrawingButton');
+await page.touchscreen.tap(x, y);
+await settle(page, 40);
+[x, y] = await locate(page, 'btnNewDrawing');
+await page.touchscreen.tap(x, y);
+await settle(page, 60);
+await page.waitForFunction(() => tessaryPage.marks.music && tessaryPage.marks.audio, null, { timeout: 30000 });
+
+const idle = await page.evaluate(() => tessaryPage.frameMs.slice(-60));
+const cdp = await context.newCDPSession(page);
+const fingers = (t) => Array.from({ length: 10 }, (_, id) => ({ x: 250 + 70 * id, y: 150 + 500 * t, id }));
+await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(0) });
+await page.evaluate(() => { tessaryPage.frameMs.length = 0; tessaryPage.musicMs = 0; tessaryPage.musicFrames = 0; });
+for (let i = 1; i <= 60; ++i) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(i / 60) });
+  await settle(page, 1);
+}
+await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+const painting = await page.evaluate(() => tessaryPage.frameMs.slice());
+const music = await page.evaluate(() => ({ ms: tessaryPage.musicMs, frames: tessaryPage.musicFrames }));
+const stats = (list) => {
+  const sorted = [...list].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return `median ${at(0.5).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, max ${sorted[sorted.length - 1].toFixed(2)} ms ` +
+    `(${list.length} frames; over 8.3 ms: ${list.filter((v) => v > 8.3).length}, over 16.7 ms: ${list.filter((v) => v > 16.7).length})`;
+};
+console.log('drawing screen, no touch:   ' + stats(idle));
+console.log('ten fingers painting:       ' + stats(painting));
+console.log(`music rendering: ${(100 * music.ms / (1000 * music.frames / 48000)).toFixed(1)} % of real time ` +
+  `(${music.ms.toFixed(1)} ms for ${(music.frames / 48000).toFixed(2)} s of sound)`);
+
+let total = 0;
+let totalGz = 0;
+for (const name of fs.readdirSync(root).sort()) {
+  const bytes = fs.readFileSync(path.join(root, name));
+  const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+  total += bytes.length;
+  totalGz += gz;
+  console.log(`  ${name.padEnd(24)} ${(bytes.length / 1024).toFixed(0).padStart(6)} KB   gzipped ${(gz / 1024).toFixed(0).padStart(6)} KB`);
+}
+console.log(`  ${'all'.padEnd(24)} ${(total / 1024).toFixed(0).padStart(6)} KB   gzipped ${(totalGz / 1024).toFixed(0).padStart(6)} KB`);
+await browser.close();
+server.close();
