@@ -59,7 +59,7 @@ target_link_libraries(tessary PRIVATE tessary_app -Wl,--start-group SDL2_ttf SDL
   pugixml pcre2-8 turbojpeg -Wl,--end-group idbfs.js)
 set_target_properties(tessary PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
 target_link_options(tessary PRIVATE ${WEB_FLAGS} ${WEB_PACK}
-  -sMODULARIZE=1 -sEXPORT_NAME=createTessary -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2
+  -sMODULARIZE=1 -sEXPORT_NAME=createTessary -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,HEAPF32,ccall
   -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_malloc,_free
   --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_web.js)

@@ -7,6 +7,8 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { spawn } from 'node:child_process';
+import os from 'node:os';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build-web/app');
@@ -192,6 +194,50 @@ await check('the app opens offline after the first visit', async () => {
   await page.screenshot({ path: path.join(out, 'home-offline.png') });
   await context.setOffline(false);
   online = true;
+});
+
+// The family's own server hosts the app and answers the app's origin.
+const familyServer = path.resolve(here, '../../build/server/tessary-server');
+await check('tessary-server serves the app and answers its origin', async () => {
+  expect(fs.existsSync(familyServer), 'no ' + familyServer + ' (make test builds it)');
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'tessary-web-server-'));
+  const portFile = path.join(data, 'port');
+  const child = spawn(familyServer, ['--port', '0', '--port-file', portFile, '--data', data,
+    '--web-root', root, '--web-origin', url.replace(/\/$/, '')],
+    { env: { ...process.env, TESSARY_API_KEY: '0123456789abcdef0123456789abcdef' }, stdio: 'ignore' });
+  try {
+    const port = await new Promise((resolve, reject) => {
+      const started = Date.now();
+      const look = () => {
+        const text = fs.existsSync(portFile) ? fs.readFileSync(portFile, 'utf8').trim() : '';
+        if (text) resolve(text);
+        else if (child.exitCode !== null) reject(new Error('tessary-server stopped at start'));
+        else if (Date.now() - started > 20000) reject(new Error('tessary-server did not start'));
+        else setTimeout(look, 50);
+      };
+      look();
+    });
+    const hosted = `http://127.0.0.1:${port}/`;
+    const served = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+    const page = await served.newPage();
+    await page.goto(hosted);
+    await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
+    await locate(page, 'NewDrawingButton');
+    await page.screenshot({ path: path.join(out, 'home-from-tessary-server.png') });
+    await served.close();
+    // From the static server's page (another origin), the API's answer is readable.
+    const other = await browser.newContext();
+    const caller = await other.newPage();
+    await caller.goto(url + 'manifest.webmanifest');
+    const status = await caller.evaluate((api) => fetch(api + 'api/enter', {
+      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}',
+    }).then((answer) => answer.status), hosted);
+    expect(status >= 200 && status < 600, 'no readable answer from the API');
+    await other.close();
+  } finally {
+    child.kill();
+    fs.rmSync(data, { recursive: true, force: true });
+  }
 });
 
 await browser.close();

@@ -13,6 +13,7 @@
 #include "platform/web/JsSynthesizer.h"
 #include "platform/web/WebDevice.h"
 #include "platform/web/WebGallery.h"
+#include "platform/web/WebHttp.h"
 #include "platform/web/WebNetwork.h"
 #include "platform/web/WebUrlOpener.h"
 #include "services/music/FluidMusicEngine.h"
@@ -25,6 +26,7 @@ WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     services.resources = std::make_unique<SdlResources>(assetsFolder);
     services.device = std::make_unique<WebDevice>();
     services.network = std::make_unique<WebNetwork>();
+    services.http = std::make_unique<WebHttp>();
     services.urlOpener = std::make_unique<WebUrlOpener>();
     services.textInput = std::make_unique<SdlTextInput>();
     services.gallery = std::make_unique<WebGallery>();

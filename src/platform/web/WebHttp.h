@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "engine/platform/IHttp.h"
+
+struct emscripten_fetch_t;
+
+// The HTTP transport on the browser's fetch: the browser runs the requests,
+// their answers are kept until Take(). The same rules as on the desktop:
+// https, or plain http to this machine only; a total time-out; answers larger
+// than kMaxAnswerBytes fail. The server must allow the page's origin (CORS).
+class WebHttp : public IHttp {
+public:
+    static constexpr unsigned kTimeoutMilliseconds = 30000;
+    static constexpr std::size_t kMaxAnswerBytes = 16u * 1024u * 1024u;
+
+    WebHttp();
+    ~WebHttp() override;
+    WebHttp(const WebHttp&) = delete;
+    WebHttp& operator=(const WebHttp&) = delete;
+
+    RequestId Start(const HttpRequest& pRequest) override;
+    // The browser advances the requests itself.
+    void Poll() override {}
+    std::optional<HttpAnswer> Take(RequestId pRequest) override;
+    void Cancel(RequestId pRequest) override;
+
+private:
+    struct Transfer;
+
+    static void Finished(emscripten_fetch_t* pFetch);
+
+    RequestId nextId = 1;
+    std::map<RequestId, std::unique_ptr<Transfer>> lstTransfers;
+};
