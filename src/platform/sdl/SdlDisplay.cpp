@@ -79,6 +79,21 @@ bool SdlDisplay::Resize(int pWidth, int pHeight) {
     return true;
 }
 
+void SdlDisplay::SetIcon(const Texture& pIcon) {
+    if (!window) return;
+    const int pitch = pIcon.Width() * pIcon.Channels();
+    // SDL counts rows from the top.
+    std::vector<std::uint8_t> rows(pIcon.SizeInBytes());
+    for (int y = 0; y < pIcon.Height(); ++y) {
+        std::copy_n(pIcon.Data() + static_cast<std::size_t>(y) * pitch, pitch, rows.data() + static_cast<std::size_t>(pIcon.Height() - 1 - y) * pitch);
+    }
+    const Uint32 format = pIcon.HasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), pIcon.Width(), pIcon.Height(), pIcon.Channels() * 8, pitch, format);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 bool SdlDisplay::IsFullscreen() const { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void SdlDisplay::SetFullscreen(bool pFullscreen) {

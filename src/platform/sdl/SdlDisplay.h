@@ -34,6 +34,8 @@ public:
     // A new size for the window (leaving full screen) or the off-screen surface; false when it cannot be made.
     bool Resize(int pWidth, int pHeight);
     bool IsFullscreen() const;
+    // The picture the desktop shows for the window (RGB or RGBA, rows from the bottom).
+    void SetIcon(const Texture& pIcon);
     void SetFullscreen(bool pFullscreen);
     // The window's size in window coordinates, out of full screen.
     void WindowSize(int& pWidth, int& pHeight) const;
