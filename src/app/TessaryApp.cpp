@@ -21,6 +21,7 @@
 #include "engine/Scene.h"
 #include "engine/Texture.h"
 #include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -128,6 +129,7 @@ int TessaryApp::Run() {
     if (RemembersWindow(script.has_value())) WindowPlacement::Restore(options, *services.preferences);
     std::unique_ptr<SdlDisplay> display = OpenDisplay();
     if (!display) return 1;
+    if (options.dpi > 0) Screen::dpi = options.dpi;
     if (display->HasWindow()) {
         if (const auto icon = services.resources->LoadPicture("AppIcon")) display->SetIcon(*icon);
     }
