@@ -13,6 +13,7 @@ packages=(
   postgresql libpq-dev libsodium-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libwebkit2gtk-4.1-dev libpoppler-glib-dev libcairo2-dev libpango1.0-dev
   fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg
   xvfb xauth
   locales-all

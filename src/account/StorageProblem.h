@@ -18,4 +18,7 @@ struct StorageProblem {
     std::filesystem::path path;
 
     bool operator==(const StorageProblem&) const = default;
+
+    // The key of the parent's line about it; its text holds "[PATH]".
+    const char* TranslationKey() const { return kind == Kind::SaveFailed ? "storage_saveFailed" : "storage_keptAside"; }
 };

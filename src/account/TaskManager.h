@@ -27,6 +27,8 @@ public:
     void RemoveTask(const std::shared_ptr<Task>& pTask);
     // Starts a decoding job; its finishing step runs in a later frame.
     void StartJob(std::function<void()> pExecute, std::function<void()> pJobFinished);
+    // Whether a decoding job has yet to finish (tests wait for the answers).
+    bool HasJobs() const { return !lstJobs.empty(); }
 
     void Update(float pDeltaTime);
     // Nothing queued, in flight or being decoded.

@@ -12,6 +12,14 @@ bool AppOptions::ParseSize(std::string_view pText, int& pWidth, int& pHeight) {
     return whole && pWidth > 0 && pHeight > 0 && pWidth <= 16384 && pHeight <= 16384;
 }
 
+bool AppOptions::ParseDpi(std::string_view pText, float& pDpi) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(pText.data(), pText.data() + pText.size(), value);
+    if (error != std::errc() || end != pText.data() + pText.size() || value < minimumDpi || value > maximumDpi) return false;
+    pDpi = static_cast<float>(value);
+    return true;
+}
+
 bool AppOptions::Parse(int pCount, const char* const* pArguments, AppOptions& pOptions, std::string& pError) {
     for (int i = 1; i < pCount; ++i) {
         const std::string_view argument = pArguments[i];
@@ -24,7 +32,7 @@ bool AppOptions::Parse(int pCount, const char* const* pArguments, AppOptions& pO
             pOptions.intro = argument == "--intro";
         } else if (argument == "--help" || argument == "-h") {
             pOptions.help = true;
-        } else if ((argument == "--replay" || argument == "--data" || argument == "--size") && !hasValue) {
+        } else if ((argument == "--replay" || argument == "--data" || argument == "--size" || argument == "--dpi") && !hasValue) {
             pError = std::string(argument) + " needs a value";
             return false;
         } else if (argument == "--replay") {
@@ -37,6 +45,11 @@ bool AppOptions::Parse(int pCount, const char* const* pArguments, AppOptions& pO
                 pError = std::string("--size wants WIDTHxHEIGHT, not \"") + pArguments[i] + "\"";
                 return false;
             }
+        } else if (argument == "--dpi") {
+            if (!ParseDpi(pArguments[++i], pOptions.dpi)) {
+                pError = std::string("--dpi wants pixels per inch from 50 to 1000, not \"") + pArguments[i] + "\"";
+                return false;
+            }
         } else {
             pError = "unknown option \"" + std::string(argument) + "\"";
             return false;
@@ -46,10 +59,12 @@ bool AppOptions::Parse(int pCount, const char* const* pArguments, AppOptions& pO
 }
 
 std::string AppOptions::Usage() {
-    return "usage: tessary [--headless] [--replay FILE] [--size WxH] [--data DIR] [--fullscreen] [--intro|--no-intro]\n"
+    return "usage: tessary [--headless] [--replay FILE] [--size WxH] [--dpi N] [--data DIR] [--fullscreen] [--intro|--no-intro]\n"
            "  --headless     draw off-screen with a virtual clock (no display needed)\n"
            "  --replay FILE  play a script of input, screenshots and dumps (see README.md)\n"
            "  --size WxH     window or off-screen size in pixels (default 1600x900)\n"
+           "  --dpi N        lay the screens out for N pixels per inch, as on a phone or tablet\n"
+           "                 (default: what the display reports; 96 off-screen)\n"
            "  --data DIR     keep the app's data in DIR\n"
            "  --fullscreen   fill the screen\n"
            "  --intro        open on the intro video (the default, except for replays)\n"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The command line of the app:
-//   tessary [--headless] [--replay FILE] [--size WxH] [--data DIR] [--fullscreen] [--intro|--no-intro]
+//   tessary [--headless] [--replay FILE] [--size WxH] [--dpi N] [--data DIR] [--fullscreen] [--intro|--no-intro]
 struct AppOptions {
     bool headless = false;
     bool fullscreen = false;
@@ -16,6 +16,8 @@ struct AppOptions {
     int width = 1600;
     int height = 900;
     bool sizeGiven = false;
+    // Pixels per inch the screens are laid out for; 0: the display's (96 off-screen).
+    float dpi = 0.0f;
     // Whether the app opens on the intro; unset: yes, except for replays.
     std::optional<bool> intro;
 
@@ -26,4 +28,9 @@ struct AppOptions {
     static std::string Usage();
     // "WIDTHxHEIGHT", both from 1 to 16384.
     static bool ParseSize(std::string_view pText, int& pWidth, int& pHeight);
+    // Whole pixels per inch, from minimumDpi to maximumDpi.
+    static bool ParseDpi(std::string_view pText, float& pDpi);
+
+    static constexpr int minimumDpi = 50;
+    static constexpr int maximumDpi = 1000;
 };

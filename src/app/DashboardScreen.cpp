@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "app/AccountScreen.h"
 #include "app/LibraryLook.h"
 #include "app/ParentLook.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "parents/ContentMenuGuide.h"
+#include "parents/ContentMenuLoginAndKids.h"
+#include "parents/ContentMenuSendFeedback.h"
 #include "parents/ContentMenuMain.h"
 #include "parents/ContentMenuMoreApps.h"
 #include "parents/ContentMenuPrivacyPolicy.h"
@@ -244,7 +247,7 @@ ContentMenuGuide& BuildGuidePage(Object& pBody, DashboardController& pDashboard)
 }
 }  // namespace
 
-DashboardController& BuildDashboardScreen(Object& pCanvasObject, KidNameEditor&) {
+DashboardController& BuildDashboardScreen(Object& pCanvasObject, KidNameEditor& pKidNameEditor) {
     Object& root = AddStretched(pCanvasObject, "dashboard");
     DashboardController& dashboard = root.AddComponent<DashboardController>();
     dashboard.clickAudio = SoundManager::Load("Sounds/DashboardClick");
@@ -257,6 +260,10 @@ DashboardController& BuildDashboardScreen(Object& pCanvasObject, KidNameEditor&)
     SubPages pages;
     Object& containerHolder = AddStretched(root, "panSubPagesHolder");
     BuildContainer(containerHolder, dashboard, body);
+    ContentMenuLoginAndKids& account = BuildAccountPage(*body, dashboard, pKidNameEditor);
+    pages.account = &account;
+    dashboard.loginAndKidsMenu = &account;
+    pages.feedback = &BuildFeedbackPage(*body, dashboard);
     pages.settings = &BuildSettingsPage(*body, dashboard);
     pages.guide = &BuildGuidePage(*body, dashboard);
     pages.privacy = &BuildWebPage<ContentMenuPrivacyPolicy>(*body, "menuPrivacyPolicy", "privacyPolicy");
@@ -264,6 +271,7 @@ DashboardController& BuildDashboardScreen(Object& pCanvasObject, KidNameEditor&)
     dashboard.moreAppsMenu = pages.moreApps;
     ContentMenuMain& main = BuildMainPage(pagesHolder, dashboard, pages);
     dashboard.mainMenu = &main;
+    main.contentMenuLoginAndKids = &account;
     backdrop.SetActive(false);
     return dashboard;
 }

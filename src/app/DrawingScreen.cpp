@@ -41,6 +41,8 @@ constexpr float kGridHeightShare = 0.92f;
 constexpr float kGridHeightShareNormalScreen = 0.88f;
 constexpr float kGridWidthShareOfRoom = 0.94f;
 constexpr float kMinimumPotMillimetres = 9.0f;
+// Dense phones need wider toolbars; the grid keeps at least the rest.
+constexpr float kMaximumToolbarShare = 0.4f;
 constexpr int kPotCount = 9;
 constexpr float kPotShareOfSlot = 0.86f;
 constexpr float kCoverSlideTime = 0.3f;
@@ -58,14 +60,25 @@ struct ToolbarMetrics {
         const float pixelsPerMillimetre = (Screen::dpi > 0 ? Screen::dpi : 96.0f) / 25.4f;
         const float minimumPot = kMinimumPotMillimetres * pixelsPerMillimetre;
         const float height = static_cast<float>(std::max(Screen::height, 1));
-        ToolbarMetrics metrics;
-        // One column of the back button and the pots; two when a column would make the pots too small.
-        metrics.slot = height / (kPotCount + 1.5f);
-        if (metrics.slot * kPotShareOfSlot < minimumPot) {
-            metrics.columns = 2;
-            metrics.slot = height / ((kPotCount + 1) / 2 + 1.5f);
+        // One column of the back button and the pots; more, with fewer rows,
+        // while the pots would be smaller than a fingertip on this screen's
+        // density, as long as the toolbar leaves most of the width to the grid.
+        ToolbarMetrics metrics = WithColumns(1, height);
+        while (metrics.slot * kPotShareOfSlot < minimumPot && metrics.columns < kPotCount + 1) {
+            const ToolbarMetrics wider = WithColumns(metrics.columns + 1, height);
+            if (wider.width > kMaximumToolbarShare * static_cast<float>(std::max(Screen::width, 1))) break;
+            metrics = wider;
         }
-        metrics.width = metrics.slot * (metrics.columns + 0.3f);
+        return metrics;
+    }
+
+    static ToolbarMetrics WithColumns(int pColumns, float pHeight) {
+        ToolbarMetrics metrics;
+        metrics.columns = pColumns;
+        const int rows = (kPotCount + 1 + pColumns - 1) / pColumns;
+        // Half a slot of margin above and below the rows.
+        metrics.slot = pHeight / (static_cast<float>(rows) + 0.5f);
+        metrics.width = metrics.slot * (static_cast<float>(pColumns) + 0.3f);
         return metrics;
     }
 };

@@ -21,12 +21,8 @@ namespace {
 constexpr float kWidgetHeight = 150.0f;
 
 InputField& AddNameField(Object& pParent) {
-    Object& object = AddAt(pParent, "txtKidName", {0.5f, 0.5f}, {860, 150}, {0, 60, 0});
-    AddCard(object, kKey, 30.0f);
-    InputField& field = object.AddComponent<InputField>();
+    InputField& field = AddTextField(pParent, "txtKidName", "kidEditor_placeholder", {0.5f, 0.5f}, {860, 150}, {0, 60, 0}, 64.0f);
     field.characterLimit = KidName::shownLength;
-    field.textComponent = &AddText(object, "lblText", "", {0.5f, 0.5f}, {800, 130}, {}, 64.0f, kInk);
-    field.placeholder = &AddText(object, "lblPlaceholder", "kidEditor_placeholder", {0.5f, 0.5f}, {800, 130}, {}, 64.0f, kSoftInk);
     return field;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "services/TranslatedText.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
@@ -32,6 +33,28 @@ Button& AddTextButton(Object& pParent, const std::string& pName, const std::stri
     Button& button = object.AddComponent<Button>();
     button.targetGraphic = &face;
     return button;
+}
+
+InputField& AddTextField(Object& pParent, const std::string& pName, const std::string& pPlaceholderKey, Vector2 pAnchor, Vector2 pSize,
+                         Vector3 pPosition, float pFontSize) {
+    Object& object = LibraryLook::AddAt(pParent, pName, pAnchor, pSize, pPosition);
+    AddCard(object, kKey, 30.0f);
+    InputField& field = object.AddComponent<InputField>();
+    const Vector2 inner{pSize.x - 50, pSize.y - 20};
+    field.textComponent = &AddText(object, "lblText", "", {0.5f, 0.5f}, inner, {}, pFontSize, kInk, TextAnchor::MiddleLeft);
+    field.placeholder = &AddText(object, "lblPlaceholder", pPlaceholderKey, {0.5f, 0.5f}, inner, {}, pFontSize, kSoftInk, TextAnchor::MiddleLeft);
+    return field;
+}
+
+Object& AddErrorMark(Object& pParent, const std::string& pName, Vector2 pAnchor, Vector3 pPosition) {
+    Object& mark = LibraryLook::AddAt(pParent, pName, pAnchor, {110, 110}, pPosition);
+    Image& disc = mark.AddComponent<Image>();
+    disc.shape = Image::Shape::Ellipse;
+    disc.color = kRed;
+    disc.raycastTarget = false;
+    AddText(mark, "lblMark", "", {0.5f, 0.5f}, {100, 100}, {}, 80.0f, Color::White()).text = "!";
+    mark.SetActive(false);
+    return mark;
 }
 
 Image& AddCard(Object& pObject, const Color& pColor, float pRadius) { return LibraryLook::AddRounded(pObject, pColor, pRadius); }

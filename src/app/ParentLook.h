@@ -8,6 +8,7 @@
 
 class Button;
 class Image;
+class InputField;
 class UIFade;
 class UISlide;
 
@@ -35,6 +36,11 @@ Label& AddText(Object& pParent, const std::string& pName, const std::string& pKe
 // A rounded button with a translated caption.
 Button& AddTextButton(Object& pParent, const std::string& pName, const std::string& pKey, Vector2 pAnchor, Vector2 pSize,
                       Vector3 pPosition, const Color& pColor, float pFontSize = 48.0f);
+// A one-line input field with a translated placeholder.
+InputField& AddTextField(Object& pParent, const std::string& pName, const std::string& pPlaceholderKey, Vector2 pAnchor, Vector2 pSize,
+                         Vector3 pPosition, float pFontSize = 56.0f);
+// A round red mark beside a field, hidden until an error pops it.
+Object& AddErrorMark(Object& pParent, const std::string& pName, Vector2 pAnchor, Vector3 pPosition);
 Image& AddCard(Object& pObject, const Color& pColor = kCard, float pRadius = 36.0f);
 UIFade& AddFade(Object& pObject, bool pClosedAtStart);
 UISlide& AddSlide(Object& pObject, Vector2 pDirection, float pDuration, bool pClosedAtStart);

@@ -1,7 +1,5 @@
 #include "parents/AbstractSpecificWebContentMenu.h"
 
-#include <filesystem>
-
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -44,8 +42,10 @@ Routine AbstractSpecificWebContentMenu::ShowRoutine() {
 
 std::string AbstractSpecificWebContentMenu::ResolveAssetAddress(const std::string& pAddress) {
     if (pAddress.rfind(assetPrefix, 0) != 0) return pAddress;
-    const std::filesystem::path file = PlatformServices::Current().resources->Root() / pAddress.substr(assetPrefix.size());
-    return "file://" + file.lexically_normal().string();
+    const std::string name = pAddress.substr(assetPrefix.size());
+    const auto file = PlatformServices::Current().resources->DocumentPath(name);
+    if (!file) Log::Warning("Web page: no document \"" + name + "\" among the app's files");
+    return file ? "file://" + file->lexically_normal().string() : pAddress;
 }
 
 void AbstractSpecificWebContentMenu::Subscribe(IWebView& pView) {

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/ui/Label.h"
+#include "parents/ContentMenuLoginAndKids.h"
 #include "parents/DashboardController.h"
 #include "parents/KidName.h"
 #include "parents/RateUsPopup.h"
@@ -88,8 +89,8 @@ void ContentMenuMain::ShowLoginMenu() {
 }
 
 void ContentMenuMain::Logout() {
-    RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndLogOut);
-    AccountManager::Instance().LogOut();
+    // The log-out chain, then the local log-out.
+    RequestManager::Instance().RequestLogOut(nullptr);
     RefreshCurrentConnection();
 }
 

@@ -5,6 +5,7 @@
 #include "parents/AbstractContentMenu.h"
 
 class Ballon;
+class ContentMenuLoginAndKids;
 class DashboardController;
 class Label;
 class Object;
@@ -27,7 +28,7 @@ public:
     Label* lblCurrentKid = nullptr;
     Object* btnSwitchKid = nullptr;
     Object* btnAddKid = nullptr;
-    AbstractContentMenu* contentMenuLoginAndKids = nullptr;
+    ContentMenuLoginAndKids* contentMenuLoginAndKids = nullptr;
     RateUsPopup* rateUsPopup = nullptr;
     std::vector<Ballon*> tabBallons;
     bool ballonsGathered = false;

@@ -19,7 +19,15 @@ void SaveAndQueueChain() {
 }
 }  // namespace
 
-void CurrentKidWidget::Start() { Refresh(); }
+void CurrentKidWidget::Start() {
+    Refresh();
+    // A server answer may change the kids or the current one.
+    userDataObserver = AccountManager::Instance().AddUserDataUpdateObserver([this] { Refresh(); });
+}
+
+void CurrentKidWidget::OnDestroy() {
+    if (userDataObserver) AccountManager::Instance().RemoveUserDataUpdateObserver(userDataObserver);
+}
 
 void CurrentKidWidget::Refresh() {
     SetCurrentKid();

@@ -37,7 +37,9 @@ public:
     void OnEditedKidConfirmed(const std::string& pNewName, bool pSuccess, bool pDelete);
 
     void Start() override;
+    void OnDestroy() override;
 
 private:
+    int userDataObserver = 0;
     Routine ResetScrollsAfterDelay();
 };

@@ -25,7 +25,21 @@ std::string Folded(const std::string& pText) { return Strings::ToLowerAscii(pTex
 
 void KidManagement::OnEnable() {
     if (txtSearchField) txtSearchField->SetTextWithoutNotify("");
+    openingSelected = false;
     RefreshFriendList();
+    userDataObserver = AccountManager::Instance().AddUserDataUpdateObserver([this] { RefreshFromServer(); });
+}
+
+void KidManagement::OnDisable() {
+    if (userDataObserver) AccountManager::Instance().RemoveUserDataUpdateObserver(userDataObserver);
+    userDataObserver = 0;
+}
+
+void KidManagement::RefreshFromServer() {
+    refreshingFromServer = openingSelected;
+    RefreshFriendList();
+    RefreshSearchFilter();
+    refreshingFromServer = false;
 }
 
 void KidManagement::RefreshFriendList() {
@@ -33,7 +47,10 @@ void KidManagement::RefreshFriendList() {
     lstKidItems.clear();
     AccountManager& account = AccountManager::Instance();
     for (const auto& kid : account.ListKids(false)) CreateItem(kid);
-    if (KidNameItem* current = RowOf(account.CurrentKid())) current->SetIsSelected(true);
+    // A current kid missing from the list (removed meanwhile) gives way to the first one.
+    KidNameItem* current = RowOf(account.CurrentKid());
+    if (!current && !lstKidItems.empty()) current = lstKidItems.front();
+    if (current) current->SetIsSelected(true);
 }
 
 void KidManagement::RefreshSearchFilter() {
@@ -56,14 +73,16 @@ KidNameItem& KidManagement::CreateItem(std::shared_ptr<KidData> pKidData) {
 }
 
 void KidManagement::OnItemSelected(KidNameItem& pItem) {
+    for (KidNameItem* row : lstKidItems) {
+        if (row != &pItem) row->SetIsSelected(false);
+    }
+    if (refreshingFromServer) return;
+    openingSelected = true;
     AccountManager& account = AccountManager::Instance();
     account.SetCurrentKid(pItem.Kid());
     account.SaveUserData();
     QueueChain();
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_ChangeCurrentKidInDashboard");
-    for (KidNameItem* row : lstKidItems) {
-        if (row != &pItem) row->SetIsSelected(false);
-    }
 }
 
 void KidManagement::CreateNewKid() {
@@ -116,6 +135,13 @@ KidNameItem* KidManagement::RowOf(const std::shared_ptr<KidData>& pKid) const {
     if (!pKid) return nullptr;
     for (KidNameItem* row : lstKidItems) {
         if (row->Kid() == pKid) return row;
+    }
+    // The current kid may be another copy of a listed kid: the same id, else the same name.
+    for (KidNameItem* row : lstKidItems) {
+        const auto& kid = row->Kid();
+        if (!kid) continue;
+        const bool sameId = KidData::hasValidID(kid) && KidData::hasValidID(pKid) && *kid->id == *pKid->id;
+        if (sameId || (kid->firstname && kid->firstname == pKid->firstname)) return row;
     }
     return nullptr;
 }

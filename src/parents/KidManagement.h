@@ -38,7 +38,17 @@ public:
     Routine BackToMenuAfterSelection();
 
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    // The rows again after a server answer changed the kids; the current
+    // kid's row is selected without a new chain (whose answer would do this again).
+    void RefreshFromServer();
+
+    int userDataObserver = 0;
+    bool refreshingFromServer = false;
+    // Whether this opening has selected the current kid (its chain sent); a
+    // list still empty on opening selects once the server's kids came.
+    bool openingSelected = false;
     KidNameItem* RowOf(const std::shared_ptr<KidData>& pKid) const;
 };

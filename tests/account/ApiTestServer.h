@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -60,6 +61,8 @@ public:
         server.set_keep_alive_max_count(1);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        // Stopping a server that has not begun to listen would leave it listening.
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     ~ApiTestServer() { Stop(); }
@@ -105,6 +108,15 @@ public:
         }
         released.notify_all();
     }
+    // Held requests end with a 503 and change nothing: their sender is gone.
+    void DropHeld() {
+        {
+            std::lock_guard lock(mutex);
+            dropHeld = true;
+            held = false;
+        }
+        released.notify_all();
+    }
     // Whether a held request is waiting now.
     bool Waiting() {
         std::lock_guard lock(mutex);
@@ -131,8 +143,14 @@ private:
             if (!pRequest.params.empty()) full += "?" + pRequest.params.begin()->first + "=" + pRequest.params.begin()->second;
             lstReceived.push_back({pRequest.method, full, pRequest.body});
             ++waiting;
+            const bool wasHeld = held;
             released.wait(lock, [this] { return !held; });
             --waiting;
+            if (wasHeld && dropHeld) {
+                pResponse.status = 503;
+                --concurrent;
+                return;
+            }
         }
         std::optional<Override> forced;
         {
@@ -202,6 +220,7 @@ private:
     std::mutex mutex;
     std::condition_variable released;
     bool held = false;
+    bool dropHeld = false;
     int waiting = 0;
     std::atomic<int> concurrent{0};
     std::atomic<int> maxConcurrent{0};

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "account/AccountManager.h"
 #include "app/TessaryApp.h"
@@ -10,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/Texture.h"
+#include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -173,6 +176,9 @@ TEST(AppOptions, RefusesBadOptions) {
         {{"tessary", "--size", "0x600"}, "--size wants WIDTHxHEIGHT"},
         {{"tessary", "--size", "80x60x1"}, "--size wants WIDTHxHEIGHT"},
         {{"tessary", "--replay"}, "--replay needs a value"},
+        {{"tessary", "--dpi"}, "--dpi needs a value"},
+        {{"tessary", "--dpi", "30"}, "--dpi wants pixels per inch from 50 to 1000"},
+        {{"tessary", "--dpi", "4e2"}, "--dpi wants pixels per inch"},
         {{"tessary", "--colour"}, "unknown option \"--colour\""},
     };
     for (const Case& c : cases) {
@@ -180,5 +186,31 @@ TEST(AppOptions, RefusesBadOptions) {
         std::string error;
         EXPECT_FALSE(AppOptions::Parse(static_cast<int>(c.arguments.size()), c.arguments.data(), options, error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST_F(TessaryAppTest, ScreensAreLaidOutForTheDensityGivenAndOffScreenForTheDesktops) {
+    for (const auto& [given, expected] : {std::pair{"460", 460.0f}, std::pair{"", 96.0f}}) {
+        // Left over from an earlier run.
+        Screen::dpi = 300.0f;
+        std::ofstream(File("script.txt")) << "wait 1 frames\n";
+        std::vector<const char*> arguments{"tessary", "--headless", "--replay", nullptr};
+        const std::string script = File("script.txt").string();
+        arguments[3] = script.c_str();
+        if (*given) {
+            arguments.push_back("--dpi");
+            arguments.push_back(given);
+        }
+        AppOptions options;
+        std::string error;
+        ASSERT_TRUE(AppOptions::Parse(static_cast<int>(arguments.size()), arguments.data(), options, error)) << error;
+        options.dataFolder = File("data");
+        float seen = 0.0f;
+        const int status = TessaryApp(options, [&seen](Scene& pScene) {
+                               seen = Screen::dpi;
+                               BuildTestScene(pScene);
+                           }).Run();
+        EXPECT_EQ(status, 0);
+        EXPECT_FLOAT_EQ(seen, expected) << given;
     }
 }

@@ -156,9 +156,14 @@ TEST(MenuInGame, PotsAreAtLeastNineMillimetresOnTabletsAndPhones) {
         float dpi;
     };
     for (Case c : {Case{"tablet", 2048, 1536, 264.0f}, Case{"small tablet", 1280, 800, 216.0f}, Case{"phone", 2400, 1080, 400.0f},
+                   Case{"dense phone", 2400, 1080, 460.0f}, Case{"densest phone", 2340, 1080, 520.0f},
                    Case{"desktop", 1600, 900, 96.0f}}) {
         PaletteScene world(c.width, c.height, c.dpi);
-        const float minimum = 9.0f * c.dpi / 25.4f;
+        // At least 9 mm, and never smaller than a tenth and a half of the screen's height.
+        const float minimum = std::max(9.0f * c.dpi / 25.4f, c.height / 10.5f * 0.86f - 0.5f);
+        const Rect back = RectLayout::ScreenRect(*world.scene.Find("btnBack"));
+        EXPECT_GE(std::min(back.width, back.height), minimum) << c.name << " back button";
+        EXPECT_LE(world.Menu().toolbarScreenWidth, 0.4f * c.width) << c.name;
         for (int i = 0; i < GouachePalette::Count(); ++i) {
             const Rect pot = RectLayout::ScreenRect(world.Pot(i).GetObject());
             EXPECT_GE(pot.width, minimum) << c.name << " pot " << i;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "account/AppSettings.h"
+#include "account/StorageProblem.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "services/TranslationManager.h"
 
@@ -200,10 +201,16 @@ TEST_F(TranslationTest, TheKeysTheCodeUsesAreThere) {
                             "moreApps", "language_fr", "language_gr"}) {
         EXPECT_NE(manager.Translate(key), "[Translation not found]") << key;
     }
-    // The kid-deletion question carries the placeholder in every language.
+    // The kid-deletion question and the parent's lines about the files carry their placeholder in every language.
     for (const auto& item : manager.lstTranslationItems) {
-        if (item.textId != "deleteKid") continue;
-        for (const auto& text : item.tabTraductions) EXPECT_NE(text.find("[KID]"), std::string::npos) << text;
+        const char* placeholder = item.textId == "deleteKid" ? "[KID]"
+                                  : item.textId.starts_with("storage_") ? "[PATH]"
+                                                                         : nullptr;
+        if (!placeholder) continue;
+        for (const auto& text : item.tabTraductions) EXPECT_NE(text.find(placeholder), std::string::npos) << text;
+    }
+    for (const StorageProblem::Kind kind : {StorageProblem::Kind::SaveFailed, StorageProblem::Kind::FileKeptAside}) {
+        EXPECT_NE(manager.Translate(StorageProblem{kind, {}}.TranslationKey()), "[Translation not found]");
     }
     manager.SetLanguage("fr", false);
     EXPECT_EQ(manager.Translate("kidName"), "Enfant");
@@ -222,7 +229,8 @@ TEST_F(TranslationTest, TextsAreShortEnoughForTheirPlace) {
                                              "errorPassword", "deleteKid", "kidEditor_create", "feedback_intro",
                                              "feedback_thanks", "guide_none", "rateUs_text", "error_generic",
                                              "error_invalidEmail", "error_emptyMessage", "error_kidNameLength",
-                                             "gate_question", "existingaccount", "rateUs_title", "tutorials_title"};
+                                             "gate_question", "existingaccount", "rateUs_title", "tutorials_title",
+                                             "storage_saveFailed", "storage_keptAside"};
     auto length = [](const std::string& pText) {
         std::size_t count = 0;
         for (unsigned char c : pText) count += (c & 0xC0) != 0x80;

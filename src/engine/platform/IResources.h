@@ -20,6 +20,9 @@ public:
     // File of a sound clip or a font, for the backends that open files themselves.
     virtual std::optional<std::filesystem::path> ClipPath(const std::string& pName) = 0;
     virtual std::optional<std::filesystem::path> FontPath(const std::string& pName) = 0;
+    // A packaged document by its file name with extension ("ParentGuide_EN.pdf"),
+    // also among those made at build time; none when there is no such file.
+    virtual std::optional<std::filesystem::path> DocumentPath(const std::string&) { return std::nullopt; }
     // The folder packaged resources come from.
     virtual std::filesystem::path Root() const = 0;
 };

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless/LoopbackAddress.h"
+#include "engine/platform/HttpUrl.h"
 
 namespace {
 constexpr long kTimeoutSeconds = 5;
@@ -29,7 +29,7 @@ HeadlessWebView::Outcome HeadlessWebView::Fetch() {
         body = text.str();
         return {true, ""};
     }
-    if (!LoopbackAddress::IsLoopbackHttp(url)) return {false, "refused: only files and HTTP on this machine load here: " + url};
+    if (HttpUrl::Scheme(url) != "http" || !HttpUrl::IsLoopbackHost(HttpUrl::Host(url))) return {false, "refused: only files and HTTP on this machine load here: " + url};
     CURL* curl = curl_easy_init();
     if (!curl) return {false, "no HTTP client"};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());

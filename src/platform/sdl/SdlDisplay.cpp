@@ -35,15 +35,28 @@ std::unique_ptr<SdlDisplay> SdlDisplay::OpenWindow(const std::string& pTitle, in
         Log::Error(std::string("Display: cannot make a renderer: ") + SDL_GetError());
         return nullptr;
     }
-    float diagonalDpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(display->window), &diagonalDpi, nullptr, nullptr) == 0) Screen::dpi = diagonalDpi;
+    Screen::dpi = DisplayDpi(display->window);
     // Typing is switched on by the input fields that want it.
     SDL_StopTextInput();
     display->MakeSceneRenderer();
     return display;
 }
 
+float SdlDisplay::DisplayDpi(SDL_Window* pWindow) {
+    float diagonalDpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(pWindow), &diagonalDpi, nullptr, nullptr) != 0) return desktopDpi;
+    // Some drivers report nothing useful (0, or a monitor size read wrongly).
+    if (!(diagonalDpi >= plausibleDpi[0] && diagonalDpi <= plausibleDpi[1])) {
+        Log::Warning("Display: the display reports " + std::to_string(diagonalDpi) + " pixels per inch; taking " +
+                     std::to_string(static_cast<int>(desktopDpi)));
+        return desktopDpi;
+    }
+    return diagonalDpi;
+}
+
 std::unique_ptr<SdlDisplay> SdlDisplay::OpenOffscreen(int pWidth, int pHeight) {
+    // Off screen there is no physical size: layouts take the desktop's density.
+    Screen::dpi = desktopDpi;
     std::unique_ptr<SdlDisplay> display(new SdlDisplay());
     display->surface = SDL_CreateRGBSurfaceWithFormat(0, pWidth, pHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (display->surface) display->renderer = SDL_CreateSoftwareRenderer(display->surface);
@@ -77,6 +90,21 @@ bool SdlDisplay::Resize(int pWidth, int pHeight) {
     renderer = drawer;
     MakeSceneRenderer();
     return true;
+}
+
+void SdlDisplay::SetIcon(const Texture& pIcon) {
+    if (!window) return;
+    const int pitch = pIcon.Width() * pIcon.Channels();
+    // SDL counts rows from the top.
+    std::vector<std::uint8_t> rows(pIcon.SizeInBytes());
+    for (int y = 0; y < pIcon.Height(); ++y) {
+        std::copy_n(pIcon.Data() + static_cast<std::size_t>(y) * pitch, pitch, rows.data() + static_cast<std::size_t>(pIcon.Height() - 1 - y) * pitch);
+    }
+    const Uint32 format = pIcon.HasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), pIcon.Width(), pIcon.Height(), pIcon.Channels() * 8, pitch, format);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 bool SdlDisplay::IsFullscreen() const { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }

@@ -17,9 +17,13 @@ class Texture;
 
 // Where frames are drawn: a desktop window with a vsynced renderer, or an
 // off-screen surface drawn by SDL's software renderer (headless runs). Keeps
-// Screen::width/height equal to the drawable size.
+// Screen::width/height equal to the drawable size, and Screen::dpi to the
+// display's density (the desktop's 96 off screen or when it reports none).
 class SdlDisplay {
 public:
+    static constexpr float desktopDpi = 96.0f;
+    static constexpr float plausibleDpi[2] = {50.0f, 1000.0f};
+
     // Null when SDL cannot make the window (logged).
     static std::unique_ptr<SdlDisplay> OpenWindow(const std::string& pTitle, int pWidth, int pHeight, bool pFullscreen);
     static std::unique_ptr<SdlDisplay> OpenOffscreen(int pWidth, int pHeight);
@@ -34,6 +38,8 @@ public:
     // A new size for the window (leaving full screen) or the off-screen surface; false when it cannot be made.
     bool Resize(int pWidth, int pHeight);
     bool IsFullscreen() const;
+    // The picture the desktop shows for the window (RGB or RGBA, rows from the bottom).
+    void SetIcon(const Texture& pIcon);
     void SetFullscreen(bool pFullscreen);
     // The window's size in window coordinates, out of full screen.
     void WindowSize(int& pWidth, int& pHeight) const;
@@ -49,6 +55,7 @@ public:
 
 private:
     SdlDisplay() = default;
+    static float DisplayDpi(SDL_Window* pWindow);
     void MakeSceneRenderer();
     bool ReadPixels(std::vector<std::uint8_t>& pPixels, int& pWidth, int& pHeight) const;
 

@@ -35,6 +35,8 @@ std::optional<fs::path> SdlResources::Find(const std::string& pName, const std::
     return std::nullopt;
 }
 
+std::optional<fs::path> SdlResources::DocumentPath(const std::string& pName) { return Find(pName, {""}); }
+
 std::optional<std::string> SdlResources::LoadText(const std::string& pName) {
     const auto path = Find(pName, {".txt", ""});
     if (!path) {

@@ -18,6 +18,7 @@ public:
     std::shared_ptr<Texture> LoadPicture(const std::string& pName, int pHeight) override;
     std::optional<std::filesystem::path> ClipPath(const std::string& pName) override;
     std::optional<std::filesystem::path> FontPath(const std::string& pName) override;
+    std::optional<std::filesystem::path> DocumentPath(const std::string& pName) override;
     std::filesystem::path Root() const override { return root; }
 
     // Every candidate file of a font name, in order of preference.

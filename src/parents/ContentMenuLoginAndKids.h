@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "account/ResponseRequest.h"
+#include "parents/AbstractSpecificContentMenu.h"
+
+class InputField;
+class Object;
+class TranslatedText;
+class UIFade;
+
+// The account page: the e-mail and password form while no account is logged
+// in, the kid-management panel once one is. After a login it fetches the
+// account and attaches the kid who drew before any account existed.
+class ContentMenuLoginAndKids : public AbstractSpecificContentMenu {
+public:
+    static constexpr int minPasswordLength = 6;
+    static constexpr float loadingTurnSpeed = 180.0f;
+
+    TranslatedText* lblAccount = nullptr;
+    InputField* txtEmail = nullptr;
+    InputField* txtPassword = nullptr;
+    Object* imgEmailError = nullptr;
+    Object* imgPasswordError = nullptr;
+    Object* panLoading = nullptr;
+    Object* btnValidate = nullptr;
+    TranslatedText* lblError = nullptr;
+    UIFade* panLogin = nullptr;
+    UIFade* panKidManagement = nullptr;
+    Object* btnForgotPassword = nullptr;
+    Object* lblForgotPasswordSent = nullptr;
+    bool inCreationMode = false;
+
+    void SetVisibility(bool pIsShown) override;
+    bool InCreationMode() const { return inCreationMode; }
+    void SetInCreationMode(bool pValue);
+    bool InLoading() const;
+    void SetInLoading(bool pValue);
+
+    void Submit();
+    void ForgotPasswordClicked();
+    void ShowError(const std::string& pErrorTextCode);
+    static bool IsMailValid(const std::string& pEmailAddress);
+    void RequestComplete(const ResponseRequest& pResponse);
+    void Logout();
+    Routine Error(Object* pErrorObject);
+    Routine Connect();
+
+    void Update() override;
+
+private:
+    void PlayErrorSound();
+    void AttachNonLoggedInKid();
+};
