@@ -40,10 +40,11 @@ ApiAnswer AuthService::Enter(const Json& pBody, const std::string& pAddress) {
 
     const std::int64_t now = Now();
     const std::int64_t since = now - config.failureWindowSeconds;
-    auto connection = pool.Acquire();
-    AccountStore store(*connection);
+    // No connection is held while a password hash runs: hashes are slow on purpose.
     std::optional<AccountStore::Account> account;
     {
+        auto connection = pool.Acquire();
+        AccountStore store(*connection);
         SqlTransaction transaction(*connection, SqlTransaction::Kind::Read);
         if (store.CountFailures(AccountSubject(body->email), since) >= config.maxFailuresPerAccount ||
             store.CountFailures(AddressSubject(pAddress), since) >= config.maxFailuresPerAddress) {
@@ -63,6 +64,8 @@ ApiAnswer AuthService::Enter(const Json& pBody, const std::string& pAddress) {
         const auto hash = Secrets::HashPassword(body->password);
         if (!hash) return ApiAnswer::Error(503, "the server is busy, try again");
         const AccountStore::Account created{Secrets::RandomId(), body->email, *hash, body->locale};
+        auto connection = pool.Acquire();
+        AccountStore store(*connection);
         SqlTransaction transaction(*connection, SqlTransaction::Kind::Write);
         if (store.InsertAccount(created, now)) {
             store.AddFailure(CreationSubject(pAddress), now);
@@ -75,9 +78,9 @@ ApiAnswer AuthService::Enter(const Json& pBody, const std::string& pAddress) {
         if (!account) return ApiAnswer::Error(500, "the account could not be created");
     }
 
-    if (!Secrets::VerifyPassword(account->passwordHash, body->password)) {
-        return RefuseLogin(*connection, body->email, pAddress);
-    }
+    const bool verified = Secrets::VerifyPassword(account->passwordHash, body->password);
+    auto connection = pool.Acquire();
+    if (!verified) return RefuseLogin(*connection, body->email, pAddress);
     return OpenSession(*connection, account->id, account->email, body->locale);
 }
 

@@ -31,6 +31,9 @@ PostgresConnection::PostgresConnection(const std::string& pUrl) {
 PostgresConnection::~PostgresConnection() { PQfinish(connection); }
 
 SqlRows PostgresConnection::Execute(const std::string& pSql, const std::vector<SqlParam>& pParams) {
+    // A connection lost with a restart of PostgreSQL is opened again at the next
+    // statement; the request that met the loss has failed already.
+    if (PQstatus(connection) == CONNECTION_BAD) PQreset(connection);
     std::vector<std::string> texts(pParams.size());
     std::vector<const char*> values(pParams.size(), nullptr);
     for (std::size_t i = 0; i < pParams.size(); ++i) {

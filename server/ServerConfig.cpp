@@ -95,6 +95,8 @@ const std::map<std::string, Option>& Options() {
                                "where feedback tickets are mailed to"}},
         {"--spot-url", {"TESSARY_SPOT_URL", Text(&ServerConfig::spotUrl), "link of the promoted-app spot"}},
         {"--threads", {"TESSARY_SERVER_THREADS", Count(&ServerConfig::threads, 1), "worker threads (64)"}},
+        {"--db-connections", {"TESSARY_DATABASE_CONNECTIONS", Count(&ServerConfig::databaseConnections, 1),
+                              "store connections of this process (16)"}},
         {"--max-body", {"TESSARY_SERVER_MAX_BODY", Count(&ServerConfig::maxBodyBytes, 1024),
                         "largest request body in bytes (16 MiB)"}},
         {"--reset-lifetime", {"TESSARY_RESET_LIFETIME", Count(&ServerConfig::resetLifetimeSeconds, 0),

@@ -35,6 +35,9 @@ struct ServerConfig {
     std::string spotUrl;
     // A kept-alive connection holds its thread: many tablets need many threads.
     unsigned threads = 64;
+    // Store connections of this process; several processes on one PostgreSQL
+    // share its connection limit (100 by default).
+    unsigned databaseConnections = 16;
     std::size_t maxBodyBytes = 16u * 1024u * 1024u;
     std::int64_t resetLifetimeSeconds = 3600;
     // Failed logins allowed in the window, per account and per address.

@@ -38,6 +38,6 @@ public:
     // "sqlite" or "postgresql".
     virtual std::string Backend() const = 0;
 
-    void Commit() { Execute("COMMIT"); }
-    void Rollback() { Execute("ROLLBACK"); }
+    virtual void Commit() { Execute("COMMIT"); }
+    virtual void Rollback() { Execute("ROLLBACK"); }
 };

@@ -13,9 +13,19 @@ std::string WithSqlitePlaceholders(const std::string& pSql) {
     return out;
 }
 
+// One turn per database file in this process.
+std::shared_ptr<std::mutex> WriteTurnOf(const std::string& pPath) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, std::shared_ptr<std::mutex>> turns;
+    std::lock_guard lock(guard);
+    auto& turn = turns[pPath];
+    if (!turn) turn = std::make_shared<std::mutex>();
+    return turn;
+}
+
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& pPath) {
+SqliteConnection::SqliteConnection(const std::string& pPath) : writeTurn(WriteTurnOf(pPath)) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(pPath.c_str(), &database, flags, nullptr) != SQLITE_OK) {
         const std::string message = database ? sqlite3_errmsg(database) : "out of memory";
@@ -90,6 +100,37 @@ SqlRows SqliteConnection::Execute(const std::string& pSql, const std::vector<Sql
     return rows;
 }
 
-void SqliteConnection::Begin(bool pWrite) { Execute(pWrite ? "BEGIN IMMEDIATE" : "BEGIN"); }
+void SqliteConnection::Begin(bool pWrite) {
+    if (!pWrite) {
+        Execute("BEGIN");
+        return;
+    }
+    heldTurn = std::unique_lock(*writeTurn);
+    try {
+        Execute("BEGIN IMMEDIATE");
+    } catch (...) {
+        heldTurn = {};
+        throw;
+    }
+}
 
-void SqliteConnection::BeginSchemaChange() { Execute("BEGIN EXCLUSIVE"); }
+void SqliteConnection::BeginSchemaChange() {
+    heldTurn = std::unique_lock(*writeTurn);
+    try {
+        Execute("BEGIN EXCLUSIVE");
+    } catch (...) {
+        heldTurn = {};
+        throw;
+    }
+}
+
+void SqliteConnection::Commit() {
+    // The turn is handed on whether or not the commit went through.
+    const auto release = std::move(heldTurn);
+    Execute("COMMIT");
+}
+
+void SqliteConnection::Rollback() {
+    const auto release = std::move(heldTurn);
+    Execute("ROLLBACK");
+}

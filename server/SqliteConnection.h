@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -20,6 +22,8 @@ public:
     SqlRows Execute(const std::string& pSql, const std::vector<SqlParam>& pParams = {}) override;
     void Begin(bool pWrite) override;
     void BeginSchemaChange() override;
+    void Commit() override;
+    void Rollback() override;
     std::string Backend() const override { return "sqlite"; }
 
 private:
@@ -27,5 +31,10 @@ private:
     [[noreturn]] void Fail(const std::string& pWhat) const;
 
     sqlite3* database = nullptr;
+    // Writers of this process take turns here, in order, instead of polling
+    // SQLite's lock with growing sleeps; other processes still meet the
+    // busy timeout.
+    std::shared_ptr<std::mutex> writeTurn;
+    std::unique_lock<std::mutex> heldTurn;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
 };

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "FakeSmtpServer.h"
 #include "SelfSignedCertificate.h"
 #include "ServerTestBase.h"
 
@@ -164,6 +165,38 @@ TEST_P(ServerSecurityTest, BrowsersOfTheWebOriginAloneMayCallTheApi) {
     EXPECT_EQ(app.status, 200);
     EXPECT_NE(app.text.find("<title>Tessary</title>"), std::string::npos);
     EXPECT_EQ(Send(*web, "GET", "/../../etc/passwd").status, 404);
+}
+
+TEST_P(ServerSecurityTest, MailsGoThroughTheConfiguredSmtpServerAndWaitInTheOutboxWhenItFails) {
+    FakeSmtpServer mailServer;
+    const auto mailing = StartServer({"--smtp-url", "smtp://127.0.0.1:" + std::to_string(mailServer.Port()),
+                                      "--mail-from", "Tessary <no-reply@tessary.example>", "--support-address",
+                                      "help@tessary.example"});
+    Enter(*mailing, "smtp@example.org");
+    ASSERT_EQ(Post(*mailing, "/api/forgot_password", Json{{"user", {{"email", "smtp@example.org"}}}}).status, 200);
+    const Json ticket = Json{{"ticket", {{"email", "smtp@example.org"}, {"message", "Hello\n.\nStill here"},
+                                         {"context", "Game: lumiqa"}}}};
+    ASSERT_EQ(Post(*mailing, "/api/support", ticket).status, 200);
+    ASSERT_TRUE(mailServer.WaitForMails(2));
+    const auto mails = mailServer.Mails();
+    EXPECT_EQ(mails[0].from, "<no-reply@tessary.example>");
+    EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"<smtp@example.org>"});
+    EXPECT_FALSE(CodeOf(mails[0].message).empty());
+    EXPECT_EQ(mails[1].recipients, std::vector<std::string>{"<help@tessary.example>"});
+    EXPECT_NE(mails[1].message.find("Reply-To: smtp@example.org\r\n"), std::string::npos);
+    // A line of a lone dot in the message does not end the mail early.
+    EXPECT_NE(mails[1].message.find("Still here"), std::string::npos);
+    EXPECT_TRUE(Outbox(*mailing).empty());
+
+    // No mail server where one is configured: the mail is kept in the outbox.
+    const auto unreachable = StartServer({"--smtp-url", "smtp://127.0.0.1:1"});
+    Enter(*unreachable, "smtp@example.org");
+    ASSERT_EQ(Post(*unreachable, "/api/forgot_password", Json{{"user", {{"email", "smtp@example.org"}}}}).status, 200);
+    // The sender works on its own thread: it is done once the server stops.
+    EXPECT_TRUE(unreachable->Stop());
+    const auto kept = Outbox(*unreachable);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(CodeOf(kept[0]).empty());
 }
 
 TEST_P(ServerSecurityTest, DirectHttpsServesTheApiWithTheGivenCertificate) {
