@@ -1,13 +1,15 @@
 // The drawing rasteriser on the largest free-drawing grid (16x15, 480
 // triangles): the per-pixel reference, the run painter, and memset of the same
 // number of bytes as the memory limit; at the home thumbnail's height (180)
-// and the export's (2048). Then the whole GetSprite path and the export's JPEG.
+// and the export's (2048). Then reading the grid string, the whole GetSprite
+// path and the export's JPEG.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 
+#include "canvas/GridString.h"
 #include "canvas/GridTextureRenderer.h"
 #include "platform/sdl/PictureEncoder.h"
 
@@ -79,6 +81,14 @@ void WholeGetSprite(benchmark::State& pState) {
     for (auto _ : pState) benchmark::DoNotOptimize(GridTextureRenderer::GetSprite(chaineData, height));
 }
 
+// The one reader of grid strings, which the home rows, the grids and the pictures share.
+void ReadGridString(benchmark::State& pState) {
+    const std::string chaineData = ChaineData();
+    std::string error;
+    for (auto _ : pState) benchmark::DoNotOptimize(GridString::Read(chaineData, error));
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations() * chaineData.size()));
+}
+
 void EncodeJpeg(benchmark::State& pState) {
     const auto sprite = GridTextureRenderer::GetSprite(ChaineData(), static_cast<int>(pState.range(0)));
     for (auto _ : pState) {
@@ -93,6 +103,7 @@ BENCHMARK(Reference)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Runs)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memset)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WholeGetSprite)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadGridString)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EncodeJpeg)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

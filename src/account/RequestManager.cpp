@@ -177,7 +177,18 @@ void RequestManager::ExecuteOrSaveEventTask(const std::string& pJson, RequestCal
 
 void RequestManager::PutInNonLoggedInKidTaskList(const Task& pTask) { NonLoggedRequestManager::Instance().Store().Append(pTask); }
 
-void RequestManager::PutInCacheRequestsEvents(const Task& pTask) { CacheRequestManager::Instance().Store().Append(pTask); }
+void RequestManager::PutInCacheRequestsEvents(const Task& pTask) {
+    // The session token stays in the account file only: the chain that replays
+    // the report puts the token of its day back.
+    Task stored = pTask;
+    auto body = EncodeJSON::Json::parse(stored.json.value_or(""), nullptr, false);
+    if (body.is_object() && body.contains("token")) {
+        body["token"] = nullptr;
+        stored.json = body.dump();
+        stored.param = *stored.json;
+    }
+    CacheRequestManager::Instance().Store().Append(stored);
+}
 
 void RequestManager::eraseCache() { CacheRequestManager::Instance().EraseCacheRequest(); }
 

@@ -119,7 +119,12 @@ void TutorialEditorController::OnItemTutoDeleted(ItemTutoEditor& pItemDeleted) {
     tutorialsChanged = true;
 }
 
-bool TutorialEditorController::OnApplicationQuit() { return SaveTutorials(); }
+bool TutorialEditorController::OnApplicationQuit() {
+    if (!SaveTutorials()) return false;
+    Log::Info("TutorialEditorController: " + std::to_string(TutoItems().size()) + " tutorials written to " +
+              GetObject().GetComponent<TutorialDataLoading>()->GetWriteDataPath().string());
+    return true;
+}
 
 bool TutorialEditorController::SaveTutorials() {
     const TutorialDataLoading* loading = GetObject().GetComponent<TutorialDataLoading>();
@@ -142,7 +147,6 @@ bool TutorialEditorController::SaveTutorials() {
         Log::Error("TutorialEditorController: cannot replace " + path.string() + ": " + error.message());
         return false;
     }
-    Log::Info("TutorialEditorController: " + std::to_string(TutoItems().size()) + " tutorials written to " + path.string());
     return true;
 }
 

@@ -47,7 +47,7 @@ public:
     // Writes every tutorial of the list, in list order; false when the file
     // cannot be written (the old one is then left as it was).
     bool OnApplicationQuit();
-    // The same write, at any time.
+    // The same write, at any time, quietly unless it fails (it runs after every change).
     bool SaveTutorials();
 
     // The entries shown in the list, in list order.

@@ -461,6 +461,39 @@ TEST_F(AnonymousKidTest, AMoreAdvancedStateRevivesADeletedAccountKid) {
     EXPECT_EQ(AccountManager::Instance().user->kids[1]->FlagUpdate(), KidFlagUpdate::STATE_UPDATE);
 }
 
+TEST_F(AnonymousKidTest, AttachingLosesNoDrawingOfEitherSide) {
+    struct Case {
+        const char* name;
+        Strings anonymousDrawings;
+        Strings accountDrawings;
+        Strings expected;
+        KidFlagUpdate flag;
+    };
+    const Case cases[] = {
+        // A new device's empty "Kid" leaves the account kid as it is.
+        {"anonymous without drawings", {}, {"0|1|1|1,1,1|0,0,1"}, {"0|1|1|1,1,1|0,0,1"}, KidFlagUpdate::STATE_NONE},
+        {"both with drawings", {"0|1|1|1,0,0|0,1,0"}, {"0|1|1|1,1,1|0,0,1", "0|1|1|1,0,0|0,1,0"},
+         {"0|1|1|1,0,0|0,1,0", "0|1|1|1,1,1|0,0,1"}, KidFlagUpdate::STATE_UPDATE},
+        {"account without drawings", {"0|1|1|1,0,0|0,1,0"}, {}, {"0|1|1|1,0,0|0,1,0"}, KidFlagUpdate::STATE_UPDATE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto accountKid = MakeKid("Kid", std::string("1"));
+        accountKid->state->LibertyList = c.accountDrawings;
+        LogIn({accountKid});
+        WriteAnonymous("Kid", 0);
+        {
+            auto anonymous = FileManager::DeserializeData<UserData>(AnonymousFile());
+            anonymous->currentKid->state->LibertyList = c.anonymousDrawings;
+            ASSERT_TRUE(FileManager::SerializeData(*anonymous, AnonymousFile()));
+        }
+        const auto attached = AccountManager::Instance().AttachNonLoggedInKid("");
+        ASSERT_EQ(attached, accountKid);
+        EXPECT_EQ(attached->state->LibertyList, c.expected);
+        EXPECT_EQ(attached->FlagUpdate(), c.flag);
+    }
+}
+
 TEST_F(AnonymousKidTest, WithoutAMatchTheKidIsCreatedWithItsState) {
     LogIn({MakeKid("Tom", std::string("2"))});
     WriteAnonymous("Nina", 10);

@@ -140,7 +140,8 @@ TEST(EncodeJSON, ChainAssemblesKidsThenStoredThenItsType) {
     content.kids = {Kid("1", KidFlagUpdate::STATE_UPDATE), Kid(std::nullopt, KidFlagUpdate::STATE_CREATE)};
     content.cachedRequests = {{"POST", "https://h/api/events", R"({"token":"old","event":{"data":{"kidId":null}}})"},
                               {"POST", "https://h/api/events", "not json"},
-                              {"POST", "nourl", "[1]"}};
+                              {"POST", "nourl", "[1]"},
+                              {"POST", "https://h/api/events", R"({"token":null,"event":{"data":{"kidId":"k2"}}})"}};
     content.notLoggedInRequests = {{"POST", "https://h/api/events", R"({"token":null,"event":{"data":{"kidId":""}}})"},
                                    {"POST", "https://h/api/events", R"({"token":"","event":{"data":{"kidId":"k1"}}})"}};
 
@@ -149,11 +150,11 @@ TEST(EncodeJSON, ChainAssemblesKidsThenStoredThenItsType) {
         std::vector<std::string> resources;
     };
     const Case cases[] = {
-        {RequestChainType::None, {"/kids/1", "/kids", "/events", "/events", "/"}},
-        {RequestChainType::ChainOnly, {"/kids/1", "/kids", "/events", "/events", "/"}},
-        {RequestChainType::ChainAndFetch, {"/kids/1", "/kids", "/events", "/events", "/", "/fetch?token=tok"}},
-        {RequestChainType::ChainAndLogOut, {"/kids/1", "/kids", "/events", "/events", "/", "/logout"}},
-        {RequestChainType::ChainAndNonLogged, {"/kids/1", "/kids", "/events", "/events", "/", "/events", "/events"}},
+        {RequestChainType::None, {"/kids/1", "/kids", "/events", "/events", "/", "/events"}},
+        {RequestChainType::ChainOnly, {"/kids/1", "/kids", "/events", "/events", "/", "/events"}},
+        {RequestChainType::ChainAndFetch, {"/kids/1", "/kids", "/events", "/events", "/", "/events", "/fetch?token=tok"}},
+        {RequestChainType::ChainAndLogOut, {"/kids/1", "/kids", "/events", "/events", "/", "/events", "/logout"}},
+        {RequestChainType::ChainAndNonLogged, {"/kids/1", "/kids", "/events", "/events", "/", "/events", "/events", "/events"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.type));
@@ -166,19 +167,22 @@ TEST(EncodeJSON, ChainAssemblesKidsThenStoredThenItsType) {
         EXPECT_TRUE(requests[2]["body"]["event"]["data"]["kidId"].is_null());
         EXPECT_TRUE(requests[3]["body"].is_null());
         EXPECT_TRUE(requests[4]["body"].is_null());
+        // One stored without its token gets the chain's; its kid stays.
+        EXPECT_EQ(requests[5]["body"]["token"], "tok");
+        EXPECT_EQ(requests[5]["body"]["event"]["data"]["kidId"], "k2");
     }
     const Json logOut = Requests(RequestChainType::ChainAndLogOut, content);
-    EXPECT_EQ(logOut[5]["method"], "POST");
-    EXPECT_EQ(logOut[5]["body"], Json({{"token", "tok"}}));
+    EXPECT_EQ(logOut[6]["method"], "POST");
+    EXPECT_EQ(logOut[6]["body"], Json({{"token", "tok"}}));
     const Json fetch = Requests(RequestChainType::ChainAndFetch, content);
-    EXPECT_EQ(fetch[5]["method"], "GET");
-    EXPECT_FALSE(fetch[5].contains("body"));
+    EXPECT_EQ(fetch[6]["method"], "GET");
+    EXPECT_FALSE(fetch[6].contains("body"));
     // Reports made while logged out are credited to the account and to the kid it has now.
     const Json anonymous = Requests(RequestChainType::ChainAndNonLogged, content);
-    EXPECT_EQ(anonymous[5]["body"]["token"], "tok");
-    EXPECT_EQ(anonymous[5]["body"]["event"]["data"]["kidId"], "k9");
     EXPECT_EQ(anonymous[6]["body"]["token"], "tok");
-    EXPECT_EQ(anonymous[6]["body"]["event"]["data"]["kidId"], "k1");
+    EXPECT_EQ(anonymous[6]["body"]["event"]["data"]["kidId"], "k9");
+    EXPECT_EQ(anonymous[7]["body"]["token"], "tok");
+    EXPECT_EQ(anonymous[7]["body"]["event"]["data"]["kidId"], "k1");
 }
 
 TEST(EncodeJSON, EmptyChainBuildsNoBody) {

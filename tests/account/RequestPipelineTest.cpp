@@ -254,6 +254,9 @@ TEST_F(PipelineTest, ServerDownThenBack) {
     ASSERT_TRUE(cached);
     ASSERT_EQ(cached->tasks.size(), 1u);
     EXPECT_EQ(cached->tasks[0].state, ConstantRequest::STATE_RECEIVE);
+    // The store keeps no session token.
+    EXPECT_EQ(cached->tasks[0].json->find("token-ann"), std::string::npos);
+    EXPECT_EQ(cached->tasks[0].param.find("token-ann"), std::string::npos);
     EXPECT_EQ(KidNamed("Zoe")->flagSend, KidFlagSend::STATE_NONE);
 
     // A new process on the same data folder, with the server back.
@@ -272,6 +275,7 @@ TEST_F(PipelineTest, ServerDownThenBack) {
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0]["resource"], "/kids");
     EXPECT_EQ(requests[1]["resource"], "/events");
+    EXPECT_EQ(requests[1]["body"]["token"], "token-ann@example.org");
     EXPECT_EQ(requests[2]["method"], "GET");
     EXPECT_FALSE(FileManager::FileExists(ConstantPath::PATH_CACHE_REQUESTS()));
     EXPECT_EQ(KidNamed("Zoe")->flagSend, KidFlagSend::STATE_SEND);

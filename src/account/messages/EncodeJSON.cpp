@@ -116,15 +116,24 @@ Json EncodeJSON::StoredSubRequest(const StoredRequest& pStored) {
     return entry;
 }
 
-void EncodeJSON::CreateChainCacheRequest(Json& pRequests, const std::vector<StoredRequest>& pStored) {
-    for (const StoredRequest& stored : pStored) pRequests.push_back(StoredSubRequest(stored));
-}
-
 namespace {
 
 bool IsNullOrEmpty(const Json& pValue) { return pValue.is_null() || (pValue.is_string() && pValue.get_ref<const std::string&>().empty()); }
 
 }  // namespace
+
+void EncodeJSON::FillToken(Json& pBody, const std::optional<std::string>& pToken) {
+    if (pBody.is_object() && pBody.contains("token") && IsNullOrEmpty(pBody["token"])) pBody["token"] = OptionalText(pToken);
+}
+
+void EncodeJSON::CreateChainCacheRequest(Json& pRequests, const std::vector<StoredRequest>& pStored,
+                                         const std::optional<std::string>& pToken) {
+    for (const StoredRequest& stored : pStored) {
+        Json entry = StoredSubRequest(stored);
+        FillToken(entry["body"], pToken);
+        pRequests.push_back(std::move(entry));
+    }
+}
 
 void EncodeJSON::CreateChainNotLoggedInRequest(Json& pRequests, const std::vector<StoredRequest>& pStored,
                                                const std::optional<std::string>& pToken,
@@ -133,8 +142,8 @@ void EncodeJSON::CreateChainNotLoggedInRequest(Json& pRequests, const std::vecto
     for (const StoredRequest& stored : pStored) {
         Json entry = StoredSubRequest(stored);
         Json& body = entry["body"];
+        FillToken(body, pToken);
         if (body.is_object()) {
-            if (body.contains("token") && IsNullOrEmpty(body["token"])) body["token"] = OptionalText(pToken);
             if (body.contains("event") && body["event"].is_object() && body["event"].contains("data") &&
                 body["event"]["data"].is_object()) {
                 Json& data = body["event"]["data"];
@@ -148,7 +157,7 @@ void EncodeJSON::CreateChainNotLoggedInRequest(Json& pRequests, const std::vecto
 std::optional<std::string> EncodeJSON::CreateParam_RequestChain(RequestChainType pType, const ChainContent& pContent) {
     Json requests = Json::array();
     for (const KidMessage& kid : pContent.kids) CreateChainUpdateKid(requests, pContent.token, kid);
-    CreateChainCacheRequest(requests, pContent.cachedRequests);
+    CreateChainCacheRequest(requests, pContent.cachedRequests, pContent.token);
     switch (pType) {
         case RequestChainType::ChainAndNonLogged:
             CreateChainNotLoggedInRequest(requests, pContent.notLoggedInRequests, pContent.token, pContent.currentKidId);

@@ -66,7 +66,9 @@ public:
     static std::optional<std::string> CreateParam_RequestChain(RequestChainType pType, const ChainContent& pContent);
     // Append one chain's sub-requests to pRequests.
     static void CreateChainUpdateKid(Json& pRequests, const std::optional<std::string>& pToken, const KidMessage& pKid);
-    static void CreateChainCacheRequest(Json& pRequests, const std::vector<StoredRequest>& pStored);
+    // A cached report stored without its token (the stores keep no secret) gets pToken.
+    static void CreateChainCacheRequest(Json& pRequests, const std::vector<StoredRequest>& pStored,
+                                        const std::optional<std::string>& pToken);
     static void CreateChainNotLoggedInRequest(Json& pRequests, const std::vector<StoredRequest>& pStored,
                                               const std::optional<std::string>& pToken,
                                               const std::optional<std::string>& pCurrentKidId);
@@ -97,4 +99,5 @@ private:
     static Json OptionalText(const std::optional<std::string>& pText);
     static Json StateText(const std::shared_ptr<KidState>& pState);
     static Json StoredSubRequest(const StoredRequest& pStored);
+    static void FillToken(Json& pBody, const std::optional<std::string>& pToken);
 };
