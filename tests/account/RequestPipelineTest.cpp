@@ -339,3 +339,64 @@ TEST_F(PipelineTest, StoredTasksRoundTripInTheStoreForm) {
     EXPECT_NE(text.find("<param>eyJhIjoiw6kifQ==</param>"), std::string::npos) << text;
     EXPECT_NE(text.find("<requestChainType>None</requestChainType>"), std::string::npos);
 }
+
+TEST_F(PipelineTest, LogOutSendsItsChainWithTheOldTokenThenStartsAfresh) {
+    LogIn("ann@example.org");
+    AccountManager::Instance().CreateLocalKid("Zoe", nullptr);
+    Result chain;
+    RequestManager::Instance().RequestLogOut(chain.Callback());
+    // The local record is fresh at once: anonymous, with one kid "Kid".
+    EXPECT_FALSE(AccountManager::Instance().IsConnected());
+    ASSERT_TRUE(RunUntil([&] { return chain.Came(); }));
+    EXPECT_TRUE(chain.response->SuccessRequest());
+    const Json requests = Json::parse(server->RequestsTo("/api/chain").back().body)["requests"];
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]["resource"], "/kids");
+    EXPECT_EQ(requests[1]["resource"], "/logout");
+    EXPECT_EQ(requests[1]["body"]["token"], "token-ann@example.org");
+    // The fresh kid was not in that chain: it stays to be sent by a later login.
+    const auto kids = AccountManager::Instance().ListKids(true);
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(kids[0]->firstname, "Kid");
+    EXPECT_EQ(kids[0]->FlagUpdate(), KidFlagUpdate::STATE_CREATE);
+    EXPECT_EQ(kids[0]->flagSend, KidFlagSend::STATE_NONE);
+}
+
+TEST_F(PipelineTest, AServerOnThisMachineAnswersWithoutANetwork) {
+    platform->Network().reachable = false;
+    LogIn("ann@example.org");
+    EXPECT_TRUE(AccountManager::Instance().IsConnected());
+}
+
+TEST(CheckErrorResponse, RecognisesA401) {
+    struct Case {
+        std::optional<std::string> error;
+        int status;
+        bool unauthorized;
+    };
+    const Case cases[] = {
+        {CheckErrorResponse::UNAUTHORIZED, 0, true},
+        {std::string("HTTP 401"), 401, true},
+        {std::string("HTTP 401"), 0, true},
+        {std::nullopt, 401, true},
+        {std::string("HTTP 403"), 403, false},
+        {std::string("timeOut"), 0, false},
+        {std::nullopt, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error.value_or("none") + " " + std::to_string(c.status));
+        const ResponseRequest response(TypeTask::TASK_ENTER, c.error, std::nullopt, "", false, c.status);
+        EXPECT_EQ(CheckErrorResponse::IsUnauthorized(response), c.unauthorized);
+        bool raised = false;
+        try {
+            CheckErrorResponse::CheckUnauthorizedException(response);
+        } catch (const UnauthorizedAccessException& error) {
+            raised = true;
+            EXPECT_EQ(error.Message(), "401 Unauthorized");
+        }
+        EXPECT_EQ(raised, c.unauthorized);
+    }
+    EXPECT_THROW(CheckErrorResponse::CheckUnauthorizedException(std::optional<std::string>(CheckErrorResponse::UNAUTHORIZED)),
+                 UnauthorizedAccessException);
+    EXPECT_NO_THROW(CheckErrorResponse::CheckUnauthorizedException(std::optional<std::string>("HTTP 500")));
+}
