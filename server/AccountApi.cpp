@@ -73,6 +73,13 @@ ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession) const
     return ApiAnswer::Ok(EncodeJSON::CreateAnswer_Fetch(account->email, account->locale, kids));
 }
 
+bool AccountApi::IsOlderState(const std::string& pState, const std::optional<std::string>& pStored) {
+    if (!pStored) return false;
+    const auto state = FileManager::DeserializeDataFromString<KidState>(pState);
+    const auto stored = FileManager::DeserializeDataFromString<KidState>(*pStored);
+    return state && stored && state->lastUpdate < stored->lastUpdate;
+}
+
 ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const {
     std::string error;
     const auto body = RequestReader::ReadKid(pBody, error);
@@ -82,12 +89,13 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const Json& pBody, std::in
     Touch(pStore, *session, pNow);
 
     // A creation sent again after its answer was lost (or a kid of that name
-    // made on another device) updates the kid instead of making a twin.
+    // made on another device) updates the kid instead of making a twin; the
+    // state changed last wins, as when the app applies a fetch.
     const std::string key = NameKey(body->firstName);
     for (auto kid : pStore.ActiveKids(session->accountId)) {
         if (NameKey(kid.firstName) != key) continue;
         if (body->gender) kid.gender = *body->gender;
-        if (body->state) kid.state = body->state;
+        if (body->state && !IsOlderState(*body->state, kid.state)) kid.state = body->state;
         if (body->pictureData) {
             kid.picture = body->pictureData;
             kid.pictureVersion = Secrets::RandomId();

@@ -51,6 +51,8 @@ private:
     KidMessage MessageOf(const AccountStore::Kid& pKid) const;
     Json KidAnswer(const AccountStore::Kid& pKid) const;
     static std::string NameKey(const std::string& pFirstName);
+    // True when pState was last changed before the stored state.
+    static bool IsOlderState(const std::string& pState, const std::optional<std::string>& pStored);
 
     std::string linkOrigin;
     MailOutbox& outbox;

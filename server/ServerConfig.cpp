@@ -149,6 +149,10 @@ std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& 
         pError = "no API key: set TESSARY_API_KEY or --api-key-file (the key the app sends)";
         return std::nullopt;
     }
+    if (config.port > 65535) {
+        pError = "--port takes 0 to 65535";
+        return std::nullopt;
+    }
     if (config.tlsCertificate.empty() != config.tlsKey.empty()) {
         pError = "--tls-cert and --tls-key go together";
         return std::nullopt;

@@ -149,13 +149,22 @@ TEST_P(AccountApiTest, ACreationSentAgainDoesNotMakeATwin) {
     const std::string token = Enter(*server, "aunt@example.org");
     ASSERT_EQ(Chain(*server, Json::array({CreateKid(token, "Kid", KidStateWith("0|1|1|1,0,0|1,0,0"))})).status, 200);
     // The answer was lost: the device sends the same creation with its newer drawings.
-    const Reply again = Chain(*server, Json::array({CreateKid(token, " kid ", KidStateWith("1|1|1|0,1,0|0,1,0"))}));
+    const Reply again = Chain(*server, Json::array({CreateKid(
+                                           token, " kid ", KidStateWith("1|1|1|0,1,0|0,1,0", "2026-12-24T11:00:00Z"))}));
     ASSERT_EQ(again.status, 200);
     const Json kids = Fetch(*server, token).body["kids"];
     ASSERT_EQ(kids.size(), 1u);
     EXPECT_EQ(kids[0]["firstName"], "Kid");
     EXPECT_EQ(DrawingsOf(kids[0]), std::vector<std::string>{"1|1|1|0,1,0|0,1,0"});
     EXPECT_EQ(kids[0]["id"], again.body["results"][0]["body"]["kid"]["id"]);
+    // A creation of that name from a device whose drawings are older changes no drawing.
+    ASSERT_EQ(Chain(*server, Json::array({CreateKid(token, "Kid", KidStateWith("0|1|1|0,0,0|0,0,0",
+                                                                              "2026-12-24T09:00:00Z"))}))
+                  .status,
+              200);
+    const Json after = Fetch(*server, token).body["kids"];
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(DrawingsOf(after[0]), std::vector<std::string>{"1|1|1|0,1,0|0,1,0"});
 }
 
 TEST_P(AccountApiTest, KidBodiesOfTheWrongShapeAreRefusedAlone) {

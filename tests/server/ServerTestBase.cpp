@@ -89,12 +89,12 @@ ServerTestBase::Json ServerTestBase::UpdateKid(const std::string& pToken, const 
     return Json{{"token", pToken}, {"kid", kid}};
 }
 
-std::string ServerTestBase::KidStateWith(const std::string& pDrawing) {
+std::string ServerTestBase::KidStateWith(const std::string& pDrawing, const std::string& pLastUpdate) {
     return "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n"
            "<KidState xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n"
            "  <Drawings>\n    <string>" + pDrawing + "</string>\n  </Drawings>\n  <Tutorials />\n"
-           "  <lastUpdate>2026-12-24T10:00:00Z</lastUpdate>\n  <totalTime>0</totalTime>\n"
+           "  <lastUpdate>" + pLastUpdate + "</lastUpdate>\n  <totalTime>0</totalTime>\n"
            "  <lastSessionTime>0</lastSessionTime>\n  <lastSessionDate>0001-01-01T00:00:00</lastSessionDate>\n"
            "</KidState>";
 }

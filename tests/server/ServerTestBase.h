@@ -55,7 +55,8 @@ protected:
     // The free drawings of a kid of a fetch answer, read by the app's reader.
     static std::vector<std::string> DrawingsOf(const Json& pKid);
     // A KidState document holding one free drawing.
-    static std::string KidStateWith(const std::string& pDrawing);
+    static std::string KidStateWith(const std::string& pDrawing,
+                                    const std::string& pLastUpdate = "2026-12-24T10:00:00Z");
     static constexpr const char* kTinyPng =
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
 
