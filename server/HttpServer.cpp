@@ -68,7 +68,7 @@ HttpServer::~HttpServer() = default;
 bool HttpServer::Start(std::string& pError) {
     try {
         std::filesystem::create_directories(config.dataFolder);
-        pool = std::make_unique<ConnectionPool>(config.DatabaseAddress(), config.databaseConnections);
+        pool = std::make_unique<ConnectionPool>(config.DatabaseAddress(), config.DatabaseConnections());
         auto connection = pool->Acquire();
         const auto version = SchemaMigrations::Apply(*connection);
         std::cerr << "tessary-server: " << pool->Backend() << " store at schema version " << version << "\n";

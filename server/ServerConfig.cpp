@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "ConnectionPool.h"
+
 namespace {
 
 std::optional<std::string> Variable(const char* pName) {
@@ -96,7 +98,7 @@ const std::map<std::string, Option>& Options() {
         {"--spot-url", {"TESSARY_SPOT_URL", Text(&ServerConfig::spotUrl), "link of the promoted-app spot"}},
         {"--threads", {"TESSARY_SERVER_THREADS", Count(&ServerConfig::threads, 1), "worker threads (64)"}},
         {"--db-connections", {"TESSARY_DATABASE_CONNECTIONS", Count(&ServerConfig::databaseConnections, 1),
-                              "store connections of this process (16)"}},
+                              "store connections of this process (SQLite: one a thread; PostgreSQL: 16)"}},
         {"--max-body", {"TESSARY_SERVER_MAX_BODY", Count(&ServerConfig::maxBodyBytes, 1024),
                         "largest request body in bytes (16 MiB)"}},
         {"--reset-lifetime", {"TESSARY_RESET_LIFETIME", Count(&ServerConfig::resetLifetimeSeconds, 0),
@@ -176,6 +178,11 @@ std::string ServerConfig::Usage() {
 
 std::string ServerConfig::DatabaseAddress() const {
     return databaseUrl.empty() ? "sqlite:" + dataFolder + "/tessary.db" : databaseUrl;
+}
+
+unsigned ServerConfig::DatabaseConnections() const {
+    if (databaseConnections > 0) return databaseConnections;
+    return ConnectionPool::IsPostgresAddress(DatabaseAddress()) ? 16 : threads;
 }
 
 std::string ServerConfig::OutboxFolder() const { return dataFolder + "/outbox"; }

@@ -35,9 +35,10 @@ struct ServerConfig {
     std::string spotUrl;
     // A kept-alive connection holds its thread: many tablets need many threads.
     unsigned threads = 64;
-    // Store connections of this process; several processes on one PostgreSQL
-    // share its connection limit (100 by default).
-    unsigned databaseConnections = 16;
+    // Store connections of this process; 0: one per thread on SQLite (they
+    // cost little, and readers need not wait behind queued writers), 16 on
+    // PostgreSQL, whose limit (100 by default) several processes share.
+    unsigned databaseConnections = 0;
     std::size_t maxBodyBytes = 16u * 1024u * 1024u;
     std::int64_t resetLifetimeSeconds = 3600;
     // Failed logins allowed in the window, per account and per address.
@@ -52,6 +53,7 @@ struct ServerConfig {
 
     // The database address after the defaults are applied.
     std::string DatabaseAddress() const;
+    unsigned DatabaseConnections() const;
     // Where the .eml files go when no SMTP server is configured.
     std::string OutboxFolder() const;
     // The origin for links: publicUrl, or the listening address.

@@ -97,6 +97,19 @@ async function drag(page, strokes, steps = 20) {
   await frames(page, 30);
 }
 
+// One pixel of a screenshot, decoded by the page itself.
+async function pixel(page, png, x, y) {
+  return page.evaluate(async ([data, px, py]) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return Array.from(context.getImageData(Math.round(px), Math.round(py), 1, 1).data.slice(0, 3));
+  }, [png.toString('base64'), x, y]);
+}
+
 async function storedData(page) {
   return page.evaluate(() => {
     const FS = tessaryPage.module.FS;
@@ -194,6 +207,33 @@ await check('the app opens offline after the first visit', async () => {
   await page.screenshot({ path: path.join(out, 'home-offline.png') });
   await context.setOffline(false);
   online = true;
+});
+
+await check('a tutorial painted to its end with a finger', async () => {
+  const tutorial = await browser.newContext({ viewport: { width: 1600, height: 900 }, hasTouch: true });
+  const page = await open(tutorial);
+  await tap(page, 'NewTutoButton');
+  await tap(page, 'itemTuto');
+  await frames(page, 30);
+  // The cat tutorial's strokes, as its replay paints them at this size (from the bottom left there).
+  const script = fs.readFileSync(path.resolve(here, '../tutorials/replays/cat-tutorial.txt'), 'utf8');
+  for (const line of script.split('\n').filter((text) => text.startsWith('drag '))) {
+    const [from, to] = line.split(' ').slice(1, 3).map((point) => point.split(',').map(Number));
+    await drag(page, [[from[0], 900 - from[1], to[0], 900 - to[1]]], 48);
+  }
+  await frames(page, 120);
+  const shot = await page.screenshot({ path: path.join(out, 'tutorial-done.png') });
+  // Every paint pot is open once the picture is finished: the first one shows its red, not a lock.
+  const pot = await locate(page, 'btnBack');
+  const [red, green, blue] = await pixel(page, shot, pot.x, pot.y + 95);
+  expect(red > 120 && red > 2 * green && red > 2 * blue, `the red pot is still locked (${red},${green},${blue})`);
+  await tap(page, 'btnBack');
+  await page.waitForFunction(() => tessaryPage.storedCount > 0, null, { timeout: 20000 });
+  const stored = await storedData(page);
+  expect(/<Tutorials>\s*<string>/.test(stored), 'the finished tutorial is not in the stored data: ' +
+    (stored.match(/<Tutorials>[\s\S]{0,200}/) || ['no tutorial list'])[0]);
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+  await tutorial.close();
 });
 
 // The family's own server hosts the app and answers the app's origin.
