@@ -1,0 +1,165 @@
+#include <fstream>
+
+#include "ApiTestServer.h"
+#include "ParentAreaFixture.h"
+#include "account/AppSettings.h"
+#include "engine/ui/Toggle.h"
+#include "parents/AbstractSpecificWebContentMenu.h"
+#include "parents/ContentMenuSettings.h"
+#include "parents/CountryButton.h"
+#include "parents/RateUsPopup.h"
+#include "platform/headless/HeadlessWebView.h"
+
+namespace {
+AbstractSpecificWebContentMenu& WebPage(Scene& pScene, const std::string& pName) {
+    return *pScene.Find(pName, true)->GetComponent<AbstractSpecificWebContentMenu>();
+}
+}  // namespace
+
+TEST_F(ParentAreaTest, TheFirstEntryHintsAtAnAccountAndLaterOnesAskForARatingOnce) {
+    Start();
+    OpenDashboard();
+    EXPECT_TRUE(Dashboard().IsOpen());
+    EXPECT_EQ(AccountManager::Instance().user->nbTimesEnteredDashboard, 1);
+    EXPECT_EQ(CountEvent("Dashboard_Open"), 1);
+    EXPECT_EQ(lstScreens.back(), "Dashboard_dashboard");
+    Wait(1.5);
+    EXPECT_TRUE(Named("panWhyLoginPopup").ActiveSelf());
+    const auto* rateUs = scene->Find("rateUsPopup", true)->GetComponent<RateUsPopup>();
+    EXPECT_FALSE(rateUs->IsVisible());
+
+    // Back closes; the second entry shows the rating popup 1.5 seconds after the page.
+    Input::FeedKey(KeyCode::Escape, true);
+    Frames(1);
+    Input::FeedKey(KeyCode::Escape, false);
+    Frames(1);
+    EXPECT_FALSE(Dashboard().IsOpen());
+    EXPECT_EQ(lstScreens.back(), "Accueil");
+    Wait(1);
+    OpenDashboard();
+    EXPECT_FALSE(rateUs->IsVisible());
+    Wait(1.3);
+    EXPECT_TRUE(rateUs->IsVisible());
+    EXPECT_TRUE(AccountManager::Instance().HasSeenRateUsPopup());
+    scene->Find("rateUsPopup", true)->GetComponent<RateUsPopup>()->SetIsVisible(false);
+    Dashboard().Back();
+    Wait(1);
+    OpenDashboard();
+    Wait(2);
+    EXPECT_FALSE(rateUs->IsVisible());
+    EXPECT_EQ(AccountManager::Instance().user->nbTimesEnteredDashboard, 3);
+}
+
+TEST_F(ParentAreaTest, MoreAppsOpensWithoutTheMainPageAndBackLeadsToIt) {
+    Start();
+    Dashboard().RequestToOpenMoreApps();
+    Wait(0.6);
+    AnswerGate();
+    Wait(1.5);
+    EXPECT_EQ(Dashboard().currentMenu, Dashboard().moreAppsMenu);
+    EXPECT_EQ(CountEvent("Dashboard_Open"), 0);
+    EXPECT_EQ(CountEvent("Dashboard_MoreAppsPageOpened"), 1);
+    Dashboard().Back();
+    EXPECT_EQ(Dashboard().currentMenu, static_cast<AbstractContentMenu*>(Dashboard().mainMenu));
+    Wait(1);
+    EXPECT_FALSE(scene->Find("menuMoreApps", true)->ActiveSelf());
+    Dashboard().Back();
+    EXPECT_FALSE(Dashboard().IsOpen());
+}
+
+TEST_F(ParentAreaTest, WebPagesWaitThenReallyLoadAndCloseTheirViewWithThePage) {
+    ApiTestServer site;
+    const std::string page = "<html><body>Privacy</body></html>";
+    setenv("TESSARY_SITE_URL", site.Origin().c_str(), 1);
+    AppSettings::ReloadDeploymentSettings();
+    Start();
+    OpenDashboard();
+    HeadlessWebViews& views = platform.WebViews();
+
+    // The guide: the PDF made at build time, from the app's files.
+    Tap(Named("btn_guide"));
+    EXPECT_TRUE(Named("imgLoading").ActiveSelf());
+    Wait(1.0);
+    EXPECT_EQ(views.Made(), 0);
+    Wait(0.4);
+    ASSERT_EQ(views.Alive().size(), 1u);
+    Frames(2);
+    auto guide = views.Alive().front();
+    EXPECT_NE(guide->Url().find("ParentGuide_EN.pdf"), std::string::npos);
+    EXPECT_TRUE(guide->IsShown());
+    EXPECT_EQ(guide->Body().rfind("%PDF", 0), 0u);
+    EXPECT_FALSE(guide->Spinner());
+    EXPECT_FLOAT_EQ(guide->Background().a, 0.0f);
+    EXPECT_EQ(guide->LastInsets().top, static_cast<int>(Screen::height * 0.145f));
+    EXPECT_FALSE(scene->Find("imgLoading", true)->ActiveSelf());
+    EXPECT_EQ(CountEvent("Dashboard_GuidePageOpened"), 1);
+
+    // Leaving closes the view; leaving before the wait opens none.
+    guide.reset();
+    Dashboard().Back();
+    Frames(1);
+    EXPECT_TRUE(views.Alive().empty());
+    Tap(Named("btn_privacyPolicy"));
+    Wait(0.5);
+    Dashboard().Back();
+    Wait(1.5);
+    EXPECT_EQ(views.Made(), 1);
+
+    // The privacy policy from the site: the server has no such page, so the view stays hidden.
+    LogCapture failures;
+    Tap(Named("btn_privacyPolicy"));
+    Wait(1.5);
+    ASSERT_EQ(views.Alive().size(), 1u);
+    auto privacy = views.Alive().front();
+    EXPECT_EQ(privacy->Url(), site.Origin() + "/embed/en/privacy-policy/");
+    EXPECT_FALSE(privacy->IsShown());
+    EXPECT_TRUE(failures.Contains("Something wrong in webview loading: HTTP 404"));
+    EXPECT_TRUE(scene->Find("imgLoading", true) != nullptr);
+    // A "-999" failure counts as loaded.
+    privacy->OnLoadComplete(false, "NSURLErrorDomain error -999");
+    EXPECT_TRUE(privacy->IsShown());
+    // The view may ask to close; the page forgets it.
+    EXPECT_TRUE(privacy->OnShouldClose());
+    EXPECT_EQ(WebPage(*scene, "menuPrivacyPolicy").webView, nullptr);
+    unsetenv("TESSARY_SITE_URL");
+    AppSettings::ReloadDeploymentSettings();
+}
+
+TEST_F(ParentAreaTest, SettingsSwitchTheLanguageAtOnceAndTheMusicFlag) {
+    Start();
+    OpenDashboard();
+    Tap(Named("btn_settings"));
+    Wait(0.6);
+    EXPECT_EQ(CountEvent("Dashboard_SettingsPageOpened"), 1);
+    auto& settings = *scene->Find("menuSettings", true)->GetComponent<ContentMenuSettings>();
+    ASSERT_EQ(settings.tabCountryButtons.size(), 20u);
+    Label& title = *Named("lblTitle").GetComponent<Label>();
+    for (const std::string code : {"ja", "th"}) {
+        Tap(Named("btnLanguage_" + code));
+        EXPECT_EQ(TranslationManager::Instance().GetLanguageCode(), code);
+        EXPECT_EQ(AccountManager::Instance().Language(), code);
+        EXPECT_EQ(title.text, TranslationManager::Instance().Translate("settings"));
+        EXPECT_EQ(CountEvent("Dashboard_ChangedLanguageTo_" + code), 1);
+        for (CountryButton* button : settings.tabCountryButtons) EXPECT_EQ(button->IsSelected(), button->countryCode == code);
+    }
+    Tap(Named("btnLanguage_th"));
+    EXPECT_EQ(CountEvent("Dashboard_ChangedLanguageTo_th"), 1);
+    // Home's labels follow.
+    EXPECT_EQ(Widget().lblKid->text, "Kid");
+    Dashboard().Back();
+    Dashboard().Back();
+    Wait(1);
+    EXPECT_EQ(Widget().lblKid->text, TranslationManager::Instance().Translate("kidName"));
+
+    OpenDashboard();
+    Tap(Named("btn_settings"));
+    Wait(0.6);
+    ASSERT_TRUE(settings.chkMusic->isOn);
+    Tap(Named("btnMusic"));
+    EXPECT_FALSE(AccountManager::Instance().Sound());
+    EXPECT_FALSE(settings.chkMusic->isOn);
+    EXPECT_EQ(CountEvent("Dashboard_ChangedMusicIsActive_False"), 1);
+    Tap(Named("btnMusic"));
+    EXPECT_TRUE(AccountManager::Instance().Sound());
+    EXPECT_EQ(CountEvent("Dashboard_ChangedMusicIsActive_True"), 1);
+}
