@@ -80,24 +80,21 @@ bool AccountApi::IsOlderState(const std::string& pState, const std::optional<std
     return state && stored && state->lastUpdate < stored->lastUpdate;
 }
 
-ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const {
-    std::string error;
-    const auto body = RequestReader::ReadKid(pBody, error);
-    if (!body) return ApiAnswer::Error(400, error);
-    const auto session = Authenticate(pStore, body->token, pNow);
+ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBody& pBody, std::int64_t pNow) const {
+    const auto session = Authenticate(pStore, pBody.token, pNow);
     if (!session) return Unauthorized();
     Touch(pStore, *session, pNow);
 
     // A creation sent again after its answer was lost (or a kid of that name
     // made on another device) updates the kid instead of making a twin; the
     // state changed last wins, as when the app applies a fetch.
-    const std::string key = NameKey(body->firstName);
+    const std::string key = NameKey(pBody.firstName);
     for (auto kid : pStore.ActiveKids(session->accountId)) {
         if (NameKey(kid.firstName) != key) continue;
-        if (body->gender) kid.gender = *body->gender;
-        if (body->state && !IsOlderState(*body->state, kid.state)) kid.state = body->state;
-        if (body->pictureData) {
-            kid.picture = body->pictureData;
+        if (pBody.gender) kid.gender = *pBody.gender;
+        if (pBody.state && !IsOlderState(*pBody.state, kid.state)) kid.state = pBody.state;
+        if (pBody.pictureData) {
+            kid.picture = pBody.pictureData;
             kid.pictureVersion = Secrets::RandomId();
         }
         pStore.UpdateKid(kid, pNow);
@@ -107,11 +104,11 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const Json& pBody, std::in
     AccountStore::Kid kid;
     kid.id = Secrets::RandomId();
     kid.accountId = session->accountId;
-    kid.firstName = body->firstName;
-    kid.gender = body->gender.value_or("");
-    kid.state = body->state;
-    if (body->pictureData) {
-        kid.picture = body->pictureData;
+    kid.firstName = pBody.firstName;
+    kid.gender = pBody.gender.value_or("");
+    kid.state = pBody.state;
+    if (pBody.pictureData) {
+        kid.picture = pBody.pictureData;
         kid.pictureVersion = Secrets::RandomId();
     }
     kid.active = true;
@@ -120,26 +117,23 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const Json& pBody, std::in
     return ApiAnswer::Ok(KidAnswer(kid));
 }
 
-ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId, const Json& pBody,
+ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId, const RequestReader::KidBody& pBody,
                                 std::int64_t pNow) const {
-    std::string error;
-    const auto body = RequestReader::ReadKid(pBody, error);
-    if (!body) return ApiAnswer::Error(400, error);
-    const auto session = Authenticate(pStore, body->token, pNow);
+    const auto session = Authenticate(pStore, pBody.token, pNow);
     if (!session) return Unauthorized();
     Touch(pStore, *session, pNow);
     auto kid = pKidId.empty() ? std::nullopt : pStore.FindKid(session->accountId, pKidId);
     if (!kid) return ApiAnswer::Error(404, "no such kid");
-    kid->firstName = body->firstName;
-    if (body->gender) kid->gender = *body->gender;
-    if (body->state) kid->state = body->state;
-    if (body->pictureData) {
-        kid->picture = body->pictureData;
+    kid->firstName = pBody.firstName;
+    if (pBody.gender) kid->gender = *pBody.gender;
+    if (pBody.state) kid->state = pBody.state;
+    if (pBody.pictureData) {
+        kid->picture = pBody.pictureData;
         kid->pictureVersion = Secrets::RandomId();
     }
     // Without "active" the kid is active: a kid deleted and then revived on the
     // device comes back with an update that does not name it.
-    kid->active = body->active.value_or(true);
+    kid->active = pBody.active.value_or(true);
     pStore.UpdateKid(*kid, pNow);
     return ApiAnswer::Ok(KidAnswer(*kid));
 }

@@ -9,6 +9,7 @@
 #include "AccountStore.h"
 #include "account/messages/KidMessage.h"
 #include "ApiAnswer.h"
+#include "RequestReader.h"
 
 class MailOutbox;
 
@@ -37,8 +38,11 @@ public:
     static void Touch(AccountStore& pStore, const Session& pSession, std::int64_t pNow);
 
     ApiAnswer Fetch(AccountStore& pStore, const Session& pSession) const;
-    ApiAnswer CreateKid(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const;
-    ApiAnswer UpdateKid(AccountStore& pStore, const std::string& pKidId, const Json& pBody, std::int64_t pNow) const;
+    // The kid bodies are read before the transaction (RequestReader::ReadKid):
+    // their states are the largest part of a chain.
+    ApiAnswer CreateKid(AccountStore& pStore, const RequestReader::KidBody& pBody, std::int64_t pNow) const;
+    ApiAnswer UpdateKid(AccountStore& pStore, const std::string& pKidId, const RequestReader::KidBody& pBody,
+                        std::int64_t pNow) const;
     ApiAnswer Events(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const;
     ApiAnswer Support(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const;
     ApiAnswer Logout(AccountStore& pStore, const Json& pBody) const;

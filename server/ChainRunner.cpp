@@ -16,52 +16,69 @@ std::string QueryOf(const std::string& pResource) {
     return question == std::string::npos ? std::string() : pResource.substr(question);
 }
 
+bool IsKidChange(const std::string& pPath) { return pPath == "/kids" || pPath.rfind("/kids/", 0) == 0; }
+
 }  // namespace
 
 ChainRunner::ChainRunner(ConnectionPool& pPool, const AccountApi& pApi) : pool(pPool), api(pApi) {}
 
 bool ChainRunner::NeedsSession(const RequestReader::SubRequest& pRequest) {
     const std::string path = PathOf(pRequest.resource);
-    return path == "/fetch" || path == "/logout" || path == "/kids" || path.rfind("/kids/", 0) == 0;
+    return path == "/fetch" || path == "/logout" || IsKidChange(path);
 }
 
-ApiAnswer ChainRunner::Dispatch(AccountStore& pStore, const RequestReader::SubRequest& pRequest,
-                                std::int64_t pNow) const {
-    const std::string path = PathOf(pRequest.resource);
-    const std::string& method = pRequest.method;
+ChainRunner::Prepared ChainRunner::Prepare(RequestReader::SubRequest pRequest) {
+    Prepared prepared;
+    if (IsKidChange(PathOf(pRequest.resource)) && pRequest.body.is_object()) {
+        prepared.kid = RequestReader::ReadKid(pRequest.body, prepared.error);
+    }
+    prepared.request = std::move(pRequest);
+    return prepared;
+}
+
+ApiAnswer ChainRunner::Dispatch(AccountStore& pStore, const Prepared& pPrepared, std::int64_t pNow) const {
+    const RequestReader::SubRequest& request = pPrepared.request;
+    const std::string path = PathOf(request.resource);
+    const std::string& method = request.method;
     if (method == "GET" && path == "/fetch") {
-        const auto session = AccountApi::Authenticate(pStore, RequestReader::TokenOfQuery(QueryOf(pRequest.resource)),
+        const auto session = AccountApi::Authenticate(pStore, RequestReader::TokenOfQuery(QueryOf(request.resource)),
                                                       pNow);
         if (!session) return ApiAnswer::Error(401, "not logged in");
         AccountApi::Touch(pStore, *session, pNow);
         return api.Fetch(pStore, *session);
     }
-    const bool known = path == "/kids" || path.rfind("/kids/", 0) == 0 || path == "/events" || path == "/support" ||
-                       path == "/logout";
+    const bool known = IsKidChange(path) || path == "/events" || path == "/support" || path == "/logout";
     if (!known) return ApiAnswer::Error(404, "no such resource in a chain");
-    if (!pRequest.body.is_object()) return ApiAnswer::Error(400, "the body is not a JSON object");
-    if (method == "POST" && path == "/kids") return api.CreateKid(pStore, pRequest.body, pNow);
+    if (!request.body.is_object()) return ApiAnswer::Error(400, "the body is not a JSON object");
+    if (IsKidChange(path) && !pPrepared.kid) return ApiAnswer::Error(400, pPrepared.error);
+    if (method == "POST" && path == "/kids") return api.CreateKid(pStore, *pPrepared.kid, pNow);
     if (method == "PUT" && path.rfind("/kids/", 0) == 0) {
-        return api.UpdateKid(pStore, path.substr(6), pRequest.body, pNow);
+        return api.UpdateKid(pStore, path.substr(6), *pPrepared.kid, pNow);
     }
-    if (method == "POST" && path == "/events") return api.Events(pStore, pRequest.body, pNow);
-    if (method == "POST" && path == "/support") return api.Support(pStore, pRequest.body, pNow);
-    if (method == "POST" && path == "/logout") return api.Logout(pStore, pRequest.body);
+    if (method == "POST" && path == "/events") return api.Events(pStore, request.body, pNow);
+    if (method == "POST" && path == "/support") return api.Support(pStore, request.body, pNow);
+    if (method == "POST" && path == "/logout") return api.Logout(pStore, request.body);
     return ApiAnswer::Error(405, "method not allowed");
 }
 
 ApiAnswer ChainRunner::Run(const Json& pBody) {
     std::string error;
-    const auto requests = RequestReader::ReadChain(pBody, error);
+    auto requests = RequestReader::ReadChain(pBody, error);
     if (!requests) return ApiAnswer::Error(400, error);
+    // The bodies are read before the transaction, which on SQLite holds the
+    // one write turn.
+    std::vector<Prepared> prepared;
+    prepared.reserve(requests->size());
+    for (auto& request : *requests) prepared.push_back(Prepare(std::move(request)));
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     auto connection = pool.Acquire();
     AccountStore store(*connection);
     SqlTransaction transaction(*connection, SqlTransaction::Kind::Write);
     Json results = Json::array();
-    for (const auto& request : *requests) {
+    for (const auto& entry : prepared) {
+        const RequestReader::SubRequest& request = entry.request;
         connection->Execute("SAVEPOINT sub_request");
-        ApiAnswer answer = Dispatch(store, request, now);
+        ApiAnswer answer = Dispatch(store, entry, now);
         if (answer.status == 401 && NeedsSession(request)) return answer;
         connection->Execute(answer.Succeeded() ? "RELEASE SAVEPOINT sub_request" : "ROLLBACK TO SAVEPOINT sub_request");
         if (!answer.Succeeded()) connection->Execute("RELEASE SAVEPOINT sub_request");

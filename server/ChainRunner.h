@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -26,7 +28,16 @@ public:
     ApiAnswer Run(const Json& pBody);
 
 private:
-    ApiAnswer Dispatch(AccountStore& pStore, const RequestReader::SubRequest& pRequest, std::int64_t pNow) const;
+    // A sub-request with its kid body read beforehand (none when it is not a
+    // kid change, or its body is of the wrong shape: then the reason).
+    struct Prepared {
+        RequestReader::SubRequest request;
+        std::optional<RequestReader::KidBody> kid;
+        std::string error;
+    };
+
+    static Prepared Prepare(RequestReader::SubRequest pRequest);
+    ApiAnswer Dispatch(AccountStore& pStore, const Prepared& pPrepared, std::int64_t pNow) const;
     // Sub-requests whose refusal for want of a session refuses the whole chain.
     static bool NeedsSession(const RequestReader::SubRequest& pRequest);
 

@@ -227,12 +227,18 @@ void HttpServer::RouteApi() {
                      return WithStore(true, [&](AccountStore& pStore) { return api->Logout(pStore, pBody); });
                  }));
     server->Post("/api/kids", withBody([this, now](const Json& pBody, const httplib::Request&) {
-                     return WithStore(true, [&](AccountStore& pStore) { return api->CreateKid(pStore, pBody, now()); });
+                     std::string error;
+                     const auto kid = RequestReader::ReadKid(pBody, error);
+                     if (!kid) return ApiAnswer::Error(400, error);
+                     return WithStore(true, [&](AccountStore& pStore) { return api->CreateKid(pStore, *kid, now()); });
                  }));
     server->Put(R"(/api/kids/([^/]*))", withBody([this, now](const Json& pBody, const httplib::Request& pRequest) {
                     const std::string id = pRequest.matches[1];
+                    std::string error;
+                    const auto kid = RequestReader::ReadKid(pBody, error);
+                    if (!kid) return ApiAnswer::Error(400, error);
                     return WithStore(true,
-                                     [&](AccountStore& pStore) { return api->UpdateKid(pStore, id, pBody, now()); });
+                                     [&](AccountStore& pStore) { return api->UpdateKid(pStore, id, *kid, now()); });
                 }));
     server->Post("/api/events", withBody([this, now](const Json& pBody, const httplib::Request&) {
                      return WithStore(true, [&](AccountStore& pStore) { return api->Events(pStore, pBody, now()); });
