@@ -66,6 +66,8 @@ for (let i = 1; i <= 60; ++i) {
   await settle(page, 1);
 }
 await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+await settle(page, 30);
+await page.screenshot({ path: path.join(here, 'out', 'ten-fingers.png') });
 const painting = await page.evaluate(() => tessaryPage.frameMs.slice());
 const music = await page.evaluate(() => ({ ms: tessaryPage.musicMs, frames: tessaryPage.musicFrames }));
 const stats = (list) => {
