@@ -125,8 +125,10 @@ Routine MenuEquation::Success() {
         SetShown(imgSuccess, false);
         co_await WaitForSeconds{blinkTime};
     }
-    Hide();
     answering = false;
+    // Closed during the blink: the parent went away, the follow-up must not open over what came next.
+    if (!isShown) co_return;
+    Hide();
     const std::vector<StatusUpdateSuccess> observers = OnSuccess;
     for (const auto& observer : observers) observer();
 }

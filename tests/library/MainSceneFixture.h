@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,8 @@ protected:
 
     Object& Named(const std::string& pName) {
         Object* found = scene->Find(pName);
-        EXPECT_NE(found, nullptr) << pName;
+        // Ends the test with a failure instead of a crash on the missing object.
+        if (!found) throw std::runtime_error("no active object named " + pName);
         return *found;
     }
 

@@ -132,6 +132,22 @@ TEST_F(ParentAreaTest, ClosingTheGateRunsNoFollowUpAndTheNextOpeningAsksAgain) {
     }
 }
 
+TEST_F(ParentAreaTest, ClosingTheGateWhileTheRightAnswerBlinksRunsNoFollowUp) {
+    Start();
+    int followUps = 0;
+    Gate().Show([&followUps] { ++followUps; });
+    Wait(0.6);
+    AnswerGate();
+    EXPECT_TRUE(Gate().IsAnswering());
+    Wait(0.3);
+    Tap(Named("btnCloseGate"));
+    EXPECT_FALSE(Gate().IsShown());
+    Wait(2);
+    EXPECT_EQ(followUps, 0);
+    EXPECT_FALSE(Gate().IsAnswering());
+    EXPECT_FALSE(Gate().popup->ActiveSelf());
+}
+
 TEST_F(ParentAreaTest, OnlyTheLastCallerHearsTheRightAnswer) {
     Start();
     int first = 0;
@@ -169,8 +185,12 @@ TEST_F(ParentAreaTest, TwoHundredRandomTapsOnTheGateOpenTheDashboardOnlyWithTheR
         const bool right = Gate().IsAnswering() && Gate().txtAnswer1->text + Gate().txtAnswer2->text == Gate().answer;
         if (right && !counted) ++rightTyped;
         counted = right;
-        if (!Gate().IsShown() && !Gate().IsAnswering()) {
-            Wait(0.6);
+        if (!Gate().IsShown()) {
+            // The close button was hit while the right answer blinked: that one opens nothing.
+            if (right) --rightTyped;
+            counted = false;
+            // Past the end of any blink or error, so that no routine of this opening is left.
+            Wait(1.5);
             if (Dashboard().IsOpen()) Dashboard().SetCurrentMenu(nullptr);
             Tap(Named("btnParents"));
             Wait(0.6);

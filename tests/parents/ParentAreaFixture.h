@@ -6,6 +6,7 @@
 #include "../library/MainSceneFixture.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/ui/Label.h"
 #include "parents/ContentMenuMain.h"
 #include "parents/CurrentKidWidget.h"
@@ -22,6 +23,8 @@ protected:
     LogCapture log;
 
     ParentAreaTest() {
+        // The gate's questions repeat from run to run.
+        Random::Seed(20261224);
         TranslationManager::ResetForTests();
         GoogleAnalyticsSingleton::Instance().SetListener([this](bool pIsScreen, const std::string& pName) {
             (pIsScreen ? lstScreens : lstEvents).push_back(pName);
