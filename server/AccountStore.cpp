@@ -77,6 +77,10 @@ void AccountStore::DeleteSessionsOf(const std::string& pAccountId) {
     connection.Execute("DELETE FROM sessions WHERE account_id = $1", {pAccountId});
 }
 
+void AccountStore::DeleteSessionsUnusedSince(const std::string& pAccountId, std::int64_t pBefore) {
+    connection.Execute("DELETE FROM sessions WHERE account_id = $1 AND last_used_at < $2", {pAccountId, pBefore});
+}
+
 AccountStore::Kid AccountStore::KidOf(const SqlRow& pRow) {
     Kid kid;
     kid.id = pRow[0].value_or("");

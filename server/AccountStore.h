@@ -63,6 +63,7 @@ public:
     void TouchSession(const std::string& pTokenHash, std::int64_t pNow);
     void DeleteSession(const std::string& pTokenHash);
     void DeleteSessionsOf(const std::string& pAccountId);
+    void DeleteSessionsUnusedSince(const std::string& pAccountId, std::int64_t pBefore);
 
     // Active kids, the newest first, as the app keeps its list.
     std::vector<Kid> ActiveKids(const std::string& pAccountId);

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "AccountApi.h"
 #include "AccountStore.h"
 #include "ConnectionPool.h"
 #include "MailOutbox.h"
@@ -102,6 +103,8 @@ ApiAnswer AuthService::OpenSession(SqlConnection& pConnection, const std::string
     AccountStore store(pConnection);
     SqlTransaction transaction(pConnection, SqlTransaction::Kind::Write);
     store.ClearFailures(AccountSubject(pEmail));
+    // Sessions that ran out go when their account logs in again.
+    store.DeleteSessionsUnusedSince(pAccountId, Now() - AccountApi::kSessionLifetime);
     store.InsertSession(Secrets::Digest(token), pAccountId, Now());
     if (!pLocale.empty()) store.SetLocale(pAccountId, pLocale);
     transaction.Commit();

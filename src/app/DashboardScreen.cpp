@@ -165,6 +165,9 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     AddCard(hint, kOrange, 40.0f);
     AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {840, 180}, {}, 44.0f, Color::White());
     main.panWhyLoginPopup = &AddSlide(hint, {-2.5f, 0}, kSlideTime, true);
+    Label& notice = AddText(page, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
+    notice.GetObject().SetActive(false);
+    main.lblStorageNotice = &notice;
     main.rateUsPopup = &BuildRateUs(page, main, pDashboard);
     return main;
 }

@@ -33,4 +33,13 @@ public:
         for (char& c : pText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return pText;
     }
+
+    // pText with every pFrom replaced by pTo (placeholders of translated lines).
+    static std::string ReplaceAll(std::string pText, std::string_view pFrom, std::string_view pTo) {
+        if (pFrom.empty()) return pText;
+        for (std::size_t at = pText.find(pFrom); at != std::string::npos; at = pText.find(pFrom, at + pTo.size())) {
+            pText.replace(at, pFrom.size(), pTo);
+        }
+        return pText;
+    }
 };

@@ -6,6 +6,7 @@
 #include "account/RequestManager.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
+#include "engine/Strings.h"
 #include "engine/Tween.h"
 #include "engine/ui/Label.h"
 #include "parents/ContentMenuLoginAndKids.h"
@@ -13,6 +14,7 @@
 #include "parents/KidName.h"
 #include "parents/RateUsPopup.h"
 #include "parents/SiteLinks.h"
+#include "services/TranslationManager.h"
 #include "ui/Ballon.h"
 #include "ui/UISlide.h"
 
@@ -57,6 +59,18 @@ void ContentMenuMain::RefreshCurrentConnection() {
     SetShown(btnAddKid, addKid);
     SetShown(btnSwitchKid, !addKid);
     if (lblCurrentKid) lblCurrentKid->text = KidName::Shown(account.CurrentKid());
+    RefreshStorageNotice();
+}
+
+void ContentMenuMain::RefreshStorageNotice() {
+    if (!lblStorageNotice) return;
+    std::string notice;
+    for (const StorageProblem& problem : AccountManager::Instance().StorageProblems()) {
+        const std::string line = Strings::ReplaceAll(TranslationManager::Instance().Translate(problem.TranslationKey()), "[PATH]", problem.path.string());
+        notice += (notice.empty() ? "" : "\n") + line;
+    }
+    lblStorageNotice->text = notice;
+    lblStorageNotice->GetObject().SetActive(!notice.empty());
 }
 
 void ContentMenuMain::ShowCreateAccountTipAfterDelay() {

@@ -31,6 +31,9 @@ public:
     ContentMenuLoginAndKids* contentMenuLoginAndKids = nullptr;
     RateUsPopup* rateUsPopup = nullptr;
     std::vector<Ballon*> tabBallons;
+    // The parents' line about the account's files (a failed save, a damaged
+    // file put aside), shown while there is something to tell.
+    Label* lblStorageNotice = nullptr;
     bool ballonsGathered = false;
 
     void SetVisibility(bool pIsShown) override;
@@ -45,6 +48,7 @@ public:
     void ShowLoginMenu();
     void Logout();
     void RefreshCurrentConnection();
+    void RefreshStorageNotice();
     void ShowCreateAccountTipAfterDelay();
     Routine ChangeKidAfterDelay(float pDelay);
 

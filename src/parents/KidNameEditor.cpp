@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "engine/Object.h"
+#include "engine/Strings.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "parents/KidName.h"
@@ -10,15 +11,6 @@
 #include "services/TranslationManager.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
-
-namespace {
-std::string ReplaceAll(std::string pText, const std::string& pFrom, const std::string& pTo) {
-    for (std::size_t at = pText.find(pFrom); at != std::string::npos; at = pText.find(pFrom, at + pTo.size())) {
-        pText.replace(at, pFrom.size(), pTo);
-    }
-    return pText;
-}
-}  // namespace
 
 void KidNameEditor::ShowToCreate(StatusUpdateResult pCallBack) {
     originalName.clear();
@@ -69,7 +61,7 @@ void KidNameEditor::Validate() {
 }
 
 void KidNameEditor::Delete() {
-    if (lblDelete) lblDelete->text = ReplaceAll(TranslationManager::Instance().Translate("deleteKid"), "[KID]", KidName::Shown(originalName));
+    if (lblDelete) lblDelete->text = Strings::ReplaceAll(TranslationManager::Instance().Translate("deleteKid"), "[KID]", KidName::Shown(originalName));
     if (panConfirmDelete) panConfirmDelete->SlideIn(false);
 }
 

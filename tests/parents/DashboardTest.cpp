@@ -163,3 +163,26 @@ TEST_F(ParentAreaTest, SettingsSwitchTheLanguageAtOnceAndTheMusicFlag) {
     EXPECT_TRUE(AccountManager::Instance().Sound());
     EXPECT_EQ(CountEvent("Dashboard_ChangedMusicIsActive_True"), 1);
 }
+
+TEST_F(ParentAreaTest, AFailedSaveIsToldOnTheDashboardWithItsFileUntilASaveWorks) {
+    Start();
+    std::filesystem::create_directory(platform.DataFolder() / "DataFile.xml.tmp");
+    Paint(StartNewDrawing(), 6);
+    Controller().Back();
+    Frames(2);
+    Tap(Named("btnStorageNotice"));
+    Wait(0.6);
+    AnswerGate();
+    Wait(1.5);
+    Object& notice = Named("lblStorageNotice");
+    const std::string& text = notice.GetComponent<Label>()->text;
+    EXPECT_NE(text.find((platform.DataFolder() / "DataFile.xml").string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("[PATH]"), std::string::npos);
+    EXPECT_EQ(text.substr(0, 10), TranslationManager::Instance().Translate("storage_saveFailed").substr(0, 10));
+    Dashboard().Back();
+    std::filesystem::remove(platform.DataFolder() / "DataFile.xml.tmp");
+    AccountManager::Instance().SaveUserData();
+    Wait(1);
+    OpenDashboard();
+    EXPECT_FALSE(scene->Find("lblStorageNotice", true)->ActiveSelf());
+}

@@ -86,6 +86,15 @@ TEST_P(AccountApiTest, FetchAnswersOnlyALiveSession) {
     EXPECT_EQ(Fetch(*server, token).status, 200);
 }
 
+TEST_P(AccountApiTest, ASessionUnusedForAYearRunsOutAndGoesAtTheNextLogin) {
+    const std::string token = Enter(*server, "away@example.org");
+    Query(*server, "UPDATE sessions SET last_used_at = $1", {std::int64_t{1000}});
+    EXPECT_EQ(Fetch(*server, token).status, 401);
+    const std::string fresh = Enter(*server, "away@example.org");
+    EXPECT_EQ(Fetch(*server, fresh).status, 200);
+    EXPECT_TRUE(Query(*server, "SELECT token_hash FROM sessions WHERE last_used_at = $1", {std::int64_t{1000}}).empty());
+}
+
 TEST_P(AccountApiTest, ChainAppliesItsRequestsInOrder) {
     const std::string token = Enter(*server, "dad@example.org");
     const Reply created = Chain(*server, Json::array({
