@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
@@ -57,7 +59,7 @@ bool DessinController::AnyPointerActive() const {
 
 void DessinController::PollTouches() {
     for (const Touch& touch : Input::Touches()) {
-        if (touch.phase == TouchPhase::Began) AddRecord(touch.fingerId);
+        if (touch.phase == TouchPhase::Began) AddRecord(touch.fingerId)->downPos = ScreenToWorld(touch.position);
         if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Ended) {
             Draw(Vector3(touch.position), GetAtFingerId(touch.fingerId));
         }
@@ -71,13 +73,20 @@ void DessinController::PollMouse() {
     if (Input::GetMouseButtonUp()) RemoveAtFingerId(mouseId);
 }
 
-void DessinController::AddRecord(int pId) {
+std::shared_ptr<LastPosForFingerId> DessinController::AddRecord(int pId) {
     // A pointer lifted over a widget kept its record; a new press of the same
     // id must not continue that old stroke from where it stopped.
     RemoveAtFingerId(pId);
     auto record = std::make_shared<LastPosForFingerId>();
     record->fingerId = pId;
-    lstLasPositions.push_back(std::move(record));
+    lstLasPositions.push_back(record);
+    return record;
+}
+
+std::optional<Vector3> DessinController::ScreenToWorld(Vector2 pScreen) const {
+    const Camera* camera = GetScene().MainCamera();
+    if (!camera) return std::nullopt;
+    return camera->ScreenToWorldPoint(pScreen);
 }
 
 bool DessinController::IsPointerOverUIObject() const {
@@ -91,7 +100,10 @@ void DessinController::Draw(Vector3 pScreenPosition, std::shared_ptr<LastPosForF
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
     const Vector3 world = camera->ScreenToWorldPoint(pScreenPosition.XY());
-    if (!pLastWorldPos->HasLastPos()) pLastWorldPos->lastPos = world;
+    if (!pLastWorldPos->HasLastPos()) {
+        pLastWorldPos->lastPos = world;
+        PaintDownPoint(*pLastWorldPos, world);
+    }
 
     const Vector3 anchor = pLastWorldPos->lastPos;
     const float dx = world.x - anchor.x;
@@ -106,6 +118,13 @@ void DessinController::Draw(Vector3 pScreenPosition, std::shared_ptr<LastPosForF
         pLastWorldPos->lastPos = world;
     }
     DrawAtWorldPos(world, pLastWorldPos.get());
+}
+
+void DessinController::PaintDownPoint(LastPosForFingerId& pRecord, Vector3 pFirstSample) {
+    // A quick swipe leaves the triangle the finger came down on before its
+    // first move; the stroke still starts there.
+    const std::optional<Vector3> down = std::exchange(pRecord.downPos, std::nullopt);
+    if (down && TriangleAt(down->XY()) != TriangleAt(pFirstSample.XY())) DrawAtWorldPos(*down, &pRecord);
 }
 
 void DessinController::DrawAtWorldPos(Vector3 pWorldPosition, const LastPosForFingerId*) {

@@ -87,7 +87,9 @@ private:
 
     void PollTouches();
     void PollMouse();
-    void AddRecord(int pId);
+    std::shared_ptr<LastPosForFingerId> AddRecord(int pId);
+    std::optional<Vector3> ScreenToWorld(Vector2 pScreen) const;
+    void PaintDownPoint(LastPosForFingerId& pRecord, Vector3 pFirstSample);
     bool AnyPointerActive() const;
     Triangle* TriangleAt(Vector2 pWorld) const;
     static bool IsEraseHeld();

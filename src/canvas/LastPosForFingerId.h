@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/Vector.h"
 
 // One pointer that is down: its finger id (-1 for the mouse) and where its
@@ -8,6 +10,8 @@ struct LastPosForFingerId {
     int fingerId = 0;
     // The zero vector means that the stroke has no sample yet.
     Vector3 lastPos;
+    // Where a finger came down, until its stroke's first sample.
+    std::optional<Vector3> downPos;
 
     bool HasLastPos() const { return lastPos.x * lastPos.x + lastPos.y * lastPos.y + lastPos.z * lastPos.z >= 1e-10f; }
 };

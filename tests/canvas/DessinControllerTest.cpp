@@ -388,3 +388,22 @@ TEST(DessinController, NoReminderAfterStopDuringATutorialOrAtTheAppsStart) {
         EXPECT_FALSE(reminded) << c.name;
     }
 }
+
+TEST(DessinController, AQuickSwipePaintsTheTriangleTheFingerCameDownOn) {
+    DrawingScene world(true);
+    const Vector2 down = world.At(2, 4);
+    const Vector2 first = world.At(3, 4);
+    Triangle& start = world.TriangleAtScreen(down);
+
+    Input::FeedFingerDown(0, down);
+    world.Frame();
+    EXPECT_EQ(start.GetColor(), Color::White());
+    // The finger has left the first cell by the time it is seen moving.
+    Input::FeedFingerMove(0, first);
+    world.Frame();
+    EXPECT_EQ(start.GetColor(), kRed);
+    EXPECT_EQ(world.lstDrawn.front(), &start);
+    EXPECT_EQ(world.TriangleAtScreen(first).GetColor(), kRed);
+    Input::FeedFingerUp(0, first);
+    world.Frame();
+}
