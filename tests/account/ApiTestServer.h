@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackServer.h"
 #include "account/FileManager.h"
 #include "account/messages/DecodeJSON.h"
 #include "account/messages/EncodeJSON.h"
@@ -59,10 +59,7 @@ public:
         }
         // One request per connection, so that stopping never waits for an idle one.
         server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // Stopping a server that has not begun to listen would leave it listening.
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port = StartOnLoopback(server, thread);
     }
 
     ~ApiTestServer() { Stop(); }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackServer.h"
+
 // The account API on 127.0.0.1 for the parent pages' tests: accounts with
 // their kids, log in (an unknown e-mail makes a new account), fetch, chain,
 // forgot password and support. Every request is recorded; a test can make
@@ -49,9 +51,7 @@ public:
         });
         // One request a connection, so that stopping never waits on an idle one.
         server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();
+        port = StartOnLoopback(server, thread);
     }
     ~ApiTestServer() { Stop(); }
 

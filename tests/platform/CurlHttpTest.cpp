@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "LoopbackServer.h"
 #include "engine/platform/HttpUrl.h"
 #include "platform/curl/CurlHttp.h"
 
@@ -29,10 +30,7 @@ public:
         });
         server.Get("/missing", [](const httplib::Request&, httplib::Response& pResponse) { pResponse.status = 404; });
         server.Get("/refused", [](const httplib::Request&, httplib::Response& pResponse) { pResponse.status = 401; });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // Stopping a server that has not begun to listen would leave it listening.
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port = StartOnLoopback(server, thread);
     }
     ~LocalServer() {
         server.stop();
