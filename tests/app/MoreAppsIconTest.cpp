@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "LoopbackServer.h"
 #include "../parents/ParentAreaFixture.h"
 #include "ServerProcess.h"
 #include "account/AppSettings.h"
@@ -99,9 +100,7 @@ public:
         server.Get("/spot.png", [picture](const httplib::Request&, httplib::Response& pResponse) { pResponse.set_content(picture, "image/png"); });
         server.Get("/broken.png", [](const httplib::Request&, httplib::Response& pResponse) { pResponse.set_content("not a picture", "image/png"); });
         server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();
+        port = StartOnLoopback(server, thread);
     }
     ~SpotServer() {
         server.stop();
