@@ -31,7 +31,7 @@ target_link_libraries(tessary_core PUBLIC engine tessary_music)
 # The desktop backend's SDL parts (display, text, textures, events, clips,
 # pictures); what needs curl, FluidSynth, processes or XDG folders stays out.
 tessary_sources(SDL_SOURCES src/platform/sdl)
-list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayback|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery)\\.cpp$")
+list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayback|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery|DesktopWebViews?)\\.cpp$")
 tessary_sources(WEB_SOURCES src/platform/web)
 list(FILTER WEB_SOURCES EXCLUDE REGEX ".*_main\\.cpp$")
 add_library(platform_web STATIC ${SDL_SOURCES} ${WEB_SOURCES})
@@ -53,6 +53,20 @@ set(WEB_PACK "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
 foreach(font IN LISTS WEB_FONTS)
   list(APPEND WEB_PACK "SHELL:--preload-file ${font}@${font}")
 endforeach()
+# The CJK fallbacks are megabytes: the pack holds a cut of the one with Hangul,
+# with only the characters of the translation table, at the path the font
+# chains name after the larger one (absent from the pack).
+set(WEB_CJK_FONT /usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf)
+set(WEB_CJK_SUBSET ${CMAKE_BINARY_DIR}/fonts/DroidSansFallback.ttf)
+set(TESSARY_FONT_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python with Debian's fontTools")
+add_custom_command(OUTPUT ${WEB_CJK_SUBSET}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${TESSARY_FONT_PYTHON} -m fontTools.subset ${WEB_CJK_FONT}
+    --text-file=${CMAKE_SOURCE_DIR}/assets/Translations.txt --layout-features=* --output-file=${WEB_CJK_SUBSET}
+  DEPENDS ${WEB_CJK_FONT} ${CMAKE_SOURCE_DIR}/assets/Translations.txt
+  COMMENT "Cutting the CJK font to the translation table's characters")
+add_custom_target(web_cjk_font DEPENDS ${WEB_CJK_SUBSET})
+list(APPEND WEB_PACK "SHELL:--preload-file ${WEB_CJK_SUBSET}@${WEB_CJK_FONT}")
 
 add_executable(tessary ${CMAKE_SOURCE_DIR}/src/platform/web/web_main.cpp)
 target_link_libraries(tessary PRIVATE tessary_app -Wl,--start-group SDL2_ttf SDL2_image SDL2 freetype png16 z
@@ -64,6 +78,8 @@ target_link_options(tessary PRIVATE ${WEB_FLAGS} ${WEB_PACK}
   -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_malloc,_free
   --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_web.js)
 set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_web.js)
+add_dependencies(tessary web_cjk_font)
+set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${WEB_CJK_SUBSET})
 
 # The page and what makes the app installable, next to the program.
 file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)

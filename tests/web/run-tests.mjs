@@ -1,6 +1,6 @@
 // The browser build in headless Chromium: the home screen at phone, tablet
 // and desktop sizes; a drawing painted with two fingers, saved, and still
-// there after a reload; the export; and the app opened again offline from its
+// there after a reload; the export; the app in Japanese; and the app opened again offline from its
 // service worker. Screenshots go to tests/web/out/. Usage: node run-tests.mjs
 import { chromium } from 'playwright-core';
 import http from 'node:http';
@@ -141,6 +141,40 @@ for (const [name, width, height] of sizes) {
     await context.close();
   });
 }
+
+// The pack's CJK font is a cut of the system one: it must still hold every
+// Chinese, Japanese and Korean character of the translation table.
+await check('the app in Japanese, with the packed CJK font covering the translations', async () => {
+  const japanese = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true, locale: 'ja-JP' });
+  const first = await open(japanese);
+  // The chosen language, stored as the settings page stores it, then a reload.
+  await first.evaluate(() => new Promise((resolve, reject) => {
+    const FS = tessaryPage.module.FS;
+    const file = '/data/preferences.txt';
+    const lines = FS.analyzePath(file).exists ? FS.readFile(file, { encoding: 'utf8' }).split('\n') : [];
+    const kept = lines.filter((line) => line !== '' && !line.startsWith('language='));
+    FS.writeFile(file, kept.concat(['language=ja', '']).join('\n'));
+    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }));
+  await first.close();
+  const page = await open(japanese);
+  await locate(page, 'NewDrawingButton');
+  await frames(page, 20);
+  await page.screenshot({ path: path.join(out, 'home-ja.png') });
+  await tap(page, 'btnParents');
+  await page.screenshot({ path: path.join(out, 'parents-ja.png') });
+  const font = await page.evaluate(() => Array.from(tessaryPage.module.FS.readFile('/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf')));
+  const packed = path.join(out, 'packed-cjk.ttf');
+  fs.writeFileSync(packed, Buffer.from(font));
+  const checker = spawn('/usr/bin/python3', [path.join(here, 'font-covers.py'), packed, path.resolve(here, '../../assets/Translations.txt')]);
+  let said = '';
+  checker.stdout.on('data', (bytes) => { said += bytes; });
+  checker.stderr.on('data', (bytes) => { said += bytes; });
+  const status = await new Promise((resolve) => checker.on('close', resolve));
+  expect(status === 0, said.trim());
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+  await japanese.close();
+});
 
 const context = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
 await check('a drawing painted with two fingers is saved and still there after a reload', async () => {
