@@ -3,15 +3,18 @@
 #include "app/DashboardScreen.h"
 #include "app/GateScreen.h"
 #include "app/KidScreens.h"
+#include "app/LibraryLook.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "library/ControllerMenu.h"
 #include "library/MenuAccueuil.h"
 #include "parents/CurrentKidWidget.h"
 #include "parents/DashboardController.h"
 #include "parents/KidNameEditor.h"
 #include "parents/MenuEquation.h"
+#include "parents/MoreAppsIcon.h"
 
 namespace {
 // Above the library's screens and its overlay: the dashboard, then the name
@@ -28,6 +31,26 @@ Object& AddCanvas(Scene& pScene, const char* pName, int pSortingOrder) {
     canvas.sortingOrder = pSortingOrder;
     return object;
 }
+
+// In the bottom-right corner, clear of the rows, the padlock and the
+// current-kid widget; the whole card is the button.
+MoreAppsIcon& BuildMoreAppsIcon(MenuAccueuil& pHome, MenuEquation& pGate) {
+    constexpr float size = 150.0f;
+    Object& panel = LibraryLook::AddAt(pHome.GetObject(), "panMoreApps", {1, 0}, {size, size}, {-140, 88, 0});
+    Image& card = LibraryLook::AddRounded(panel, Color::White(), 30);
+    Object& picture = LibraryLook::AddAt(panel, "imgMoreApps", {0.5f, 0.5f}, {size - 24, size - 24});
+    Image& image = picture.AddComponent<Image>();
+    image.preserveAspect = true;
+    image.raycastTarget = false;
+    MoreAppsIcon& icon = panel.AddComponent<MoreAppsIcon>();
+    icon.parentPanel = &panel;
+    icon.menuEquation = &pGate;
+    icon.imgApp = &image;
+    Button& button = panel.AddComponent<Button>();
+    button.targetGraphic = &card;
+    button.AddListener([&icon] { icon.OpenAppStoreUrl(); });
+    return icon;
+}
 }  // namespace
 
 ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
@@ -41,6 +64,7 @@ ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
 
     DashboardController& dashboard = *screens.dashboard;
     dashboard.menuEquation = screens.menuEquation;
+    BuildMoreAppsIcon(home, *screens.menuEquation);
     dashboard.currentKidWidget = screens.currentKidWidget;
     CurrentKidWidget& widget = *screens.currentKidWidget;
     widget.menuEquation = screens.menuEquation;

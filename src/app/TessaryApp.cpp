@@ -130,6 +130,7 @@ int TessaryApp::Run() {
     std::unique_ptr<SdlDisplay> display = OpenDisplay();
     if (!display) return 1;
     if (options.dpi > 0) Screen::dpi = options.dpi;
+    if (desktop) desktop->FollowWindow(display->Window());
     if (display->HasWindow()) {
         if (const auto icon = services.resources->LoadPicture("AppIcon")) display->SetIcon(*icon);
     }

@@ -212,3 +212,30 @@ TEST(DesktopPlatform, InstallsItsServicesWhileItLives) {
     }
     EXPECT_EQ(PlatformServices::IsInstalled() ? &PlatformServices::Current() : nullptr, before);
 }
+
+// With no window to lay it over, a desktop web view never shows: its loads
+// fail on the next poll, so the page keeps its own loading sign.
+TEST(DesktopPlatform, WebViewWithoutWindowReportsFailedLoads) {
+    HeadlessFileSystem temporary;
+    const fs::path base = temporary.PersistentDataPath();
+    ScopedVariable config("XDG_CONFIG_HOME", (base / "config").string());
+    DesktopPlatform platform(base / "data");
+    ASSERT_NE(platform.Services().webViews, nullptr);
+    const std::shared_ptr<IWebView> view = platform.Services().webViews->Attach();
+    std::vector<std::pair<bool, std::string>> loads;
+    view->OnLoadComplete = [&](bool pSuccess, const std::string& pError) { loads.emplace_back(pSuccess, pError); };
+    view->SetUrl("file://" + (base / "page.html").string());
+    view->SetBackgroundColor(Color(1, 0, 0, 0));
+    view->Load();
+    EXPECT_TRUE(loads.empty());
+    view->Poll();
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_FALSE(loads[0].first);
+    EXPECT_FALSE(loads[0].second.empty());
+    view->Show();
+    EXPECT_TRUE(view->IsShown());
+    view->Hide();
+    EXPECT_FALSE(view->IsShown());
+    view->Poll();
+    EXPECT_EQ(loads.size(), 1u);
+}

@@ -17,6 +17,8 @@ public:
     virtual std::optional<std::string> LoadText(const std::string& pName) = 0;
     // A PNG or SVG picture as an RGBA texture; pHeight scales vector artwork (0: natural size).
     virtual std::shared_ptr<Texture> LoadPicture(const std::string& pName, int pHeight = 0) = 0;
+    // A PNG or JPEG picture from its file's bytes (a download); none when they are not one.
+    virtual std::shared_ptr<Texture> DecodePicture(const std::string& pBytes) = 0;
     // File of a sound clip or a font, for the backends that open files themselves.
     virtual std::optional<std::filesystem::path> ClipPath(const std::string& pName) = 0;
     virtual std::optional<std::filesystem::path> FontPath(const std::string& pName) = 0;

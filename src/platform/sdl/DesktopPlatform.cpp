@@ -11,6 +11,7 @@
 #include "platform/sdl/DesktopNetwork.h"
 #include "platform/sdl/DesktopSound.h"
 #include "platform/sdl/DesktopUrlOpener.h"
+#include "platform/sdl/DesktopWebViews.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
 #include "platform/sdl/SdlTextInput.h"
@@ -33,10 +34,15 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.audio = DesktopSound::CreateAudio(*services.resources);
     services.music = DesktopSound::CreateMusicEngine(services.resources->Root());
     services.video = std::make_unique<VideoPlayback>(*services.clock, true);
+    auto views = std::make_unique<DesktopWebViews>();
+    webViews = views.get();
+    services.webViews = std::move(views);
     previous = PlatformServices::Install(&services);
 }
 
 DesktopPlatform::~DesktopPlatform() { PlatformServices::Install(previous); }
+
+void DesktopPlatform::FollowWindow(SDL_Window* pWindow) { webViews->Follow(pWindow); }
 
 fs::path DesktopPlatform::AssetsFolder() {
     const char* overridden = std::getenv("TESSARY_ASSETS");

@@ -5,6 +5,9 @@
 
 #include "engine/platform/PlatformServices.h"
 
+struct SDL_Window;
+class DesktopWebViews;
+
 // The desktop registry, installed while it lives: steady clock, XDG data and
 // config folders, the assets folder, device facts, reachability, the browser
 // SDL text input, and the SDL sound device for clips and music.
@@ -18,6 +21,8 @@ public:
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
     PlatformServices& Services() { return services; }
+    // The window web views are shown over; until one is given they cannot show.
+    void FollowWindow(SDL_Window* pWindow);
 
     // $TESSARY_ASSETS, else the installed assets beside the program's folder,
     // else the source tree's assets folder.
@@ -26,4 +31,5 @@ public:
 private:
     PlatformServices services;
     PlatformServices* previous = nullptr;
+    DesktopWebViews* webViews = nullptr;
 };

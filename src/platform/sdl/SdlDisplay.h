@@ -32,6 +32,7 @@ public:
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
     bool HasWindow() const { return window != nullptr; }
+    SDL_Window* Window() const { return window; }
     // Drawable pixels per window coordinate (above 1 on high-density screens).
     Vector2 PixelRatio() const;
 

@@ -11,6 +11,26 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr int kMaxDownloadedSide = 4096;
+
+// Takes the surface over and frees it.
+std::shared_ptr<Texture> TextureFromSurface(SDL_Surface* pLoaded) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(pLoaded);
+    if (!rgba) return nullptr;
+    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, true);
+    // Surfaces count rows from the top, textures from the bottom.
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        std::copy(row, row + rgba->w * 4, texture->Data() + static_cast<std::size_t>(rgba->h - 1 - y) * rgba->w * 4);
+    }
+    SDL_FreeSurface(rgba);
+    texture->Apply();
+    return texture;
+}
+}  // namespace
+
 SdlResources::SdlResources(fs::path pRoot) : root(std::move(pRoot)) {}
 
 std::optional<fs::path> SdlResources::Find(const std::string& pName, const std::vector<std::string>& pExtensions) const {
@@ -67,18 +87,23 @@ std::shared_ptr<Texture> SdlResources::LoadPicture(const std::string& pName, int
         Log::Error("Resources: cannot read picture " + path->string() + ": " + IMG_GetError());
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return nullptr;
-    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, true);
-    // Surfaces count rows from the top, textures from the bottom.
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        std::copy(row, row + rgba->w * 4, texture->Data() + static_cast<std::size_t>(rgba->h - 1 - y) * rgba->w * 4);
+    return TextureFromSurface(loaded);
+}
+
+std::shared_ptr<Texture> SdlResources::DecodePicture(const std::string& pBytes) {
+    SDL_RWops* stream = SDL_RWFromConstMem(pBytes.data(), static_cast<int>(pBytes.size()));
+    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!loaded) {
+        Log::Error(std::string("Resources: cannot read a downloaded picture: ") + IMG_GetError());
+        return nullptr;
     }
-    SDL_FreeSurface(rgba);
-    texture->Apply();
-    return texture;
+    // A few bytes may claim a huge picture: refuse it before making room for it.
+    if (loaded->w > kMaxDownloadedSide || loaded->h > kMaxDownloadedSide) {
+        Log::Error("Resources: a downloaded picture of " + std::to_string(loaded->w) + "x" + std::to_string(loaded->h) + " is too big");
+        SDL_FreeSurface(loaded);
+        return nullptr;
+    }
+    return TextureFromSurface(loaded);
 }
 
 std::optional<fs::path> SdlResources::ClipPath(const std::string& pName) {

@@ -16,6 +16,7 @@ public:
 
     std::optional<std::string> LoadText(const std::string& pName) override;
     std::shared_ptr<Texture> LoadPicture(const std::string& pName, int pHeight) override;
+    std::shared_ptr<Texture> DecodePicture(const std::string& pBytes) override;
     std::optional<std::filesystem::path> ClipPath(const std::string& pName) override;
     std::optional<std::filesystem::path> FontPath(const std::string& pName) override;
     std::optional<std::filesystem::path> DocumentPath(const std::string& pName) override;
