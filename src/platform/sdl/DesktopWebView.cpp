@@ -161,7 +161,8 @@ gboolean DesktopWebView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* pU
     auto* self = static_cast<DesktopWebView*>(pSelf);
     self->loadFailed = true;
     self->lstEvents.push_back({Event::Kind::Loaded, false, Describe(pError) + ": " + (pUri ? pUri : "")});
-    return FALSE;
+    // Handled: WebKit's own error page would load after it and read as a success.
+    return TRUE;
 }
 
 void DesktopWebView::OnClose(WebKitWebView*, gpointer pSelf) { static_cast<DesktopWebView*>(pSelf)->lstEvents.push_back({Event::Kind::Close, false, ""}); }

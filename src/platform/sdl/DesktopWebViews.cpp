@@ -21,6 +21,8 @@ bool DesktopWebViews::GtkReady() {
             return false;
         }
         gdk_set_allowed_backends("x11");
+        // The app reads and writes numbers in the C locale: GTK must not switch it.
+        gtk_disable_setlocale();
         if (!gtk_init_check(nullptr, nullptr)) {
             Log::Warning("Web view: GTK cannot start on this display");
             return false;
