@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Absolute: the tool runs in a folder of its own, and __FILE__ may be relative to the build.
-const fs::path Fixtures = fs::absolute(fs::path(__FILE__).parent_path() / "fixtures");
+// Absolute and from the source tree: the tool runs in a folder of its own, and
+// the tests may run from any folder.
+const fs::path Fixtures = fs::path(TESSARY_SOURCE_ASSETS).parent_path() / "tests" / "canvas" / "fixtures";
 
 std::string ReadText(const fs::path& pPath) {
     std::ifstream file(pPath, std::ios::binary);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -9,6 +10,8 @@ struct UiTestScene {
     static constexpr double frame = 1.0 / 60.0;
 
     HeadlessPlatform platform;
+    // The default screen, whatever shape an earlier test left.
+    bool screenReset = ResetScreen();
     Scene scene{"ui", platform.Services().clock.get()};
     Object& canvas = MakeCanvas();
 
@@ -29,6 +32,12 @@ struct UiTestScene {
     }
 
 private:
+    static bool ResetScreen() {
+        Screen::width = 1600;
+        Screen::height = 900;
+        return true;
+    }
+
     Object& MakeCanvas() {
         Object& object = scene.CreateObject("Canvas");
         object.AddComponent<Canvas>();
