@@ -149,6 +149,8 @@ TEST_F(KidProfilesTest, TheLastKidCannotBeDeletedAndNamesMustFit) {
         Editor().txtKidName->SetText(c.typed);
         Editor().Validate();
         Wait(0.5);
+        // An accepted name sends a chain; its answer must be in before the next case counts.
+        ASSERT_TRUE(Settle());
         EXPECT_EQ(KidNames().size(), kids + (c.accepted ? 1 : 0)) << "\"" << c.typed << "\"";
         EXPECT_EQ(Editor().IsShown(), !c.accepted) << "\"" << c.typed << "\"";
         if (Editor().IsShown()) Editor().Hide();
