@@ -1,6 +1,8 @@
 #include "app/LibraryLook.h"
 
+#include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "services/TranslatedText.h"
@@ -56,6 +58,15 @@ Image& AddMattedPicture(Object& pParent, const std::string& pName, Vector2 pMaxS
     fitter.maxSize = pMaxSize;
     fitter.image = &picture;
     return picture;
+}
+
+Object& AddCanvas(Scene& pScene, const char* pName, int pSortingOrder) {
+    Object& object = pScene.CreateObject(pName);
+    Canvas& canvas = object.AddComponent<Canvas>();
+    canvas.referenceResolution = {2048, 1536};
+    canvas.matchWidthOrHeight = 1.0f;
+    canvas.sortingOrder = pSortingOrder;
+    return object;
 }
 
 Label& AddLogoWord(Object& pLogo, const Color& pColor) {

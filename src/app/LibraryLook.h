@@ -8,6 +8,7 @@
 class Button;
 class Image;
 class Label;
+class Scene;
 
 // The shared look of the drawings library's screens: colours and the few
 // building blocks (panels, cards, round icon buttons, rounded pictures).
@@ -27,6 +28,9 @@ inline constexpr float kNotchMargin = 185.0f;
 // The paint drops of the logo, also in the intro and on the loading screen.
 inline const Color kPaint[] = {Color::FromBytes(0xF2, 0x4B, 0x4B), Color::FromBytes(0xFF, 0xA6, 0x2B), Color::FromBytes(0xFF, 0xD9, 0x3D),
                                Color::FromBytes(0x4C, 0xC2, 0x6B), Color::FromBytes(0x3D, 0x8B, 0xF2)};
+
+// A scene-level canvas of the 2048x1536 reference that keeps its height, drawn at pSortingOrder.
+Object& AddCanvas(Scene& pScene, const char* pName, int pSortingOrder);
 
 // A child filling its parent.
 Object& AddStretched(Object& pParent, const std::string& pName);

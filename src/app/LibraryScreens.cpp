@@ -2,13 +2,13 @@
 
 #include "app/DrawingScreen.h"
 #include "app/HomeScreen.h"
+#include "app/LibraryLook.h"
 #include "app/ManageScreen.h"
 #include "app/NewDrawingScreen.h"
 #include "app/TutorialScreens.h"
 #include "canvas/DessinController.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "library/ControllerMenu.h"
 #include "library/MenuAccueuil.h"
 #include "library/MenuGestion.h"
@@ -20,15 +20,6 @@ namespace {
 // Above the drawing screen's own canvas, so that the menus cover the drawing.
 constexpr int kMenusSortingOrder = 2;
 constexpr int kOverlaySortingOrder = 5;
-
-Object& AddCanvas(Scene& pScene, const char* pName, int pSortingOrder) {
-    Object& object = pScene.CreateObject(pName);
-    Canvas& canvas = object.AddComponent<Canvas>();
-    canvas.referenceResolution = {2048, 1536};
-    canvas.matchWidthOrHeight = 1.0f;
-    canvas.sortingOrder = pSortingOrder;
-    return object;
-}
 
 // The toolbar's back button keeps its place (the screen's top-left corner)
 // and its reminder pulse, and shows above every screen.
@@ -49,12 +40,12 @@ ControllerMenu& BuildLibraryScreens(Scene& pScene) {
         dessin.EraseTriangle(pTriangle);
     });
 
-    Object& menus = AddCanvas(pScene, "canvasMenus", kMenusSortingOrder);
+    Object& menus = LibraryLook::AddCanvas(pScene, "canvasMenus", kMenusSortingOrder);
     MenuAccueuil& home = BuildHomeScreen(menus);
     MenuNouveau& newDrawing = BuildNewDrawingScreen(menus, drawing.lstFreeGrilles);
     MenuTutorials& tutorialMenu = BuildTutorialMenu(menus);
     tutorialMenu.grilleController = drawing.grilleController;
-    Object& overlay = AddCanvas(pScene, "canvasOverlay", kOverlaySortingOrder);
+    Object& overlay = LibraryLook::AddCanvas(pScene, "canvasOverlay", kOverlaySortingOrder);
     // On the menus' canvas: the tutorial menu finds it above itself.
     ControllerMenu& controller = menus.AddComponent<ControllerMenu>();
     controller.btnBack = &LiftBackButton(*drawing.btnBack, overlay, controller);

@@ -6,7 +6,6 @@
 #include "app/LibraryLook.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "library/ControllerMenu.h"
 #include "library/MenuAccueuil.h"
@@ -22,15 +21,6 @@ namespace {
 constexpr int kDashboardSortingOrder = 6;
 constexpr int kEditorSortingOrder = 7;
 constexpr int kGateSortingOrder = 8;
-
-Object& AddCanvas(Scene& pScene, const char* pName, int pSortingOrder) {
-    Object& object = pScene.CreateObject(pName);
-    Canvas& canvas = object.AddComponent<Canvas>();
-    canvas.referenceResolution = {2048, 1536};
-    canvas.matchWidthOrHeight = 1.0f;
-    canvas.sortingOrder = pSortingOrder;
-    return object;
-}
 
 // In the bottom-right corner, clear of the rows, the padlock and the
 // current-kid widget; the whole card is the button.
@@ -57,9 +47,9 @@ ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
     ParentScreens screens;
     MenuAccueuil& home = *pController.menuAccueuil;
     screens.currentKidWidget = &BuildCurrentKidWidget(home);
-    Object& dashboardCanvas = AddCanvas(pScene, "canvasDashboard", kDashboardSortingOrder);
-    screens.kidNameEditor = &BuildKidNameEditor(AddCanvas(pScene, "canvasKidEditor", kEditorSortingOrder));
-    screens.menuEquation = &BuildGateScreen(AddCanvas(pScene, "canvasGate", kGateSortingOrder));
+    Object& dashboardCanvas = LibraryLook::AddCanvas(pScene, "canvasDashboard", kDashboardSortingOrder);
+    screens.kidNameEditor = &BuildKidNameEditor(LibraryLook::AddCanvas(pScene, "canvasKidEditor", kEditorSortingOrder));
+    screens.menuEquation = &BuildGateScreen(LibraryLook::AddCanvas(pScene, "canvasGate", kGateSortingOrder));
     screens.dashboard = &BuildDashboardScreen(dashboardCanvas, *screens.kidNameEditor);
 
     DashboardController& dashboard = *screens.dashboard;
