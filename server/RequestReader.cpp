@@ -121,14 +121,9 @@ std::optional<RequestReader::EnterBody> RequestReader::ReadEnter(const Json& pBo
     body.apiKey = *apiKey;
     const Json* user = ObjectMember(pBody, "user", pError);
     if (!user) return std::nullopt;
-    const auto email = RequiredText(*user, "email", kMaxEmail + 64, pError);
+    const auto email = RequiredEmail(*user, pError);
     if (!email) return std::nullopt;
-    const auto normalised = NormalisedEmail(*email);
-    if (!normalised) {
-        pError = "\"email\" is not an e-mail address";
-        return std::nullopt;
-    }
-    body.email = *normalised;
+    body.email = *email;
     const auto password = RequiredText(*user, "password", kMaxPassword, pError);
     if (!password) return std::nullopt;
     if (password->empty()) {
@@ -149,7 +144,11 @@ std::optional<RequestReader::EnterBody> RequestReader::ReadEnter(const Json& pBo
 std::optional<std::string> RequestReader::ReadForgotPassword(const Json& pBody, std::string& pError) {
     const Json* user = ObjectMember(pBody, "user", pError);
     if (!user) return std::nullopt;
-    const auto email = RequiredText(*user, "email", kMaxEmail + 64, pError);
+    return RequiredEmail(*user, pError);
+}
+
+std::optional<std::string> RequestReader::RequiredEmail(const Json& pObject, std::string& pError) {
+    const auto email = RequiredText(pObject, "email", kMaxEmail + 64, pError);
     if (!email) return std::nullopt;
     auto normalised = NormalisedEmail(*email);
     if (!normalised) pError = "\"email\" is not an e-mail address";
@@ -262,14 +261,9 @@ std::optional<RequestReader::TicketBody> RequestReader::ReadTicket(const Json& p
     body.token = Token(pBody);
     const Json* ticket = ObjectMember(pBody, "ticket", pError);
     if (!ticket) return std::nullopt;
-    const auto email = RequiredText(*ticket, "email", kMaxEmail + 64, pError);
+    const auto email = RequiredEmail(*ticket, pError);
     if (!email) return std::nullopt;
-    const auto normalised = NormalisedEmail(*email);
-    if (!normalised) {
-        pError = "\"email\" is not an e-mail address";
-        return std::nullopt;
-    }
-    body.email = *normalised;
+    body.email = *email;
     const auto message = RequiredText(*ticket, "message", kMaxMessage, pError);
     if (!message) return std::nullopt;
     if (message->find_first_not_of(" \t\r\n") == std::string::npos) {

@@ -83,6 +83,8 @@ public:
     // An e-mail address trimmed and lower-cased, or none when it has not the
     // form name@domain within the size limit.
     static std::optional<std::string> NormalisedEmail(std::string_view pEmail);
+    // The object's "email", normalised; pError says why when it is not one.
+    static std::optional<std::string> RequiredEmail(const Json& pObject, std::string& pError);
     // True for the Base64 of a PNG picture.
     static bool IsPngBase64(const std::string& pData);
     // True for a KidState XML document.
