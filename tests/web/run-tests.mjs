@@ -1,7 +1,8 @@
 // The browser build in headless Chromium: the home screen at phone, tablet
 // and desktop sizes; a drawing painted with two fingers, saved, and still
-// there after a reload; the export; the app in Japanese; and the app opened again offline from its
-// service worker. Screenshots go to tests/web/out/. Usage: node run-tests.mjs
+// there after a reload; the export; the app in Japanese; the app opened again offline from its
+// service worker; and the account sync with tessary-server. Screenshots go to tests/web/out/.
+// Usage: node run-tests.mjs
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -9,6 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { spawn } from 'node:child_process';
 import os from 'node:os';
+import { syncJourneys } from './sync-journeys.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build-web/app');
@@ -313,6 +315,9 @@ await check('tessary-server serves the app and answers its origin', async () => 
     fs.rmSync(data, { recursive: true, force: true });
   }
 });
+
+// The account sync with tessary-server (sync-journeys.mjs).
+await syncJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
 
 await browser.close();
 server.close();

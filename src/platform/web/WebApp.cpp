@@ -56,6 +56,8 @@ bool WebApp::Locate(const char* pName, float& pX, float& pY) {
     return true;
 }
 
+std::string WebApp::SceneText() { return scene ? SceneDump::Write(*scene) : std::string(); }
+
 const float* WebApp::RenderAudio(int pFrames) {
     lstAudio.resize(2 * static_cast<std::size_t>(pFrames));
     if (platform) {

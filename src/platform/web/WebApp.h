@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class Scene;
@@ -24,6 +25,9 @@ public:
     // Where the active object pName is, in the page's pixels from the top
     // left; false when it is not on the screen. For the browser tests.
     bool Locate(const char* pName, float& pX, float& pY);
+    // The scene's object tree with the labels' texts (SceneDump), for the
+    // browser tests; empty before the scene is there.
+    std::string SceneText();
 
 private:
     void Start();

@@ -15,11 +15,13 @@
 #include "platform/web/WebGallery.h"
 #include "platform/web/WebHttp.h"
 #include "platform/web/WebNetwork.h"
+#include "platform/web/WebSettings.h"
 #include "platform/web/WebUrlOpener.h"
 #include "services/music/FluidMusicEngine.h"
 
 WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     const std::filesystem::path data = dataFolder;
+    WebSettings::Apply();
     services.clock = std::make_unique<SteadyClock>();
     services.files = std::make_unique<DesktopFileSystem>(data);
     services.preferences = std::make_unique<FilePreferences>(data / "preferences.txt");

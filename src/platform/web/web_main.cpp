@@ -2,6 +2,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/web/WebApp.h"
 #include "platform/web/WebCalls.h"
@@ -26,6 +27,13 @@ EMSCRIPTEN_KEEPALIVE const char* tessary_locate(const char* pName) {
     answer[0] = '\0';
     if (app->Locate(pName, x, y)) std::snprintf(answer, sizeof answer, "%.1f,%.1f", x, y);
     return answer;
+}
+
+// The scene's object tree as text (SceneDump's form), for the browser tests.
+EMSCRIPTEN_KEEPALIVE const char* tessary_scene() {
+    static std::string text;
+    text = app->SceneText();
+    return text.c_str();
 }
 
 // The browser's back button: the app's back key, pressed and let go.
