@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/web/WebReplay.h"
+
 class Scene;
 class SdlDisplay;
 class SdlEventPump;
@@ -24,6 +26,8 @@ public:
     // Where the active object pName is, in the page's pixels from the top
     // left; false when it is not on the screen. For the browser tests.
     bool Locate(const char* pName, float& pX, float& pY);
+    // A replay script from the page (README).
+    bool Replay(const char* pText) { return replays.Take(pText); }
 
 private:
     void Start();
@@ -34,4 +38,5 @@ private:
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SdlEventPump> pump;
     std::vector<float> lstAudio;
+    WebReplay replays;
 };
