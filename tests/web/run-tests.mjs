@@ -1,8 +1,8 @@
 // The browser build in headless Chromium: the home screen at phone, tablet
 // and desktop sizes; a drawing painted with two fingers, saved, and still
 // there after a reload; the export; the app in Japanese; the app opened again offline from its
-// service worker; and the account sync with tessary-server. Screenshots go to tests/web/out/.
-// Usage: node run-tests.mjs
+// service worker; the replay scripts (replays.mjs); and the account sync with tessary-server
+// (sync-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { spawn } from 'node:child_process';
 import os from 'node:os';
 import { syncJourneys } from './sync-journeys.mjs';
+import { runReplays } from './replays.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build-web/app');
@@ -56,12 +57,12 @@ async function check(name, body) {
 }
 function expect(condition, message) { if (!condition) throw new Error(message); }
 
-async function open(context) {
+async function open(context, address = url) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   page.on('console', (line) => { if (/error/i.test(line.text()) && !/GL Driver|WebGL|fluid_file_test|fluid_stat/.test(line.text())) page.errors.push(line.text()); });
-  await page.goto(url);
+  await page.goto(address);
   await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
   return page;
 }
@@ -318,6 +319,9 @@ await check('tessary-server serves the app and answers its origin', async () => 
 
 // The account sync with tessary-server (sync-journeys.mjs).
 await syncJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
+
+// The app's replay scripts (replays.mjs).
+await runReplays({ browser, url, out, check, expect, open, storedData });
 
 await browser.close();
 server.close();

@@ -28,6 +28,7 @@ void WebApp::Start() {
         return;
     }
     Input::Reset();
+    replays.BeforeScene(platform->Clock());
     scene = std::make_unique<Scene>("main", platform->Services().clock.get());
     BuildMainScene(*scene);
     pump = std::make_unique<SdlEventPump>(*display);
@@ -39,10 +40,12 @@ void WebApp::Frame() {
     if (!scene) Start();
     if (!scene) return;
     pump->Poll();
+    replays.BeforeFrame();
     display->UpdateScreenSize();
     scene->RunFrame();
     display->Render(*scene);
     display->Present();
+    replays.AfterFrame(*scene, *display);
 }
 
 bool WebApp::Locate(const char* pName, float& pX, float& pY) {

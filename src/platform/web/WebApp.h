@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/web/WebReplay.h"
+
 class Scene;
 class SdlDisplay;
 class SdlEventPump;
@@ -28,6 +30,8 @@ public:
     // The scene's object tree with the labels' texts (SceneDump), for the
     // browser tests; empty before the scene is there.
     std::string SceneText();
+    // A replay script from the page (README).
+    bool Replay(const char* pText) { return replays.Take(pText); }
 
 private:
     void Start();
@@ -38,4 +42,5 @@ private:
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SdlEventPump> pump;
     std::vector<float> lstAudio;
+    WebReplay replays;
 };
