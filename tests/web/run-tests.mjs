@@ -9,6 +9,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { spawn } from 'node:child_process';
 import os from 'node:os';
+import { mediaChecks } from './media-checks.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build-web/app');
@@ -313,6 +314,9 @@ await check('tessary-server serves the app and answers its origin', async () => 
     fs.rmSync(data, { recursive: true, force: true });
   }
 });
+
+// The start and the web views: tests/web/media-checks.mjs.
+await mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap });
 
 await browser.close();
 server.close();

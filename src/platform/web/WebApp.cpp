@@ -4,10 +4,13 @@
 
 #include "app/MainScene.h"
 #include "app/SceneDump.h"
+#include "app/StartScene.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/Label.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEventPump.h"
@@ -28,8 +31,10 @@ void WebApp::Start() {
         return;
     }
     Input::Reset();
-    scene = std::make_unique<Scene>("main", platform->Services().clock.get());
-    BuildMainScene(*scene);
+    // The desktop's start: the intro, the loading screen, then the main scene.
+    SceneManager::Register("main", &BuildMainScene);
+    scene = std::make_unique<Scene>("start", platform->Services().clock.get());
+    BuildStartScene(*scene);
     pump = std::make_unique<SdlEventPump>(*display);
     EM_ASM(if (window.tessaryPage) window.tessaryPage.started(););
 }
@@ -43,6 +48,7 @@ void WebApp::Frame() {
     scene->RunFrame();
     display->Render(*scene);
     display->Present();
+    SceneManager::ReplaceWhenAsked(scene, platform->Services().clock.get());
 }
 
 bool WebApp::Locate(const char* pName, float& pX, float& pY) {
@@ -53,6 +59,16 @@ bool WebApp::Locate(const char* pName, float& pX, float& pY) {
     const Vector2 ratio = display->PixelRatio();
     pX = x / ratio.x;
     pY = (static_cast<float>(Screen::height) - y) / ratio.y;
+    return true;
+}
+
+std::string WebApp::SceneName() const { return scene ? scene->Name() : ""; }
+
+bool WebApp::Text(const char* pName, std::string& pText) const {
+    const Object* found = scene ? scene->Find(pName) : nullptr;
+    const Label* label = found ? found->GetComponent<Label>() : nullptr;
+    if (!label) return false;
+    pText = label->text;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class Scene;
@@ -8,8 +9,8 @@ class SdlDisplay;
 class SdlEventPump;
 class WebPlatform;
 
-// The app in the page: waits for the stored data, then builds the main scene
-// and runs one frame per browser frame. It lives on the heap for the whole
+// The app in the page: waits for the stored data, then opens on the start
+// scene, as the desktop does, and runs one frame per browser frame. It lives on the heap for the whole
 // page: the browser's main loop outlives main().
 class WebApp {
 public:
@@ -24,6 +25,10 @@ public:
     // Where the active object pName is, in the page's pixels from the top
     // left; false when it is not on the screen. For the browser tests.
     bool Locate(const char* pName, float& pX, float& pY);
+    // The running scene's name, and the text of the active label pName (false
+    // when there is none). For the browser tests.
+    std::string SceneName() const;
+    bool Text(const char* pName, std::string& pText) const;
 
 private:
     void Start();

@@ -2,6 +2,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/web/WebApp.h"
 #include "platform/web/WebCalls.h"
@@ -26,6 +27,20 @@ EMSCRIPTEN_KEEPALIVE const char* tessary_locate(const char* pName) {
     answer[0] = '\0';
     if (app->Locate(pName, x, y)) std::snprintf(answer, sizeof answer, "%.1f,%.1f", x, y);
     return answer;
+}
+
+// The running scene's name, for the browser tests.
+EMSCRIPTEN_KEEPALIVE const char* tessary_scene() {
+    static std::string answer;
+    answer = app->SceneName();
+    return answer.c_str();
+}
+
+// The text of a named label, or "" when there is none on the screen; for the browser tests.
+EMSCRIPTEN_KEEPALIVE const char* tessary_text(const char* pName) {
+    static std::string answer;
+    if (!app->Text(pName, answer)) answer.clear();
+    return answer.c_str();
 }
 
 // The browser's back button: the app's back key, pressed and let go.
