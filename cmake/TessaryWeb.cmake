@@ -38,7 +38,7 @@ add_library(platform_web STATIC ${SDL_SOURCES} ${WEB_SOURCES})
 target_link_libraries(platform_web PUBLIC engine tessary_music)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(TessaryApp|EditorApp|EditorScene|ReplayPlayer|.*_main)\\.cpp$")
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(TessaryApp|EditorApp|EditorScene|.*_main)\\.cpp$")
 add_library(tessary_app STATIC ${APP_SOURCES})
 target_link_libraries(tessary_app PUBLIC tessary_core platform_web)
 

@@ -198,6 +198,80 @@ window.tessaryPage = (function () {
   page.storedCount = 0;
   page.stored = function () { page.storedCount += 1; };
 
+  // Replay scripts (README): tessaryPage.replay(text), or ?replay=FILE (a
+  // script of this site) at load. A script handed over before the app starts
+  // plays from the start; its screenshots and dumps are in the module's
+  // /replay folder when replay.ended is set. onReplayResize(width, height), when
+  // set, hears the canvas's new size (the tests resize the viewport with it).
+  page.replayState = {waiting: null, running: false, ended: false, error: '', files: [], resized: false};
+  page.onReplayResize = null;
+
+  page.replay = function (text) {
+    var state = page.replayState;
+    state.ended = false;
+    state.error = '';
+    if (page.marks.started) return page.module.ccall('tessary_replay', 'number', ['string'], [text]) === 1;
+    state.waiting = text;
+    return true;
+  };
+
+  page.takeWaitingReplay = function () {
+    var text = page.replayState.waiting;
+    page.replayState.waiting = null;
+    return text;
+  };
+
+  page.replayStarted = function () {
+    page.replayState.running = true;
+    page.replayState.files = [];
+  };
+
+  page.replayEnded = function (error) {
+    var state = page.replayState;
+    if (error) console.error('Tessary: replay: ' + error);
+    // The canvas follows the window again.
+    if (state.resized) {
+      var canvas = document.getElementById('canvas');
+      canvas.style.width = '';
+      canvas.style.height = '';
+      state.resized = false;
+      window.dispatchEvent(new Event('resize'));
+    }
+    var FS = page.module.FS;
+    state.files = FS.analyzePath('/replay').exists ? FS.readdir('/replay').filter(function (name) { return name !== '.' && name !== '..'; }) : [];
+    state.running = false;
+    state.error = error;
+    state.ended = true;
+  };
+
+  // The canvas takes the size in its pixels at once; the window keeps its own.
+  page.replayResize = function (width, height) {
+    var canvas = document.getElementById('canvas');
+    var ratio = window.devicePixelRatio || 1;
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    page.replayState.resized = true;
+    if (page.onReplayResize) page.onReplayResize(width, height);
+    return true;
+  };
+
+  // Only a script of this site: a link must not drive a child's app from elsewhere.
+  function fetchReplayOfAddress() {
+    var named = new URLSearchParams(location.search).get('replay');
+    if (!named) return Promise.resolve();
+    var address = new URL(named, location.href);
+    if (address.origin !== location.origin) {
+      console.error('Tessary: replay: ' + named + ' is not a file of this site');
+      return Promise.resolve();
+    }
+    return fetch(address).then(function (answer) {
+      if (!answer.ok) throw new Error(named + ' (' + answer.status + ')');
+      return answer.text();
+    }).then(page.replay).catch(function (error) {
+      console.error('Tessary: replay: cannot read ' + error.message);
+    });
+  }
+
   page.boot = function () {
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
       navigator.serviceWorker.register('sw.js').catch(function (error) {
@@ -207,7 +281,7 @@ window.tessaryPage = (function () {
     var canvas = document.getElementById('canvas');
     var frameStart = 0;
     page.frameMs = [];
-    createTessary({
+    fetchReplayOfAddress().then(function () { return createTessary({
       canvas: canvas,
       // The last frames' durations, for the browser benchmarks.
       preMainLoop: function () { frameStart = performance.now(); },
@@ -217,7 +291,7 @@ window.tessaryPage = (function () {
       },
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
-    }).then(function (module) { page.module = module; });
+    }); }).then(function (module) { page.module = module; });
   };
 
   return page;

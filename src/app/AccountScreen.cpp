@@ -32,6 +32,12 @@ Button& Wire(Button& pButton, DashboardController& pDashboard, std::function<voi
     return pButton;
 }
 
+// The chosen tab is filled blue with white text, the other stays a pale key.
+void MarkTab(Button& pTab, bool pChosen) {
+    static_cast<Image*>(pTab.targetGraphic)->color = pChosen ? kBlue : kKey;
+    pTab.GetObject().FindChild("lblCaption")->GetComponent<Label>()->color = pChosen ? Color::White() : kInk;
+}
+
 Object& AddSpinner(Object& pParent, Vector3 pPosition) {
     Object& spinner = AddAt(pParent, "panLoading", {0.5f, 1}, {150, 150}, pPosition);
     LibraryLook::AddIcon(spinner, "Library/star").raycastTarget = false;
@@ -42,10 +48,15 @@ Object& AddSpinner(Object& pParent, Vector3 pPosition) {
 void BuildLoginForm(Object& pPage, ContentMenuLoginAndKids& pLogin, DashboardController& pDashboard) {
     Object& form = AddStretched(pPage, "panLogin");
     pLogin.panLogin = &AddFade(form, false);
-    Wire(AddTextButton(form, "btnTabNew", "login_tabNew", {0.5f, 1}, {540, 130}, {-290, -110, 0}, kKey, 46.0f), pDashboard,
-         [&pLogin] { pLogin.SetInCreationMode(true); });
-    Wire(AddTextButton(form, "btnTabExisting", "login_tabExisting", {0.5f, 1}, {540, 130}, {290, -110, 0}, kKey, 46.0f), pDashboard,
-         [&pLogin] { pLogin.SetInCreationMode(false); });
+    Button& tabNew = Wire(AddTextButton(form, "btnTabNew", "login_tabNew", {0.5f, 1}, {540, 130}, {-290, -110, 0}, kKey, 46.0f),
+                          pDashboard, [&pLogin] { pLogin.SetInCreationMode(true); });
+    Button& tabExisting = Wire(AddTextButton(form, "btnTabExisting", "login_tabExisting", {0.5f, 1}, {540, 130}, {290, -110, 0}, kKey, 46.0f),
+                               pDashboard, [&pLogin] { pLogin.SetInCreationMode(false); });
+    pLogin.OnModeChanged = [&tabNew, &tabExisting](bool pInCreationMode) {
+        MarkTab(tabNew, pInCreationMode);
+        MarkTab(tabExisting, !pInCreationMode);
+    };
+    pLogin.OnModeChanged(pLogin.InCreationMode());
     Label& heading = AddText(form, "lblAccount", "existingaccount", {0.5f, 1}, {1300, 100}, {0, -250, 0}, 60.0f);
     pLogin.lblAccount = heading.GetObject().GetComponent<TranslatedText>();
     pLogin.txtEmail = &AddTextField(form, "txtEmail", "login_email", {0.5f, 1}, kFieldSize, {0, -390, 0});

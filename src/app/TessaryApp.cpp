@@ -13,11 +13,10 @@
 #include "app/MainScene.h"
 #include "app/StartScene.h"
 #include "app/WindowPlacement.h"
-#include "app/ReplayPlayer.h"
+#include "app/ReplayRun.h"
 #include "app/ReplayScript.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Texture.h"
 #include "engine/SceneManager.h"
@@ -29,11 +28,9 @@
 #include "platform/sdl/SdlResources.h"
 
 namespace {
-// Any fixed value: what matters is that every replay starts from the same one.
-constexpr std::uint32_t kReplaySeed = 20240601;
 // The drawings could not be written (the data folder is not usable).
 constexpr int kExitNotSaved = 3;
-constexpr double kFrameSeconds = 1.0 / ReplayPlayer::kFramesPerSecond;
+constexpr double kFrameSeconds = ReplayRun::kFrameSeconds;
 
 // Keeps a window that has no vsync from spinning faster than the app needs.
 class FramePacer {
@@ -135,7 +132,7 @@ int TessaryApp::Run() {
         if (const auto icon = services.resources->LoadPicture("AppIcon")) display->SetIcon(*icon);
     }
     Input::Reset();
-    if (options.headless || script) Random::Seed(kReplaySeed);
+    if (options.headless || script) ReplayRun::SeedRandom();
     SceneManager::TakeRequest();
     auto scene = std::make_unique<Scene>(sceneName, services.clock.get());
     buildScene(*scene);
@@ -160,13 +157,9 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
     std::string reportedScene;
     RunFrame(*pScene, pDisplay);
     ReportFirstFrame(*pScene, reportedScene);
-    std::optional<ReplayPlayer> player;
+    std::optional<ReplayRun> player;
     if (pScript) {
-        player.emplace(std::move(pScript->lstCommands), *pScene, [&](const std::filesystem::path& pFile) {
-            pDisplay.Render(*pScene);
-            return pDisplay.SavePng(pFile);
-        });
-        player->SetResizer([&](int pWidth, int pHeight) { return pDisplay.Resize(pWidth, pHeight); });
+        player.emplace(std::move(pScript->lstCommands), *pScene, pDisplay);
     } else if (options.headless) {
         Log::Info("Headless: no replay given; running until interrupted");
     }
@@ -179,7 +172,7 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
         RunFrame(*pScene, pDisplay);
         ReportFirstFrame(*pScene, reportedScene);
         SceneManager::ReplaceWhenAsked(pScene, PlatformServices::Current().clock.get());
-        if (player) player->SetScene(*pScene);
+        if (player) player->FollowScene(*pScene);
         // Replays run headless as fast as they can; everything else keeps real time.
         if (pump || !player) pacer.Wait();
     }

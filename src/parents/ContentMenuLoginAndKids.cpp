@@ -59,6 +59,7 @@ void ContentMenuLoginAndKids::SetInCreationMode(bool pValue) {
     }
     if (btnForgotPassword) btnForgotPassword->SetActive(!pValue);
     if (lblForgotPasswordSent) lblForgotPasswordSent->SetActive(false);
+    if (OnModeChanged) OnModeChanged(pValue);
 }
 
 bool ContentMenuLoginAndKids::InLoading() const { return panLoading && panLoading->ActiveSelf(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "account/ResponseRequest.h"
@@ -31,6 +32,8 @@ public:
     Object* btnForgotPassword = nullptr;
     Object* lblForgotPasswordSent = nullptr;
     bool inCreationMode = false;
+    // Told of every mode set, so the page can mark the chosen tab.
+    std::function<void(bool pInCreationMode)> OnModeChanged;
 
     void SetVisibility(bool pIsShown) override;
     bool InCreationMode() const { return inCreationMode; }

@@ -2,6 +2,8 @@
 
 #include "ParentServerFixture.h"
 #include "account/ConstantPath.h"
+#include "app/ParentLook.h"
+#include "engine/ui/Image.h"
 #include "parents/KidManagement.h"
 #include "parents/KidNameItem.h"
 #include "services/TranslatedText.h"
@@ -101,7 +103,14 @@ TEST_F(ParentServerTest, EachFailureOfTheFormShowsItsMarkLineAndSound) {
 TEST_F(ParentServerTest, APasswordOfSixCharactersIsSentAndMakesTheAccount) {
     Start();
     OpenAccountPage();
-    Login().SetInCreationMode(true);
+    const auto filled = [this](const char* pTab) { return Named(pTab).GetComponent<Image>()->color == ParentLook::kBlue; };
+    EXPECT_TRUE(filled("btnTabExisting"));
+    EXPECT_FALSE(filled("btnTabNew"));
+    Tap(Named("btnTabNew"));
+    Frames(2);
+    EXPECT_TRUE(Login().InCreationMode());
+    EXPECT_TRUE(filled("btnTabNew"));
+    EXPECT_FALSE(filled("btnTabExisting"));
     EXPECT_EQ(Login().lblAccount->textId, "newaccount");
     EXPECT_FALSE(Login().btnForgotPassword->ActiveSelf());
     Type("new.parent@example.org", "abcdef");

@@ -1,7 +1,7 @@
 // The browser build in headless Chromium: the home screen at phone, tablet
 // and desktop sizes; a drawing painted with two fingers, saved, and still
-// there after a reload; the export; the app in Japanese; and the app opened again offline from its
-// service worker. Screenshots go to tests/web/out/. Usage: node run-tests.mjs
+// there after a reload; the export; the app in Japanese; the app opened again offline from its
+// service worker; and the replay scripts (replays.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -9,6 +9,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { spawn } from 'node:child_process';
 import os from 'node:os';
+import { runReplays } from './replays.mjs';
 import { mediaChecks } from './media-checks.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -55,12 +56,12 @@ async function check(name, body) {
 }
 function expect(condition, message) { if (!condition) throw new Error(message); }
 
-async function open(context) {
+async function open(context, address = url) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   page.on('console', (line) => { if (/error/i.test(line.text()) && !/GL Driver|WebGL|fluid_file_test|fluid_stat/.test(line.text())) page.errors.push(line.text()); });
-  await page.goto(url);
+  await page.goto(address);
   await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
   return page;
 }
@@ -314,6 +315,9 @@ await check('tessary-server serves the app and answers its origin', async () => 
     fs.rmSync(data, { recursive: true, force: true });
   }
 });
+
+// The app's replay scripts (replays.mjs).
+await runReplays({ browser, url, out, check, expect, open, storedData });
 
 // The start and the web views: tests/web/media-checks.mjs.
 await mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap });

@@ -31,10 +31,13 @@ void WebApp::Start() {
         return;
     }
     Input::Reset();
-    // The desktop's start: the intro, the loading screen, then the main scene.
+    replays.BeforeScene(platform->Clock());
+    // The desktop's start: the intro, the loading screen, then the main scene;
+    // a script given at load starts on home, as replays do there.
     SceneManager::Register("main", &BuildMainScene);
-    scene = std::make_unique<Scene>("start", platform->Services().clock.get());
-    BuildStartScene(*scene);
+    const bool intro = !replays.Waiting();
+    scene = std::make_unique<Scene>(intro ? "start" : "main", platform->Services().clock.get());
+    (intro ? BuildStartScene : BuildMainScene)(*scene);
     pump = std::make_unique<SdlEventPump>(*display);
     EM_ASM(if (window.tessaryPage) window.tessaryPage.started(););
 }
@@ -44,11 +47,13 @@ void WebApp::Frame() {
     if (!scene) Start();
     if (!scene) return;
     pump->Poll();
+    replays.BeforeFrame();
     display->UpdateScreenSize();
     scene->RunFrame();
     display->Render(*scene);
     display->Present();
     SceneManager::ReplaceWhenAsked(scene, platform->Services().clock.get());
+    replays.AfterFrame(*scene, *display);
 }
 
 bool WebApp::Locate(const char* pName, float& pX, float& pY) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/web/WebReplay.h"
+
 class Scene;
 class SdlDisplay;
 class SdlEventPump;
@@ -29,6 +31,8 @@ public:
     // when there is none). For the browser tests.
     std::string SceneName() const;
     bool Text(const char* pName, std::string& pText) const;
+    // A replay script from the page (README).
+    bool Replay(const char* pText) { return replays.Take(pText); }
 
 private:
     void Start();
@@ -39,4 +43,5 @@ private:
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SdlEventPump> pump;
     std::vector<float> lstAudio;
+    WebReplay replays;
 };

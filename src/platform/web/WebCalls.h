@@ -16,4 +16,9 @@ void tessary_synth_sound_off(int pChannel);
 void tessary_synth_gain(float pGain);
 void tessary_synth_reverb(double pRoom, double pDamping, double pWidth, double pLevel);
 void tessary_synth_render(float* pOut, int pFrames);
+// Replays: the script the page kept for the start (malloc'd, or null), and what the page hears.
+char* tessary_replay_waiting();
+void tessary_replay_started();
+void tessary_replay_ended(const char* pError);
+int tessary_replay_resize(int pWidth, int pHeight);
 }

@@ -9,8 +9,8 @@
 #include "platform/sdl/SdlMusicEngine.h"
 #include "platform/sdl/SdlResources.h"
 #include "platform/sdl/SdlTextInput.h"
-#include "platform/sdl/SteadyClock.h"
 #include "platform/web/JsSynthesizer.h"
+#include "platform/web/WebClock.h"
 #include "platform/web/WebDevice.h"
 #include "platform/web/WebGallery.h"
 #include "platform/web/WebHttp.h"
@@ -22,7 +22,9 @@
 
 WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     const std::filesystem::path data = dataFolder;
-    services.clock = std::make_unique<SteadyClock>();
+    auto pageClock = std::make_unique<WebClock>();
+    clock = pageClock.get();
+    services.clock = std::move(pageClock);
     services.files = std::make_unique<DesktopFileSystem>(data);
     services.preferences = std::make_unique<FilePreferences>(data / "preferences.txt");
     services.resources = std::make_unique<SdlResources>(assetsFolder);

@@ -5,6 +5,7 @@
 #include "engine/platform/PlatformServices.h"
 
 class SdlAudioOutput;
+class WebClock;
 
 // The browser registry, installed while it lives: the frame clock, the data
 // folder and preferences on IndexedDB (mounted before it is made), the packed
@@ -22,9 +23,11 @@ public:
 
     PlatformServices& Services() { return services; }
     SdlAudioOutput& Output() { return *output; }
+    WebClock& Clock() { return *clock; }
 
 private:
     std::shared_ptr<SdlAudioOutput> output;
+    WebClock* clock = nullptr;
     PlatformServices services;
     PlatformServices* previous = nullptr;
 };

@@ -87,4 +87,16 @@ mergeInto(LibraryManager.library, {
     var samples = HEAPF32.subarray(out >> 2, (out >> 2) + 2 * frames);
     if (!window.tessaryPage.renderMusic(samples, frames)) samples.fill(0);
   },
+
+  // Replays (web/page.js keeps the script handed over before the start).
+  tessary_replay_waiting: function() {
+    var page = window.tessaryPage;
+    var text = page && page.takeWaitingReplay ? page.takeWaitingReplay() : null;
+    return text === null ? 0 : allocateUTF8(text);
+  },
+  tessary_replay_started: function() { if (window.tessaryPage) window.tessaryPage.replayStarted(); },
+  tessary_replay_ended: function(error) { if (window.tessaryPage) window.tessaryPage.replayEnded(UTF8ToString(error)); },
+  tessary_replay_resize: function(width, height) {
+    return window.tessaryPage && window.tessaryPage.replayResize(width, height) ? 1 : 0;
+  },
 });

@@ -43,6 +43,9 @@ EMSCRIPTEN_KEEPALIVE const char* tessary_text(const char* pName) {
     return answer.c_str();
 }
 
+// A replay script's text (README); 0 when it cannot be read (the page is told why).
+EMSCRIPTEN_KEEPALIVE int tessary_replay(const char* pText) { return app->Replay(pText) ? 1 : 0; }
+
 // The browser's back button: the app's back key, pressed and let go.
 EMSCRIPTEN_KEEPALIVE void tessary_back() {
     for (const Uint32 kind : {SDL_KEYDOWN, SDL_KEYUP}) {
