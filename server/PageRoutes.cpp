@@ -36,6 +36,8 @@ PageRoutes::PageRoutes(const ServerConfig& pConfig, std::string pLinkOrigin, Aut
       webRoot(pConfig.webRoot),
       spotUrl(pConfig.spotUrl),
       linkOrigin(std::move(pLinkOrigin)),
+      publicUrl(pConfig.publicUrl),
+      apiKey(pConfig.apiKey),
       auth(pAuth) {}
 
 std::string PageRoutes::FromBase64(const std::string& pText) {
@@ -70,6 +72,16 @@ std::string PageRoutes::SpotJson() const {
     }
     if (!spotUrl.empty()) game["url"] = spotUrl;
     return spot.dump(2);
+}
+
+// Without --public-url the origin is left out: the app then talks to the
+// origin its page came from, which is this server under whatever name the
+// tablet used (the listening address may be 0.0.0.0).
+std::string PageRoutes::AppSettingsText() const {
+    std::string text = "# The browser app's settings, from tessary-server.\n";
+    if (!publicUrl.empty()) text += "server_prod=" + publicUrl + "\nserver_staging=" + publicUrl + "\n";
+    text += "api_key=" + apiKey + "\n";
+    return text;
 }
 
 void PageRoutes::Route(httplib::Server& pServer) const {
@@ -119,6 +131,12 @@ void PageRoutes::Route(httplib::Server& pServer) const {
     });
     pServer.set_mount_point("/static", pagesFolder + "/static");
     if (!webRoot.empty()) {
+        // Files of the mount point come first: a tessary.conf in the folder wins.
+        pServer.Get("/tessary.conf", [this](const httplib::Request&, httplib::Response& pResponse) {
+            pResponse.set_header("Cache-Control", "no-cache");
+            pResponse.set_header("X-Content-Type-Options", "nosniff");
+            pResponse.set_content(AppSettingsText(), "text/plain; charset=utf-8");
+        });
         pServer.set_mount_point("/", webRoot);
     } else {
         pServer.Get("/", page("index.html", "text/html; charset=utf-8"));

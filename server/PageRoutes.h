@@ -12,7 +12,8 @@ struct ServerConfig;
 
 // The pages the parent area opens (privacy policy, catalogue, promoted-app
 // spot), the password-reset pages and, when a folder is given, the browser
-// app. Page files come from the pages folder; no path of a request reaches the
+// app with its settings file (tessary.conf: this server's public origin and
+// the API key it accepts, unless the folder holds a file of that name). Page files come from the pages folder; no path of a request reaches the
 // file system except through the fixed names below and httplib's checked
 // mount points.
 class PageRoutes {
@@ -27,10 +28,15 @@ public:
 private:
     std::optional<std::string> ReadPage(const std::string& pName) const;
     std::string SpotJson() const;
+    // The key a browser app gets is visible to whoever loads the page, as any
+    // app key is: nothing else secret goes in here.
+    std::string AppSettingsText() const;
 
     std::string pagesFolder;
     std::string webRoot;
     std::string spotUrl;
     std::string linkOrigin;
+    std::string publicUrl;
+    std::string apiKey;
     AuthService& auth;
 };

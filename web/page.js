@@ -198,6 +198,22 @@ window.tessaryPage = (function () {
   page.storedCount = 0;
   page.stored = function () { page.storedCount += 1; };
 
+  // Deployment settings (server origin, API key): tessary.conf beside the app,
+  // in the settings file's own key=value form. main() waits for it, while the
+  // module downloads; a missing file leaves the app on the page's own origin.
+  page.settings = {text: '', source: new URL('tessary.conf', location.href).href};
+  function loadSettings(module) {
+    module.addRunDependency('tessary.conf');
+    fetch('tessary.conf', {cache: 'no-cache'}).then(function (answer) {
+      // A static server's HTML answer for an unknown name is no settings file.
+      var html = /html/.test(answer.headers.get('Content-Type') || '');
+      return answer.ok && !html ? answer.text() : '';
+    }).catch(function () { return ''; }).then(function (text) {
+      page.settings.text = text;
+      module.removeRunDependency('tessary.conf');
+    });
+  }
+
   // Replay scripts (README): tessaryPage.replay(text), or ?replay=FILE (a
   // script of this site) at load. A script handed over before the app starts
   // plays from the start; its screenshots and dumps are in the module's
@@ -283,6 +299,7 @@ window.tessaryPage = (function () {
     page.frameMs = [];
     fetchReplayOfAddress().then(function () { return createTessary({
       canvas: canvas,
+      preRun: [loadSettings],
       // The last frames' durations, for the browser benchmarks.
       preMainLoop: function () { frameStart = performance.now(); },
       postMainLoop: function () {

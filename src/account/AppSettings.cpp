@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "engine/Log.h"
@@ -46,6 +47,7 @@ fs::path ConfigFolder() {
 
 struct DeploymentSettings {
     std::map<std::string, std::string> fileValues;
+    std::map<std::string, std::string> fallbacks;
     std::string serverProd;
     std::string serverStaging;
     std::string apiKey;
@@ -61,6 +63,11 @@ std::optional<DeploymentSettings>& Loaded() {
     return settings;
 }
 
+std::optional<AppSettings::DeploymentText>& Given() {
+    static std::optional<AppSettings::DeploymentText> given;
+    return given;
+}
+
 std::string EnvironmentNameOf(const std::string& pKey) {
     std::string name = "TESSARY_";
     for (char c : pKey) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -71,6 +78,8 @@ std::optional<std::string> Lookup(const DeploymentSettings& pSettings, const std
     if (auto value = Environment(EnvironmentNameOf(pKey))) return std::string(Strings::Trim(*value));
     const auto found = pSettings.fileValues.find(pKey);
     if (found != pSettings.fileValues.end() && !found->second.empty()) return found->second;
+    const auto fallback = pSettings.fallbacks.find(pKey);
+    if (fallback != pSettings.fallbacks.end() && !fallback->second.empty()) return fallback->second;
     return std::nullopt;
 }
 
@@ -85,21 +94,39 @@ bool IsApiKeyForm(const std::string& pKey) {
            });
 }
 
-DeploymentSettings Load() {
+void ReadLines(std::istream& pIn, std::map<std::string, std::string>& pValues) {
+    std::string line;
+    while (std::getline(pIn, line)) {
+        const std::string_view entry = Strings::Trim(line);
+        if (entry.empty() || entry[0] == '#') continue;
+        const auto separator = entry.find('=');
+        if (separator == std::string_view::npos) continue;
+        pValues[std::string(Strings::Trim(entry.substr(0, separator)))] = std::string(Strings::Trim(entry.substr(separator + 1)));
+    }
+}
+
+// The settings file's values; pSource names where they came from, for the warning.
+DeploymentSettings Read(std::string& pSource) {
     DeploymentSettings settings;
+    if (const auto& given = Given()) {
+        std::istringstream in(given->text);
+        ReadLines(in, settings.fileValues);
+        settings.fallbacks = given->fallbacks;
+        pSource = given->source;
+        return settings;
+    }
     const fs::path folder = ConfigFolder();
+    pSource = folder.empty() ? std::string("tessary.conf") : (folder / "tessary.conf").string();
     if (!folder.empty()) {
         std::ifstream in(folder / "tessary.conf");
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::string_view entry = Strings::Trim(line);
-            if (entry.empty() || entry[0] == '#') continue;
-            const auto separator = entry.find('=');
-            if (separator == std::string_view::npos) continue;
-            settings.fileValues[std::string(Strings::Trim(entry.substr(0, separator)))] =
-                std::string(Strings::Trim(entry.substr(separator + 1)));
-        }
+        ReadLines(in, settings.fileValues);
     }
+    return settings;
+}
+
+DeploymentSettings Load() {
+    std::string source;
+    DeploymentSettings settings = Read(source);
 
     std::vector<std::string> missing;
     if (auto value = Lookup(settings, "server_prod")) {
@@ -125,8 +152,7 @@ DeploymentSettings Load() {
     if (!missing.empty()) {
         std::string names;
         for (const auto& key : missing) names += (names.empty() ? "" : ", ") + key + " (" + EnvironmentNameOf(key) + ")";
-        Log::Warning("AppSettings: no deployment setting for " + names + " in the environment or in " +
-                     (folder.empty() ? std::string("tessary.conf") : (folder / "tessary.conf").string()) +
+        Log::Warning("AppSettings: no deployment setting for " + names + " in the environment or in " + source +
                      "; using local placeholders, the server will not answer");
     }
     return settings;
@@ -188,6 +214,12 @@ void AppSettings::SetIPhoneXBorders(RectTransform& pRect) {
 std::string AppSettings::Deployment(const std::string& pKey, const std::string& pDefault) {
     const auto value = Lookup(Settings(), pKey);
     return value ? *value : pDefault;
+}
+
+void AppSettings::UseDeploymentText(std::optional<DeploymentText> pGiven) {
+    std::lock_guard lock(SettingsMutex());
+    Given() = std::move(pGiven);
+    Loaded() = Load();
 }
 
 void AppSettings::ReloadDeploymentSettings() {

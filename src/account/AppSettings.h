@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,17 @@ public:
     static std::string Deployment(const std::string& pKey, const std::string& pDefault = "");
     // Reads the environment and the settings file again (tests change them).
     static void ReloadDeploymentSettings();
+
+    // The settings file's text as a platform without a config folder got it
+    // (the browser page fetches it beside the app), read instead of the file;
+    // the environment still wins. fallbacks stand in for keys it lacks (the
+    // page's own origin for the server). None: back to the config folder.
+    struct DeploymentText {
+        std::string text;
+        std::string source;  // where it came from, for the warning
+        std::map<std::string, std::string> fallbacks;
+    };
+    static void UseDeploymentText(std::optional<DeploymentText> pGiven);
 
     // Placeholders used when no deployment setting is given.
     static inline const std::string kFakeServerProd = "https://localhost";

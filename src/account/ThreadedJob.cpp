@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <sstream>
+#include <system_error>
 
 #include "engine/Log.h"
 
@@ -13,7 +14,13 @@ ThreadedJob::~ThreadedJob() {
 }
 
 void ThreadedJob::Start() {
-    worker = std::thread([this] { Run(); });
+    try {
+        worker = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (the browser build has none): the work runs
+        // here, and still finishes in Check() like any other job.
+        Run();
+    }
 }
 
 void ThreadedJob::Run() {

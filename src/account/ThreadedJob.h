@@ -6,7 +6,8 @@
 #include <thread>
 
 // Work run on a background thread (Execute), then finished on the main
-// thread (JobFinished) by the executor's per-frame check.
+// thread (JobFinished) by the executor's per-frame check. Where no thread can
+// be started, Execute runs at Start() on the caller's thread.
 class ThreadedJob {
 public:
     ThreadedJob(std::function<void()> pExecute, std::function<void()> pJobFinished);

@@ -166,6 +166,47 @@ TEST(AppSettings, AMalformedKeyIsReportedWithoutShowingIt) {
     EXPECT_FALSE(log.Contains("SECRET"));
 }
 
+// The browser hands in the text of the tessary.conf it fetched, and the page's origin as fallback.
+TEST(AppSettings, GivenSettingsTextWithFallbacksForTheKeysItLacks) {
+    DeploymentEnvironment environment;
+    EnvironmentGuard guard;
+    environment.WriteConf("server_prod=https://from-the-folder.example\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string prod;
+        std::string apiKey;
+        int warnings;
+    };
+    const std::string key(32, 'c');
+    const std::vector<Case> cases{
+        {"all given", "server_prod=https://family.example/\nserver_staging=https://family.example\napi_key=" + key + "\n",
+         "https://family.example", key, 0},
+        {"no origin: the page's", "# hosted here\napi_key=" + key + "\n", "https://page.example", key, 0},
+        {"no file at all", "", "https://page.example", AppSettings::kFakeAPIKey, 1},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        AppSettings::UseDeploymentText(AppSettings::DeploymentText{
+            c.text, "https://page.example/tessary.conf",
+            {{"server_prod", "https://page.example"}, {"server_staging", "https://page.example"}}});
+        EXPECT_EQ(AppSettings::serverHost(), c.prod) << c.name;
+        EXPECT_EQ(AppSettings::APIKey(), c.apiKey) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings) << c.name;
+        if (c.warnings > 0) {
+            EXPECT_TRUE(log.Contains("api_key (TESSARY_API_KEY)")) << c.name;
+            EXPECT_TRUE(log.Contains("https://page.example/tessary.conf")) << c.name;
+            EXPECT_FALSE(log.Contains("server_prod")) << c.name;
+        }
+    }
+    ::setenv("TESSARY_SERVER_PROD", "https://env.example", 1);
+    AppSettings::ReloadDeploymentSettings();
+    EXPECT_EQ(AppSettings::serverHost(), "https://env.example");
+    ::unsetenv("TESSARY_SERVER_PROD");
+    AppSettings::UseDeploymentText(std::nullopt);
+    EXPECT_EQ(AppSettings::serverHost(), "https://from-the-folder.example");
+}
+
 TEST(AppSettings, SafeAreaOnlyFromAspectTwoPointFifteen) {
     const int savedWidth = Screen::width, savedHeight = Screen::height;
     RectTransform rect;

@@ -1,4 +1,7 @@
 // The pages the parent area opens, as the server gives them.
+#include <filesystem>
+#include <fstream>
+
 #include "ServerTestBase.h"
 
 namespace {
@@ -51,6 +54,44 @@ TEST_P(ServerPagesTest, ThePromotedAppSpotNamesAPictureAndALinkOfThisServer) {
     }
     const auto linked = StartServer({"--spot-url", "https://store.example/tessary"});
     EXPECT_EQ(Send(*linked, "GET", "/embed/spot/en/android/lumiqa").body["game"]["url"], "https://store.example/tessary");
+}
+
+// The browser app it serves gets its settings file from the server itself,
+// unless the app's folder holds one.
+TEST_P(ServerPagesTest, TheServedBrowserAppGetsTheServersOriginAndKey) {
+    const std::string webRoot = server->DataFolder() + "/web";
+    const std::string ownRoot = server->DataFolder() + "/own";
+    for (const auto& folder : {webRoot, ownRoot}) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/index.html") << "<!doctype html><title>Tessary</title>";
+    }
+    std::ofstream(ownRoot + "/tessary.conf") << "server_prod=https://elsewhere.example\n";
+    const std::string key = std::string("api_key=") + ServerProcess::kApiKey + "\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> lines;    // each in the answer
+        std::vector<std::string> absent;  // none in the answer
+    };
+    const std::vector<Case> cases{
+        {"public origin", {"--web-root", webRoot, "--public-url", "https://tessary.home.example:8443/"}, 200,
+         {"server_prod=https://tessary.home.example:8443\n", "server_staging=https://tessary.home.example:8443\n", key},
+         {}},
+        {"no public origin: the page's own", {"--web-root", webRoot}, 200, {key}, {"server_prod"}},
+        {"the folder's own file", {"--web-root", ownRoot}, 200, {"server_prod=https://elsewhere.example\n"}, {"api_key"}},
+        {"no browser app, no key", {}, 404, {}, {"api_key"}},
+    };
+    for (const Case& c : cases) {
+        const auto web = StartServer(c.arguments);
+        const Reply settings = Send(*web, "GET", "/tessary.conf");
+        EXPECT_EQ(settings.status, c.status) << c.name;
+        if (c.status == 200) {
+            EXPECT_EQ(settings.contentType.rfind("text/plain", 0), 0u) << c.name << " " << settings.contentType;
+        }
+        for (const auto& line : c.lines) EXPECT_NE(settings.text.find(line), std::string::npos) << c.name << ": " << settings.text;
+        for (const auto& text : c.absent) EXPECT_EQ(settings.text.find(text), std::string::npos) << c.name << ": " << settings.text;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,12 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
   const call = (page, name, ...args) => page.evaluate(([n, a]) => tessaryPage.module.ccall(n, 'string', a.map(() => 'string'), a), [name, args]);
   const waitFor = (page, name, ...args) => page.waitForFunction(([n, a]) => tessaryPage.module.ccall(n, 'string', a.map(() => 'string'), a) !== '',
     [name, args], { timeout: 20000 });
+  // The scene's name and a label's text, from the scene's dump.
+  const sceneName = async (page) => (await call(page, 'tessary_scene')).split(/\s/)[1];
+  const labelText = async (page, name) => {
+    const found = (await call(page, 'tessary_scene')).match(new RegExp('^\\s*' + name + ' active.*text="([^"]*)"', 'm'));
+    return found ? found[1] : '';
+  };
 
   // The share of the canvas's pixels that are clearly coloured (not white, grey or black), read
   // in the frame's own animation callback, right after the app drew it.
@@ -39,12 +45,12 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
   }
 
   async function startToHome(page, shotName) {
-    expect(await call(page, 'tessary_scene') === 'start', 'the app did not open on its start scene');
+    expect(await sceneName(page) === 'start', 'the app did not open on its start scene');
     await introFrame(page, `intro-${shotName}.png`);
     await page.waitForFunction(() => tessaryPage.module.ccall('tessary_locate', 'string', ['string'], ['panLogo']) !== '', null, { timeout: 20000 });
     await page.screenshot({ path: path.join(out, `loading-${shotName}.png`) });
     await locate(page, 'NewDrawingButton');
-    expect(await call(page, 'tessary_scene') === 'main', 'home is not in the main scene');
+    expect(await sceneName(page) === 'main', 'home is not in the main scene');
   }
 
   await check('the start plays the intro, shows the loading screen, then home', async () => {
@@ -99,8 +105,9 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
   // Through the gate's multiplication, as a parent answers it.
   async function openParents(page) {
     await tap(page, 'btnParents');
-    await waitFor(page, 'tessary_text', 'txtNumber1');
-    const product = Number(await call(page, 'tessary_text', 'txtNumber1')) * Number(await call(page, 'tessary_text', 'txtNumber2'));
+    await page.waitForFunction(() => /^\s*txtNumber1 active.*text="\d+"/m.test(tessaryPage.module.ccall('tessary_scene', 'string', [], [])),
+      null, { timeout: 20000 });
+    const product = Number(await labelText(page, 'txtNumber1')) * Number(await labelText(page, 'txtNumber2'));
     expect(product >= 10 && product <= 99, 'the gate asks no two-digit product: ' + product);
     await tapSteady(page, `btnDigit${Math.floor(product / 10)}`);
     await tap(page, `btnDigit${product % 10}`);

@@ -1,7 +1,8 @@
 // The browser build in headless Chromium: the home screen at phone, tablet
 // and desktop sizes; a drawing painted with two fingers, saved, and still
 // there after a reload; the export; the app in Japanese; the app opened again offline from its
-// service worker; and the replay scripts (replays.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
+// service worker; the replay scripts (replays.mjs); and the account sync with tessary-server
+// (sync-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -9,6 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { spawn } from 'node:child_process';
 import os from 'node:os';
+import { syncJourneys } from './sync-journeys.mjs';
 import { runReplays } from './replays.mjs';
 import { mediaChecks } from './media-checks.mjs';
 
@@ -315,6 +317,9 @@ await check('tessary-server serves the app and answers its origin', async () => 
     fs.rmSync(data, { recursive: true, force: true });
   }
 });
+
+// The account sync with tessary-server (sync-journeys.mjs).
+await syncJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
 
 // The app's replay scripts (replays.mjs).
 await runReplays({ browser, url, out, check, expect, open, storedData });

@@ -10,7 +10,6 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
-#include "engine/ui/Label.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEventPump.h"
@@ -67,15 +66,7 @@ bool WebApp::Locate(const char* pName, float& pX, float& pY) {
     return true;
 }
 
-std::string WebApp::SceneName() const { return scene ? scene->Name() : ""; }
-
-bool WebApp::Text(const char* pName, std::string& pText) const {
-    const Object* found = scene ? scene->Find(pName) : nullptr;
-    const Label* label = found ? found->GetComponent<Label>() : nullptr;
-    if (!label) return false;
-    pText = label->text;
-    return true;
-}
+std::string WebApp::SceneText() { return scene ? SceneDump::Write(*scene) : std::string(); }
 
 const float* WebApp::RenderAudio(int pFrames) {
     lstAudio.resize(2 * static_cast<std::size_t>(pFrames));

@@ -12,8 +12,8 @@ class SdlEventPump;
 class WebPlatform;
 
 // The app in the page: waits for the stored data, then opens on the start
-// scene, as the desktop does, and runs one frame per browser frame. It lives on the heap for the whole
-// page: the browser's main loop outlives main().
+// scene, as the desktop does, and runs one frame per browser frame. It lives
+// on the heap for the whole page: the browser's main loop outlives main().
 class WebApp {
 public:
     WebApp();
@@ -27,10 +27,9 @@ public:
     // Where the active object pName is, in the page's pixels from the top
     // left; false when it is not on the screen. For the browser tests.
     bool Locate(const char* pName, float& pX, float& pY);
-    // The running scene's name, and the text of the active label pName (false
-    // when there is none). For the browser tests.
-    std::string SceneName() const;
-    bool Text(const char* pName, std::string& pText) const;
+    // The scene's object tree with the labels' texts (SceneDump), for the
+    // browser tests; empty before the scene is there.
+    std::string SceneText();
     // A replay script from the page (README).
     bool Replay(const char* pText) { return replays.Take(pText); }
 

@@ -15,6 +15,7 @@
 #include "platform/web/WebGallery.h"
 #include "platform/web/WebHttp.h"
 #include "platform/web/WebNetwork.h"
+#include "platform/web/WebSettings.h"
 #include "platform/web/WebUrlOpener.h"
 #include "platform/web/WebVideoPlayer.h"
 #include "platform/web/WebWebViews.h"
@@ -22,6 +23,7 @@
 
 WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     const std::filesystem::path data = dataFolder;
+    WebSettings::Apply();
     auto pageClock = std::make_unique<WebClock>();
     clock = pageClock.get();
     services.clock = std::move(pageClock);

@@ -6,6 +6,7 @@ mergeInto(LibraryManager.library, {
   $TessaryData: {
     dirty: false,
     busy: false,
+    failures: 0,
     // Writes the data folder to IndexedDB; a write during a flush flushes again after it.
     Flush: function() {
       if (TessaryData.busy) { TessaryData.dirty = true; return; }
@@ -13,8 +14,17 @@ mergeInto(LibraryManager.library, {
       TessaryData.dirty = false;
       FS.syncfs(false, function(error) {
         TessaryData.busy = false;
-        if (error) console.error('Tessary: the drawings could not be stored in the browser', error);
-        else if (window.tessaryPage) window.tessaryPage.stored();
+        if (!error) {
+          TessaryData.failures = 0;
+          if (window.tessaryPage) window.tessaryPage.stored();
+        } else if (++TessaryData.failures < 3) {
+          // A file saved atomically (renamed or removed) while the flush ran
+          // fails it: the next flush sees the files as they are now.
+          TessaryData.dirty = true;
+        } else {
+          TessaryData.failures = 0;
+          console.error('Tessary: the drawings could not be stored in the browser', error);
+        }
         if (TessaryData.dirty) TessaryData.Flush();
       });
     },
@@ -52,6 +62,20 @@ mergeInto(LibraryManager.library, {
   },
 
   tessary_online: function() { return navigator.onLine ? 1 : 0; },
+
+  // The deployment settings the page fetched before main() (web/page.js), and
+  // where from; the page's origin stands in for a server origin they lack.
+  tessary_settings_text: function() {
+    var settings = window.tessaryPage && window.tessaryPage.settings;
+    return allocateUTF8(settings ? settings.text : '');
+  },
+  tessary_settings_source: function() {
+    var settings = window.tessaryPage && window.tessaryPage.settings;
+    return allocateUTF8(settings ? settings.source : 'tessary.conf');
+  },
+  tessary_page_origin: function() {
+    return allocateUTF8(/^https?:$/.test(location.protocol) ? location.origin : '');
+  },
 
   tessary_open_url: function(url) {
     // With noopener the browser returns no window, opened or not.

@@ -29,18 +29,11 @@ EMSCRIPTEN_KEEPALIVE const char* tessary_locate(const char* pName) {
     return answer;
 }
 
-// The running scene's name, for the browser tests.
+// The scene's object tree as text (SceneDump's form), for the browser tests.
 EMSCRIPTEN_KEEPALIVE const char* tessary_scene() {
-    static std::string answer;
-    answer = app->SceneName();
-    return answer.c_str();
-}
-
-// The text of a named label, or "" when there is none on the screen; for the browser tests.
-EMSCRIPTEN_KEEPALIVE const char* tessary_text(const char* pName) {
-    static std::string answer;
-    if (!app->Text(pName, answer)) answer.clear();
-    return answer.c_str();
+    static std::string text;
+    text = app->SceneText();
+    return text.c_str();
 }
 
 // A replay script's text (README); 0 when it cannot be read (the page is told why).

@@ -1,0 +1,258 @@
+// The browser app's account sync with a real tessary-server (build/server,
+// made by `make test`) on 127.0.0.1 with a temporary SQLite store:
+// - served by tessary-server itself: the parent gate, a new account, a drawing
+//   painted, the kid's state on the server; after a reload still logged in;
+// - served by a static server on another origin whose tessary.conf names the
+//   server: the origin of --web-origin syncs, any other is refused by CORS;
+// - answers of the wrong shape and a server that never answers: logged
+//   failures, no crash.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const serverProgram = path.resolve(here, '../../build/server/tessary-server');
+const apiKey = 'a1b2c3d4e5f60718293a4b5c6d7e8f90';
+const password = 'crayons42';
+
+// tessary-server as a family runs it; its log is kept for the checks.
+async function startServer(args) {
+  if (!fs.existsSync(serverProgram)) throw new Error('no ' + serverProgram + ' (make test builds it)');
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'tessary-web-sync-'));
+  const portFile = path.join(data, 'port');
+  const child = spawn(serverProgram, ['--listen', '127.0.0.1', '--port', '0', '--port-file', portFile, '--data', data, ...args],
+    { env: { ...process.env, TESSARY_API_KEY: apiKey }, stdio: ['ignore', 'ignore', 'pipe'] });
+  const server = { child, data, log: '' };
+  child.stderr.on('data', (bytes) => { server.log += bytes; });
+  const port = await new Promise((resolve, reject) => {
+    const started = Date.now();
+    const look = () => {
+      const text = fs.existsSync(portFile) ? fs.readFileSync(portFile, 'utf8').trim() : '';
+      if (text) resolve(text);
+      else if (child.exitCode !== null) reject(new Error('tessary-server stopped at start: ' + server.log));
+      else if (Date.now() - started > 20000) reject(new Error('tessary-server did not start'));
+      else setTimeout(look, 50);
+    };
+    look();
+  });
+  server.origin = `http://127.0.0.1:${port}`;
+  server.stop = () => {
+    child.kill();
+    fs.rmSync(data, { recursive: true, force: true });
+  };
+  return server;
+}
+
+// The kids of an account as the server keeps them, through its own API.
+async function serverKids(server, email) {
+  const api = server.origin + '/api/';
+  const entered = await fetch(api + 'enter', {
+    method: 'POST', headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ user: { email, password }, apiKey }),
+  }).then((answer) => answer.json());
+  if (!entered.token) throw new Error('the server does not know ' + email + ': ' + JSON.stringify(entered));
+  const fetched = await fetch(api + 'fetch?token=' + entered.token).then((answer) => answer.json());
+  return fetched.kids || [];
+}
+
+// A static copy of the app, whose tessary.conf and /api answers the test sets.
+async function startStaticServer(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+  const site = { conf: null, api: null };
+  site.server = http.createServer((request, answer) => {
+    const file = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    if (file.startsWith('/api/')) {
+      if (site.api) site.api(request, answer);
+      else { answer.writeHead(404); answer.end(); }
+      return;
+    }
+    if (file === '/tessary.conf' && site.conf !== null) {
+      answer.writeHead(200, { 'Content-Type': 'text/plain' });
+      answer.end(site.conf);
+      return;
+    }
+    const full = path.join(root, path.normalize(file.endsWith('/') ? file + 'index.html' : file));
+    if (!full.startsWith(root)) { answer.writeHead(403); answer.end(); return; }
+    fs.readFile(full, (error, bytes) => {
+      if (error) { answer.writeHead(404); answer.end(); return; }
+      answer.writeHead(200, { 'Content-Type': types[path.extname(full)] || 'application/octet-stream' });
+      answer.end(bytes);
+    });
+  });
+  await new Promise((resolve) => site.server.listen(0, '127.0.0.1', resolve));
+  site.port = site.server.address().port;
+  return site;
+}
+
+export async function syncJourneys({ browser, root, out, check, expect, locate, tap, frames, drag }) {
+  const scene = (page) => page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
+  const shown = (text, name) => new RegExp('^\\s*' + name + ' active.*$', 'm').test(text);
+
+  async function openAt(context, address) {
+    const page = await context.newPage();
+    page.crashes = [];
+    page.lines = [];
+    page.on('pageerror', (error) => page.crashes.push(error.message));
+    page.on('console', (line) => {
+      page.lines.push(line.text());
+      if (/Aborted\(|RuntimeError|uncaught exception/i.test(line.text())) page.crashes.push(line.text());
+    });
+    await page.goto(address);
+    await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
+    return page;
+  }
+
+  const waitForScene = (page, test, what) => page.waitForFunction((source) => {
+    const text = tessaryPage.module.ccall('tessary_scene', 'string', [], []);
+    return new Function('text', 'return ' + source)(text);
+  }, test, { timeout: 30000, polling: 250 }).catch(() => { throw new Error('never came: ' + what); });
+  const waitForLine = async (page, pattern) => {
+    for (let tries = 0; !page.lines.some((line) => pattern.test(line)); ++tries) {
+      if (tries > 400) throw new Error('no log line ' + pattern);
+      await frames(page, 10);
+    }
+  };
+
+  // The padlock, then the multiplication the gate asks, read from the scene.
+  async function passGate(page) {
+    await tap(page, 'btnParents');
+    await waitForScene(page, String.raw`/^\s*txtNumber1 active.*text="\d+"/m.test(text)`, 'the gate');
+    const text = await scene(page);
+    const number = (name) => Number(text.match(new RegExp('^\\s*' + name + ' active.*text="(\\d+)"', 'm'))[1]);
+    for (const digit of String(number('txtNumber1') * number('txtNumber2')).padStart(2, '0')) await tap(page, 'btnDigit' + digit);
+    // The gate closes, then the dashboard's account card takes taps.
+    await waitForScene(page, String.raw`/^\s*panEquation inactive/m.test(text) && /^\s*pan(On|Off)line active/m.test(text)`, 'the dashboard');
+    await frames(page, 30);
+  }
+
+  // The account page's form, for a new account.
+  async function logIn(page, email, send = true) {
+    await tap(page, 'btnLogin');
+    await waitForScene(page, String.raw`/^\s*panLogin active/m.test(text) && /^\s*btnTabNew active/m.test(text)`, 'the account page');
+    await frames(page, 30);
+    await tap(page, 'btnTabNew');
+    await tap(page, 'txtEmail');
+    await page.keyboard.type(email);
+    await tap(page, 'txtPassword');
+    await page.keyboard.type(password);
+    if (send) await tap(page, 'btnValidate');
+  }
+
+  const context = () => browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+  const site = await startStaticServer(root);
+  const staticOrigin = `http://127.0.0.1:${site.port}`;
+  let server = null;
+  try {
+    server = await startServer(['--web-root', root, '--web-origin', staticOrigin]);
+    const hosted = await context();
+
+    await check('tessary-server hosts the app: log in, draw, the drawing reaches the server', async () => {
+      const page = await openAt(hosted, server.origin + '/');
+      hosted.page = page;
+      expect(page.lines.some((line) => line.includes('the account server is ' + server.origin)), 'the app does not talk to its own server');
+      await passGate(page);
+      await logIn(page, 'hosted.parent@example.org');
+      await waitForScene(page, String.raw`/^\s*panKidManagement active/m.test(text)`, 'the kids panel after the login');
+      await tap(page, 'btnBackSubPage');
+      await waitForScene(page, String.raw`/^\s*lblEmailConnected active.*text="hosted.parent@example.org"/m.test(text)`, 'logged in on the dashboard');
+      await frames(page, 30);
+      await page.screenshot({ path: path.join(out, 'dashboard-logged-in.png') });
+      await tap(page, 'btnCloseDashboard');
+      await tap(page, 'NewDrawingButton');
+      await tap(page, 'btnNewDrawing');
+      await frames(page, 30);
+      await drag(page, [[420, 250, 780, 560]]);
+      await tap(page, 'btnBack');
+      await locate(page, 'DrawingItem');
+      // The kid's state with that drawing, as the chain after the save gave it.
+      let kids = [];
+      for (let tries = 0; tries < 60 && !kids.some((kid) => /<Drawings>\s*<string>0\|\d+\|\d+\|/.test(kid.state || '')); ++tries) {
+        await frames(page, 30);
+        kids = await serverKids(server, 'hosted.parent@example.org');
+      }
+      const drawing = kids.map((kid) => (kid.state || '').match(/<Drawings>\s*<string>([^<]*)<\/string>/)).find(Boolean);
+      expect(drawing, 'no drawing on the server: ' + JSON.stringify(kids).slice(0, 400));
+      expect(/POST \/api\/chain 200/.test(server.log), 'no chain reached the server');
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+    });
+
+    await check('after a reload the app is still logged in, with the drawing', async () => {
+      const page = hosted.page;
+      await page.reload();
+      await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
+      await locate(page, 'DrawingItem');
+      await passGate(page);
+      await waitForScene(page, String.raw`/^\s*lblEmailConnected active.*text="hosted.parent@example.org"/m.test(text)`, 'logged in after the reload');
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+    });
+    await hosted.close();
+
+    const serverConf = `server_prod=${server.origin}\nserver_staging=${server.origin}\napi_key=${apiKey}\n`;
+    await check('a static copy on the allowed origin syncs with the server its tessary.conf names', async () => {
+      site.conf = serverConf;
+      const copy = await context();
+      const page = await openAt(copy, staticOrigin + '/');
+      await passGate(page);
+      await logIn(page, 'static.parent@example.org');
+      await waitForScene(page, String.raw`/^\s*panKidManagement active/m.test(text)`, 'the kids panel after the login');
+      let kids = [];
+      for (let tries = 0; tries < 60 && kids.length === 0; ++tries) {
+        await frames(page, 30);
+        kids = await serverKids(server, 'static.parent@example.org');
+      }
+      expect(kids.length > 0, 'the kid did not reach the server');
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+      await copy.close();
+    });
+
+    await check('another origin is refused by CORS: a logged failure, no crash', async () => {
+      site.conf = serverConf;
+      const foreign = await context();
+      const page = await openAt(foreign, `http://localhost:${site.port}/`);
+      await passGate(page);
+      await logIn(page, 'foreign.parent@example.org');
+      await waitForLine(page, /Enter : Error no answer/);
+      await waitForScene(page, String.raw`/^\s*btnValidate active/m.test(text) && /^\s*panLogin active/m.test(text)`, 'the form back');
+      await page.screenshot({ path: path.join(out, 'login-refused-origin.png') });
+      expect(/OPTIONS \/api\/enter 403/.test(server.log), 'the server did not refuse the preflight');
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+      await foreign.close();
+    });
+
+    await check('answers of the wrong shape and a server that never answers: logged failures, no crash', async () => {
+      site.conf = `server_prod=${staticOrigin}\nserver_staging=${staticOrigin}\napi_key=${apiKey}\n`;
+      const answers = ['[1, 2, 3]', '{"token": 42}', 'not json at all'];
+      site.api = (request, answer) => {
+        request.resume();
+        const body = answers.shift();
+        if (body === undefined) return;  // never answers: the app's time-out ends it
+        answer.writeHead(200, { 'Content-Type': 'application/json' });
+        answer.end(body);
+      };
+      const fake = await context();
+      const page = await openAt(fake, staticOrigin + '/');
+      await passGate(page);
+      await logIn(page, 'shape.parent@example.org', false);
+      for (const line of [/Enter : the answer is not a JSON object/, /Enter : the answer has no token/, /Enter : the answer is not a JSON object/]) {
+        page.lines.length = 0;
+        await waitForScene(page, String.raw`/^\s*btnValidate active/m.test(text)`, 'the button to send');
+        await tap(page, 'btnValidate');
+        await waitForLine(page, line);
+      }
+      page.lines.length = 0;
+      await waitForScene(page, String.raw`/^\s*btnValidate active/m.test(text)`, 'the button to send');
+      await tap(page, 'btnValidate');
+      await waitForLine(page, /AsyncHttpRequest : TimeOut/);
+      await waitForScene(page, String.raw`/^\s*btnValidate active/m.test(text)`, 'the form back after the time-out');
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+      await fake.close();
+    });
+  } finally {
+    if (server) server.stop();
+    site.server.closeAllConnections();
+    site.server.close();
+  }
+}
