@@ -2,8 +2,11 @@
 // made by `make test`) on 127.0.0.1 with a temporary SQLite store:
 // - served by tessary-server itself: the parent gate, a new account, a drawing
 //   painted, the kid's state on the server; after a reload still logged in;
+//   feedback, the logout and a password reset reach the server too;
 // - served by a static server on another origin whose tessary.conf names the
 //   server: the origin of --web-origin syncs, any other is refused by CORS;
+// - without a tessary.conf, the page's own origin and one warning;
+// - the settings from the network while online, the last copy offline;
 // - answers of the wrong shape and a server that never answers: logged
 //   failures, no crash.
 import fs from 'node:fs';
@@ -61,8 +64,9 @@ async function serverKids(server, email) {
 // A static copy of the app, whose tessary.conf and /api answers the test sets.
 async function startStaticServer(root) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
-  const site = { conf: null, api: null };
+  const site = { conf: null, api: null, online: true };
   site.server = http.createServer((request, answer) => {
+    if (!site.online) { request.socket.destroy(); return; }
     const file = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     if (file.startsWith('/api/')) {
       if (site.api) site.api(request, answer);
@@ -176,6 +180,7 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
       const drawing = kids.map((kid) => (kid.state || '').match(/<Drawings>\s*<string>([^<]*)<\/string>/)).find(Boolean);
       expect(drawing, 'no drawing on the server: ' + JSON.stringify(kids).slice(0, 400));
       expect(/POST \/api\/chain 200/.test(server.log), 'no chain reached the server');
+      expect(!page.lines.some((line) => line.includes(apiKey) || line.includes(password)), 'a secret reached the log');
       expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
     });
 
@@ -188,7 +193,86 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
       await waitForScene(page, String.raw`/^\s*lblEmailConnected active.*text="hosted.parent@example.org"/m.test(text)`, 'logged in after the reload');
       expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
     });
+
+    await check('feedback, the logout and a password reset go out through the browser too', async () => {
+      // On the dashboard still, from the check before.
+      const page = hosted.page;
+      await frames(page, 30);
+      await tap(page, 'btn_feedback');
+      await waitForScene(page, String.raw`/^\s*txtFeedback active/m.test(text)`, 'the feedback page');
+      await frames(page, 30);
+      await tap(page, 'txtFeedbackEmail');
+      await page.keyboard.type('hosted.parent@example.org');
+      await tap(page, 'txtFeedback');
+      await page.keyboard.type('Drawn in the browser');
+      await tap(page, 'btnSend');
+      for (let tries = 0; tries < 60 && !/POST \/api\/support 200/.test(server.log); ++tries) await frames(page, 10);
+      expect(/POST \/api\/support 200/.test(server.log), 'the feedback did not reach the server');
+      await tap(page, 'btnBackSubPage');
+      await waitForScene(page, String.raw`/^\s*btnLogout active/m.test(text)`, 'the dashboard');
+      await frames(page, 30);
+      const chains = (server.log.match(/POST \/api\/chain 200/g) || []).length;
+      await tap(page, 'btnLogout');
+      await waitForScene(page, String.raw`/^\s*panOffline active/m.test(text)`, 'logged out');
+      for (let tries = 0; tries < 60 && (server.log.match(/POST \/api\/chain 200/g) || []).length === chains; ++tries) await frames(page, 10);
+      expect((server.log.match(/POST \/api\/chain 200/g) || []).length > chains, 'the logout chain did not reach the server');
+      await tap(page, 'btnLogin');
+      await waitForScene(page, String.raw`/^\s*btnTabExisting active/m.test(text)`, 'the account page');
+      await frames(page, 30);
+      await tap(page, 'btnTabExisting');
+      await tap(page, 'txtEmail');
+      await page.keyboard.type('hosted.parent@example.org');
+      await tap(page, 'btnForgotPassword');
+      for (let tries = 0; tries < 60 && !/POST \/api\/forgot_password 200/.test(server.log); ++tries) await frames(page, 10);
+      expect(/POST \/api\/forgot_password 200/.test(server.log), 'the reset request did not reach the server');
+      expect(fs.readdirSync(path.join(server.data, 'outbox')).some((name) => name.endsWith('.eml')), 'no reset mail in the outbox');
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+    });
     await hosted.close();
+
+    await check('a static copy without tessary.conf talks to its own origin and warns once of the missing key', async () => {
+      site.conf = null;
+      const bare = await context();
+      const page = await openAt(bare, staticOrigin + '/');
+      await locate(page, 'NewDrawingButton');
+      expect(page.lines.some((line) => line.includes('the account server is ' + staticOrigin)), 'not on the page\'s origin');
+      const warnings = page.lines.filter((line) => /api_key/.test(line));
+      expect(warnings.length === 1 && warnings[0].includes(staticOrigin + '/tessary.conf'), 'warnings: ' + warnings.join(' | '));
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+      await bare.close();
+    });
+
+    await check('the settings come from the network while online, and from the last copy offline', async () => {
+      const conf = (origin) => `server_prod=${origin}\nserver_staging=${origin}\napi_key=${apiKey}\n`;
+      const talksTo = (page, origin) => page.lines.some((line) => line.includes('the account server is ' + origin));
+      const reload = async (page) => {
+        page.lines.length = 0;
+        await page.reload();
+        await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
+      };
+      site.conf = conf('https://first.invalid');
+      const installed = await context();
+      const page = await openAt(installed, staticOrigin + '/');
+      await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        const worker = registration.active;
+        if (worker.state !== 'activated') await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+      });
+      await reload(page);
+      expect(talksTo(page, 'https://first.invalid'), 'the first settings did not apply');
+      site.conf = conf('https://second.invalid');
+      await reload(page);
+      expect(talksTo(page, 'https://second.invalid'), 'a stale copy of the settings was used while online');
+      site.online = false;
+      await installed.setOffline(true);
+      await reload(page);
+      await locate(page, 'NewDrawingButton');
+      expect(talksTo(page, 'https://second.invalid'), 'offline, the last copy of the settings was not used');
+      await installed.setOffline(false);
+      site.online = true;
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+      await installed.close();
+    });
 
     const serverConf = `server_prod=${server.origin}\nserver_staging=${server.origin}\napi_key=${apiKey}\n`;
     await check('a static copy on the allowed origin syncs with the server its tessary.conf names', async () => {

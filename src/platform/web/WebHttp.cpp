@@ -85,7 +85,7 @@ void WebHttp::Finished(emscripten_fetch_t* pFetch) {
         answer.error = "HTTP " + std::to_string(pFetch->status);
     } else if (pFetch->numBytes > kMaxAnswerBytes) {
         answer.error = "answer too large";
-    } else {
+    } else if (pFetch->numBytes > 0) {
         answer.body.assign(pFetch->data, static_cast<std::size_t>(pFetch->numBytes));
     }
     found->second->fetch = nullptr;
