@@ -26,8 +26,10 @@ bench: build
 web: deps
 	scripts/build-web.sh
 
-# make web-test: the browser build driven in headless Chromium, with screenshots.
+# make web-test: the browser build driven in headless Chromium, with screenshots;
+# the sync checks run the real tessary-server.
 web-test: web
+	cmake --build build -j $(JOBS) --target tessary-server
 	cd tests/web && node run-tests.mjs
 
 clean:
