@@ -78,6 +78,9 @@ target_link_options(tessary PRIVATE ${WEB_FLAGS} ${WEB_PACK}
   -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_malloc,_free
   --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_web.js)
 set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_web.js)
+# The web views and the video player.
+target_link_options(tessary PRIVATE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_media.js")
+set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_media.js)
 add_dependencies(tessary web_cjk_font)
 set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${WEB_CJK_SUBSET})
 

@@ -9,9 +9,9 @@ export NODE_PATH=/usr/share/nodejs
 
 prefix="$(scripts/build-web-deps.sh)"
 
-# Host tools from the desktop build.
+# Host tools from the desktop build, and what they make for the pack (icons, the parents' guides).
 [ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
-cmake --build build -j "$jobs" --target tutorial-icons tessary-render tessary-soundfont-cut >/dev/null
+cmake --build build -j "$jobs" --target tutorial-icons parent-guides tessary-render tessary-soundfont-cut >/dev/null
 
 [ -f build-web/CMakeCache.txt ] || cmake --preset web -DTESSARY_WEB_PREFIX="$prefix" >/dev/null
 cmake --build build-web -j "$jobs"

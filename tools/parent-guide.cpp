@@ -1,8 +1,10 @@
 // Sets the parents' guide, kept as text in assets/guide, as an A4 PDF with
 // cairo and Pango. One block a line: "# " the title, "## " a heading, "- " a
-// list item, any other line a paragraph; blank lines are skipped.
+// list item, any other line a paragraph; blank lines are skipped. With a third
+// name it also writes the same guide as an HTML page, for the browsers that
+// show no PDF inside the app (phones).
 //
-//   tessary-parent-guide assets/guide/ParentGuide_EN.txt out/ParentGuide_EN.pdf
+//   tessary-parent-guide assets/guide/ParentGuide_EN.txt out/ParentGuide_EN.pdf [out/ParentGuide_EN.html]
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
@@ -94,11 +96,46 @@ void Draw(cairo_t* pCairo, const std::vector<Block>& pBlocks) {
         g_object_unref(layout);
     }
 }
+std::string Escaped(const std::string& pText) {
+    std::string out;
+    for (const char c : pText) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The PDF's colours and fonts; the text reflows to the screen's width.
+bool WriteHtml(const std::vector<Block>& pBlocks, const char* pFile) {
+    std::ofstream out(pFile, std::ios::binary);
+    out << "<!doctype html>\n<html><head><meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<style>\n"
+           "body { margin: 0 auto; max-width: 46em; padding: 1.5em 1.5em 3em; background: #fff; color: #2b3345;"
+           " font: 17px/1.5 \"DejaVu Sans\", sans-serif; }\n"
+           "h1 { color: #5c4099; font: bold 1.9em/1.2 Comfortaa, sans-serif; }\n"
+           "h2 { color: #3d7dff; font: bold 1.25em/1.3 Comfortaa, sans-serif; margin-top: 1.4em; }\n"
+           "li { margin: 0.3em 0; }\n</style></head><body>\n";
+    bool inList = false;
+    for (const Block& block : pBlocks) {
+        if (inList != (block.kind == Kind::Item)) out << (inList ? "</ul>\n" : "<ul>\n");
+        inList = block.kind == Kind::Item;
+        const char* tag = block.kind == Kind::Title ? "h1" : block.kind == Kind::Heading ? "h2" : inList ? "li" : "p";
+        out << "<" << tag << ">" << Escaped(block.text) << "</" << tag << ">\n";
+    }
+    if (inList) out << "</ul>\n";
+    out << "</body></html>\n";
+    return static_cast<bool>(out);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: tessary-parent-guide GUIDE.txt OUTPUT.pdf\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: tessary-parent-guide GUIDE.txt OUTPUT.pdf [OUTPUT.html]\n";
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -112,6 +149,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     cairo_surface_t* surface = cairo_pdf_surface_create(argv[2], kPageWidth, kPageHeight);
+    // Viewers name the document after it.
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, blocks.front().text.c_str());
     cairo_t* cairo = cairo_create(surface);
     Draw(cairo, blocks);
     cairo_destroy(cairo);
@@ -120,6 +159,10 @@ int main(int argc, char** argv) {
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         std::cerr << "tessary-parent-guide: cannot write " << argv[2] << ": " << cairo_status_to_string(status) << "\n";
+        return 1;
+    }
+    if (argc == 4 && !WriteHtml(blocks, argv[3])) {
+        std::cerr << "tessary-parent-guide: cannot write " << argv[3] << "\n";
         return 1;
     }
     return 0;

@@ -153,20 +153,6 @@ PlatformServices& TessaryApp::InstallPlatform(bool pReplaying) {
     return desktop->Services();
 }
 
-// The scene a scene asked for replaces it once it is built; the old one shows until then.
-void TessaryApp::ReplaceSceneWhenAsked(std::unique_ptr<Scene>& pScene) {
-    const std::optional<std::string> next = SceneManager::TakeRequest();
-    if (!next) return;
-    const SceneManager::Builder* builder = SceneManager::Find(*next);
-    if (!builder) {
-        Log::Error("SceneManager: no scene named \"" + *next + "\"");
-        return;
-    }
-    auto loaded = std::make_unique<Scene>(*next, PlatformServices::Current().clock.get());
-    (*builder)(*loaded);
-    pScene = std::move(loaded);
-}
-
 int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock) {
     std::string reportedScene;
     RunFrame(*pScene, pDisplay);
@@ -185,7 +171,7 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
         if (pVirtualClock) pVirtualClock->Advance(kFrameSeconds);
         RunFrame(*pScene, pDisplay);
         ReportFirstFrame(*pScene, reportedScene);
-        ReplaceSceneWhenAsked(pScene);
+        SceneManager::ReplaceWhenAsked(pScene, PlatformServices::Current().clock.get());
         if (player) player->FollowScene(*pScene);
         // Replays run headless as fast as they can; everything else keeps real time.
         if (pump || !player) pacer.Wait();

@@ -43,7 +43,6 @@ private:
     PlatformServices& InstallPlatform(bool pReplaying);
     bool RemembersWindow(bool pReplaying) const;
     int Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::optional<ReplayScript>& pScript, VirtualClock* pVirtualClock);
-    static void ReplaceSceneWhenAsked(std::unique_ptr<Scene>& pScene);
     std::unique_ptr<SdlDisplay> OpenDisplay() const;
 
     AppOptions options;

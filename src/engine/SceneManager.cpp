@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace {
 std::map<std::string, SceneManager::Builder>& Builders() {
@@ -32,6 +33,20 @@ void SceneManager::LoadSceneAsync(const std::string& pName) {
 std::optional<std::string> SceneManager::TakeRequest() { return std::exchange(Request(), std::nullopt); }
 
 const std::optional<std::string>& SceneManager::PendingRequest() { return Request(); }
+
+bool SceneManager::ReplaceWhenAsked(std::unique_ptr<Scene>& pScene, IClock* pClock) {
+    const std::optional<std::string> next = TakeRequest();
+    if (!next) return false;
+    const Builder* builder = Find(*next);
+    if (!builder) {
+        Log::Error("SceneManager: no scene named \"" + *next + "\"");
+        return false;
+    }
+    auto loaded = std::make_unique<Scene>(*next, pClock);
+    (*builder)(*loaded);
+    pScene = std::move(loaded);
+    return true;
+}
 
 void SceneManager::ResetForTests() {
     Builders().clear();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+class IClock;
 class Scene;
 
 // Loading scenes by name. A scene asks for the next one; the program's frame
@@ -21,6 +23,10 @@ public:
     // The scene asked for since the last call, if any.
     static std::optional<std::string> TakeRequest();
     static const std::optional<std::string>& PendingRequest();
+    // The frame loops' step after a frame: the scene asked for, once built
+    // on pClock, replaces pScene (the old one shows until then). False when
+    // none was asked for or no scene has that name (logged).
+    static bool ReplaceWhenAsked(std::unique_ptr<Scene>& pScene, IClock* pClock);
 
     static void ResetForTests();
 };

@@ -12,6 +12,7 @@ import { spawn } from 'node:child_process';
 import os from 'node:os';
 import { syncJourneys } from './sync-journeys.mjs';
 import { runReplays } from './replays.mjs';
+import { mediaChecks } from './media-checks.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build-web/app');
@@ -322,6 +323,9 @@ await syncJourneys({ browser, root, out, check, expect, locate, tap, frames, dra
 
 // The app's replay scripts (replays.mjs).
 await runReplays({ browser, url, out, check, expect, open, storedData });
+
+// The start and the web views: tests/web/media-checks.mjs.
+await mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap });
 
 await browser.close();
 server.close();

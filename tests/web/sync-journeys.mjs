@@ -2,6 +2,7 @@
 // made by `make test`) on 127.0.0.1 with a temporary SQLite store:
 // - served by tessary-server itself: the parent gate, a new account, a drawing
 //   painted, the kid's state on the server; after a reload still logged in;
+//   feedback, the logout and a password reset reach the server too;
 // - served by a static server on another origin whose tessary.conf names the
 //   server: the origin of --web-origin syncs, any other is refused by CORS;
 // - without a tessary.conf, the page's own origin and one warning;
@@ -190,6 +191,41 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
       await locate(page, 'DrawingItem');
       await passGate(page);
       await waitForScene(page, String.raw`/^\s*lblEmailConnected active.*text="hosted.parent@example.org"/m.test(text)`, 'logged in after the reload');
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+    });
+
+    await check('feedback, the logout and a password reset go out through the browser too', async () => {
+      // On the dashboard still, from the check before.
+      const page = hosted.page;
+      await frames(page, 30);
+      await tap(page, 'btn_feedback');
+      await waitForScene(page, String.raw`/^\s*txtFeedback active/m.test(text)`, 'the feedback page');
+      await frames(page, 30);
+      await tap(page, 'txtFeedbackEmail');
+      await page.keyboard.type('hosted.parent@example.org');
+      await tap(page, 'txtFeedback');
+      await page.keyboard.type('Drawn in the browser');
+      await tap(page, 'btnSend');
+      for (let tries = 0; tries < 60 && !/POST \/api\/support 200/.test(server.log); ++tries) await frames(page, 10);
+      expect(/POST \/api\/support 200/.test(server.log), 'the feedback did not reach the server');
+      await tap(page, 'btnBackSubPage');
+      await waitForScene(page, String.raw`/^\s*btnLogout active/m.test(text)`, 'the dashboard');
+      await frames(page, 30);
+      const chains = (server.log.match(/POST \/api\/chain 200/g) || []).length;
+      await tap(page, 'btnLogout');
+      await waitForScene(page, String.raw`/^\s*panOffline active/m.test(text)`, 'logged out');
+      for (let tries = 0; tries < 60 && (server.log.match(/POST \/api\/chain 200/g) || []).length === chains; ++tries) await frames(page, 10);
+      expect((server.log.match(/POST \/api\/chain 200/g) || []).length > chains, 'the logout chain did not reach the server');
+      await tap(page, 'btnLogin');
+      await waitForScene(page, String.raw`/^\s*btnTabExisting active/m.test(text)`, 'the account page');
+      await frames(page, 30);
+      await tap(page, 'btnTabExisting');
+      await tap(page, 'txtEmail');
+      await page.keyboard.type('hosted.parent@example.org');
+      await tap(page, 'btnForgotPassword');
+      for (let tries = 0; tries < 60 && !/POST \/api\/forgot_password 200/.test(server.log); ++tries) await frames(page, 10);
+      expect(/POST \/api\/forgot_password 200/.test(server.log), 'the reset request did not reach the server');
+      expect(fs.readdirSync(path.join(server.data, 'outbox')).some((name) => name.endsWith('.eml')), 'no reset mail in the outbox');
       expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
     });
     await hosted.close();

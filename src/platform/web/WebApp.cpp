@@ -4,9 +4,11 @@
 
 #include "app/MainScene.h"
 #include "app/SceneDump.h"
+#include "app/StartScene.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -29,8 +31,12 @@ void WebApp::Start() {
     }
     Input::Reset();
     replays.BeforeScene(platform->Clock());
-    scene = std::make_unique<Scene>("main", platform->Services().clock.get());
-    BuildMainScene(*scene);
+    // The desktop's start: the intro, the loading screen, then the main scene;
+    // a script given at load starts on home, as replays do there.
+    SceneManager::Register("main", &BuildMainScene);
+    const bool intro = !replays.Waiting();
+    scene = std::make_unique<Scene>(intro ? "start" : "main", platform->Services().clock.get());
+    (intro ? BuildStartScene : BuildMainScene)(*scene);
     pump = std::make_unique<SdlEventPump>(*display);
     EM_ASM(if (window.tessaryPage) window.tessaryPage.started(););
 }
@@ -45,6 +51,7 @@ void WebApp::Frame() {
     scene->RunFrame();
     display->Render(*scene);
     display->Present();
+    SceneManager::ReplaceWhenAsked(scene, platform->Services().clock.get());
     replays.AfterFrame(*scene, *display);
 }
 

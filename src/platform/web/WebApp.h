@@ -11,9 +11,9 @@ class SdlDisplay;
 class SdlEventPump;
 class WebPlatform;
 
-// The app in the page: waits for the stored data, then builds the main scene
-// and runs one frame per browser frame. It lives on the heap for the whole
-// page: the browser's main loop outlives main().
+// The app in the page: waits for the stored data, then opens on the start
+// scene, as the desktop does, and runs one frame per browser frame. It lives
+// on the heap for the whole page: the browser's main loop outlives main().
 class WebApp {
 public:
     WebApp();

@@ -17,6 +17,8 @@
 #include "platform/web/WebNetwork.h"
 #include "platform/web/WebSettings.h"
 #include "platform/web/WebUrlOpener.h"
+#include "platform/web/WebVideoPlayer.h"
+#include "platform/web/WebWebViews.h"
 #include "services/music/FluidMusicEngine.h"
 
 WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
@@ -34,6 +36,8 @@ WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     services.urlOpener = std::make_unique<WebUrlOpener>();
     services.textInput = std::make_unique<SdlTextInput>();
     services.gallery = std::make_unique<WebGallery>();
+    services.webViews = std::make_unique<WebWebViews>();
+    services.video = std::make_unique<WebVideoPlayer>();
     services.audio = std::make_unique<SdlClipAudio>(*services.resources, output);
     auto engine = std::make_unique<FluidMusicEngine>(assetsFolder, std::make_unique<JsSynthesizer>(), output->SampleRate());
     services.music = std::make_unique<SdlMusicEngine>(std::move(engine), output);

@@ -9,8 +9,8 @@ class WebClock;
 
 // The browser registry, installed while it lives: the frame clock, the data
 // folder and preferences on IndexedDB (mounted before it is made), the packed
-// assets, the browser's device facts, links and downloads, and one sound
-// output that the page's AudioWorklet pulls from.
+// assets, the browser's device facts, links and downloads, web views and the
+// intro's player, and one sound output that the page's AudioWorklet pulls from.
 class WebPlatform {
 public:
     static constexpr const char* dataFolder = "/data";

@@ -30,6 +30,8 @@ public:
     // Before the first scene is built: a script the page kept for the start
     // seeds the random numbers and steps the clock from the first frame.
     void BeforeScene(WebClock& pClock);
+    // Whether a script waits for the home screen (the app then opens on it).
+    bool Waiting() const { return waiting; }
     // Before each frame: the script's input for it.
     void BeforeFrame();
     // After each frame, with the scene that runs now.
