@@ -3,6 +3,8 @@
 // - served by tessary-server itself: the parent gate, a new account, a drawing
 //   painted, the kid's state on the server; after a reload still logged in;
 //   feedback, the logout and a password reset reach the server too;
+// - offline, a logged-in start goes on at once and a drawing waits for the
+//   network;
 // - served by a static server on another origin whose tessary.conf names the
 //   server: the origin of --web-origin syncs, any other is refused by CORS;
 // - without a tessary.conf, the page's own origin and one warning;
@@ -145,6 +147,19 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
     if (send) await tap(page, 'btnValidate');
   }
 
+  // A new drawing with one stroke, saved on the way back home.
+  async function paint(page, stroke) {
+    await tap(page, 'NewDrawingButton');
+    await tap(page, 'btnNewDrawing');
+    await frames(page, 30);
+    await drag(page, [stroke]);
+    await tap(page, 'btnBack');
+    await locate(page, 'DrawingItem');
+  }
+
+  const drawingsOnServer = async (email) => (await serverKids(server, email))
+    .map((kid) => ((kid.state || '').match(/<string>0\|/g) || []).length).reduce((a, b) => a + b, 0);
+
   const context = () => browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
   const site = await startStaticServer(root);
   const staticOrigin = `http://127.0.0.1:${site.port}`;
@@ -165,12 +180,7 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
       await frames(page, 30);
       await page.screenshot({ path: path.join(out, 'dashboard-logged-in.png') });
       await tap(page, 'btnCloseDashboard');
-      await tap(page, 'NewDrawingButton');
-      await tap(page, 'btnNewDrawing');
-      await frames(page, 30);
-      await drag(page, [[420, 250, 780, 560]]);
-      await tap(page, 'btnBack');
-      await locate(page, 'DrawingItem');
+      await paint(page, [420, 250, 780, 560]);
       // The kid's state with that drawing, as the chain after the save gave it.
       let kids = [];
       for (let tries = 0; tries < 60 && !kids.some((kid) => /<Drawings>\s*<string>0\|\d+\|\d+\|/.test(kid.state || '')); ++tries) {
@@ -272,6 +282,40 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
       site.online = true;
       expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
       await installed.close();
+    });
+
+    await check('offline, a logged-in start goes on at once and a drawing waits; once back online it goes out', async () => {
+      const away = await context();
+      const page = await openAt(away, server.origin + '/');
+      await passGate(page);
+      await logIn(page, 'offline.parent@example.org');
+      await waitForScene(page, String.raw`/^\s*panKidManagement active/m.test(text)`, 'the kids panel after the login');
+      await tap(page, 'btnBackSubPage');
+      await waitForScene(page, String.raw`/^\s*lblEmailConnected active/m.test(text)`, 'logged in on the dashboard');
+      await frames(page, 30);
+      await tap(page, 'btnCloseDashboard');
+      await page.evaluate(async () => {
+        const worker = (await navigator.serviceWorker.ready).active;
+        if (worker.state !== 'activated') await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+      });
+      await away.setOffline(true);
+      page.lines.length = 0;
+      await page.reload();
+      await page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
+      await paint(page, [420, 250, 780, 560]);
+      await frames(page, 120);
+      expect(!page.lines.some((line) => /TimeOut/.test(line)), 'a request waited for its time-out: ' + page.lines.filter((line) => /TimeOut/.test(line)).join(' | '));
+      expect(await drawingsOnServer('offline.parent@example.org') === 0, 'a drawing reached the server while offline');
+      await away.setOffline(false);
+      await paint(page, [780, 250, 420, 560]);
+      let count = 0;
+      for (let tries = 0; tries < 60 && count < 2; ++tries) {
+        await frames(page, 30);
+        count = await drawingsOnServer('offline.parent@example.org');
+      }
+      expect(count === 2, 'the server has ' + count + ' of the 2 drawings');
+      expect(page.crashes.length === 0, 'crashes: ' + page.crashes.join(' | '));
+      await away.close();
     });
 
     const serverConf = `server_prod=${server.origin}\nserver_staging=${server.origin}\napi_key=${apiKey}\n`;
