@@ -1,5 +1,5 @@
 // Browser measurements of the web build (reported, never asserted): time to
-// the first frame and to interactive, cold and cached; frame times while ten
+// the first frame, to interactive and to home, cold and cached; frame times while ten
 // fingers paint; the music's rendering load; the download sizes, gzipped.
 // Usage: node bench.mjs (after make web)
 import { chromium } from 'playwright-core';
@@ -33,20 +33,29 @@ const locate = async (page, name) => {
   return (await page.evaluate((n) => tessaryPage.module.ccall('tessary_locate', 'string', ['string'], [n]), name)).split(',').map(Number);
 };
 const settle = (page, n) => page.evaluate((count) => new Promise((done) => { const step = () => (count-- <= 0 ? done() : requestAnimationFrame(step)); step(); }), n);
-const fmt = (m) => `first frame ${m.firstFrame.toFixed(0)} ms, interactive ${m.interactive.toFixed(0)} ms, music ${m.music ? m.music.toFixed(0) + ' ms' : '-'}`;
+// The start scene (intro, loading screen) comes first: home is there once its new-drawing button is.
+const homeAt = async (page) => {
+  await page.waitForFunction(() => tessaryPage.module.ccall('tessary_locate', 'string', ['string'], ['NewDrawingButton']) !== '',
+    null, { polling: 'raf', timeout: 60000 });
+  return page.evaluate(() => performance.now());
+};
+const fmt = (m, home) => `first frame ${m.firstFrame.toFixed(0)} ms, interactive ${m.interactive.toFixed(0)} ms, ` +
+  `music ${m.music ? m.music.toFixed(0) + ' ms' : '-'}, home (after the intro) ${home.toFixed(0)} ms`;
 
 const context = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
 const page = await context.newPage();
 await page.goto(url);
 await ready(page);
+let home = await homeAt(page);
 await settle(page, 30);
-console.log('cold:   ' + fmt(await page.evaluate(() => tessaryPage.marks)));
+console.log('cold:   ' + fmt(await page.evaluate(() => tessaryPage.marks), home));
 for (let i = 0; i < 2; ++i) {
   await page.reload();
   await ready(page);
+  home = await homeAt(page);
   await settle(page, 30);
 }
-console.log('cached: ' + fmt(await page.evaluate(() => tessaryPage.marks)));
+console.log('cached: ' + fmt(await page.evaluate(() => tessaryPage.marks), home));
 
 let [x, y] = await locate(page, 'NewDrawingButton');
 await page.touchscreen.tap(x, y);

@@ -66,6 +66,18 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     await context.close();
   });
 
+  await check('a tap during the intro ends it, and the start goes on to home', async () => {
+    const context = await browser.newContext({ viewport: { width: 1600, height: 900 }, hasTouch: true });
+    const page = await open(context);
+    await introFrame(page, 'intro-desktop.png');
+    await page.touchscreen.tap(800, 450);
+    await frames(page, 3);
+    expect(await call(page, 'tessary_locate', 'imgVideo') === '', 'the intro still plays after the tap');
+    await locate(page, 'NewDrawingButton');
+    expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+    await context.close();
+  });
+
   // Phones refuse to start a video with its sound before a touch (this headless
   // Chromium, muted, does not): the refusal as they give it, and the intro plays muted.
   await check('without a touch yet, the intro plays without its sound', async () => {

@@ -1,9 +1,11 @@
 // The app's replay scripts played by the browser build, each from the page's
 // load (?replay=FILE) in a fresh browser profile, at the sizes their desktop
 // tests use and at phone, tablet and desktop sizes, with the desktop tests'
-// checks where they make some. Each run's screenshots and dumps go to
-// out/replays/SCRIPT-WxH/. The tutorial editor's script is left out: the
-// editor is not part of the browser build.
+// checks where they make some; the parents' tour, whose desktop test writes
+// its script in code, is written here in three parts handed to the running
+// page. Each run's screenshots and dumps go to out/replays/SCRIPT-WxH/. The
+// tutorial editor's script is left out: the editor is not part of the
+// browser build.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -31,13 +33,49 @@ function paintedOf(stored) {
   return new Set(record.split('|').slice(3).map((colour, index) => (colour === '1,1,1' ? -1 : index)).filter((index) => index >= 0));
 }
 
+// The taps that answer the gate's question its dump shows, as a parent reads the screen.
+function answerOf(dump) {
+  const text = fs.readFileSync(dump, 'utf8');
+  const first = text.match(/txtNumber1 active [^\n]*text="(\d)"/);
+  const second = text.match(/txtNumber2 active [^\n]*text="(\d)"/);
+  if (!first || !second) throw new Error('no question in ' + path.basename(dump));
+  return [...String(Number(first[1]) * Number(second[1]))].map((digit) => `tap @btnDigit${digit}\n`).join('');
+}
+
+// The app's own first data file, made a family's: logged in, its kid with one drawing
+// (30 red triangles on the 8x6 grid). Written back as the app writes it, UTF-16 with a byte order mark.
+async function loggedInFamily(page) {
+  await page.waitForFunction(() => tessaryPage.module.FS.analyzePath('/data/DataFile.xml').exists, null, { timeout: 20000 });
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const FS = tessaryPage.module.FS;
+    const file = '/data/DataFile.xml';
+    const bytes = FS.readFile(file);
+    const text = new TextDecoder(bytes[0] === 0xfe ? 'utf-16be' : bytes[0] === 0xff ? 'utf-16le' : 'utf-8').decode(bytes);
+    let record = '0|8|6';
+    for (let i = 0; i < 96; ++i) record += i < 30 ? '|1,0,0' : '|1,1,1';
+    const family = text.replace(/(<UserAccount[^>]*>)/, '$1\n  <Email>parent@example.org</Email>\n  <Token>session-token</Token>')
+      .split('<Drawings />').join(`<Drawings><string>${record}</string></Drawings>`);
+    const units = new Uint16Array(family.length + 1);
+    units[0] = 0xfeff;
+    for (let i = 0; i < family.length; ++i) units[i + 1] = family.charCodeAt(i);
+    FS.writeFile(file, new Uint8Array(units.buffer));
+    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }));
+}
+
 export async function runReplays({ browser, url, out, check, expect, open, storedData }) {
   // Plays pText from the page's load at pWidth x pHeight; answers the page, its context and the files the script wrote.
   // pDevice: 'touch' (a tablet), 'phone', or 'mouse' (a desktop browser, where the mouse paints).
-  async function play(name, text, width, height, device = 'touch') {
+  // pPrepare(page), when given, runs on a first visit, to leave stored data for the script's.
+  async function play(name, text, width, height, device = 'touch', prepare = null) {
     const context = await browser.newContext({
       viewport: { width, height }, hasTouch: device !== 'mouse', isMobile: device === 'phone', serviceWorkers: 'block',
     });
+    if (prepare) {
+      const first = await open(context);
+      await prepare(first);
+      await first.close();
+    }
     await context.route(`${url}replays/${name}`, async (route) => {
       // The tests' viewport follows the script's resizes.
       const page = route.request().frame().page();
@@ -57,10 +95,10 @@ export async function runReplays({ browser, url, out, check, expect, open, store
     return page.evaluate(() => ({ error: tessaryPage.replayState.error, files: tessaryPage.replayState.files }));
   }
 
-  // Copies the script's files out of the page into out/replays/pLabel.
-  async function keep(page, files, label) {
+  // Copies the script's files out of the page into out/replays/pLabel (emptied first unless pAdding).
+  async function keep(page, files, label, adding = false) {
     const folder = path.join(out, 'replays', label);
-    fs.rmSync(folder, { recursive: true, force: true });
+    if (!adding) fs.rmSync(folder, { recursive: true, force: true });
     fs.mkdirSync(folder, { recursive: true });
     for (const file of files) {
       const base64 = await page.evaluate((name) => {
@@ -72,6 +110,14 @@ export async function runReplays({ browser, url, out, check, expect, open, store
       fs.writeFileSync(path.join(folder, file), Buffer.from(base64, 'base64'));
     }
     return folder;
+  }
+
+  // One more script, handed to the running page; its files join the run's folder.
+  async function playMore(run, text) {
+    expect(await run.page.evaluate((t) => tessaryPage.replay(t), text), 'the page refused the script');
+    const more = await ended(run.page);
+    await keep(run.page, more.files, path.basename(run.folder), true);
+    return { ...run, ...more };
   }
 
   function expectClean(run, text) {
@@ -193,6 +239,34 @@ export async function runReplays({ browser, url, out, check, expect, open, store
     expect(/<Tutorials>\s*<string>/.test(stored), 'the finished tutorial is not in the stored data');
     await run.context.close();
   });
+
+  // The parents' tour of its desktop test, at its three sizes, for a family logged in on this
+  // device with one kid and a drawing: the gate answered from the question its dump shows, the
+  // dashboard, Japanese then Thai, home again, a kid added behind the gate, and the arrows.
+  for (const [width, height] of [[1600, 900], [1024, 768], [2400, 1080]]) {
+    await check(`the parents' tour replayed at ${width}x${height}`, async () => {
+      const first = 'wait 0.5\nscreenshot 1-home.png\ntap @btnParents\nwait 1\nscreenshot 2-gate.png\ndump gate1.txt\n';
+      const run = await play('parent-tour.txt', first, width, height, 'touch', loggedInFamily);
+      expectClean(run, first);
+      const second = answerOf(path.join(run.folder, 'gate1.txt')) + 'wait 2.5\nscreenshot 3-dashboard.png\n' +
+        'tap @btn_settings\nwait 1\ntap @btnLanguage_ja\nwait 0.5\nscreenshot 4-settings-ja.png\n' +
+        'tap @btnLanguage_th\nwait 0.5\nscreenshot 5-settings-th.png\nkey Escape\nwait 1\nkey Escape\nwait 1.5\n' +
+        'screenshot 6-home-th.png\ntap @btnAddKidWidget\nwait 1\ndump gate2.txt\n';
+      expectClean(await playMore(run, second), second);
+      const third = answerOf(path.join(run.folder, 'gate2.txt')) + 'wait 2\ntype Noé\nwait 0.3\nscreenshot 7-editor.png\n' +
+        'tap @btnSaveKid\nwait 1.5\nscreenshot 8-home-new-kid.png\ntap @btnKidRight\nwait 1\n' +
+        'screenshot 9-home-first-kid.png\ndump home.txt\n';
+      expectClean(await playMore(run, third), third);
+      const stored = await storedData(run.page);
+      const kids = ((stored.match(/<Kids>[\s\S]*?<\/Kids>/) || [''])[0].match(/<Kid>/g) || []).length;
+      expect(kids === 2, `${kids} kids stored, not 2`);
+      expect(/<Language>th<\/Language>/.test(stored), 'Thai is not the stored language');
+      const current = (stored.match(/<currentKid>[\s\S]*?<\/currentKid>/) || [''])[0];
+      expect((current.match(/<Drawings>[\s\S]*?<\/Drawings>/) || [''])[0].split('<string>').length === 2, 'the first kid does not have their one drawing');
+      expect(fs.readFileSync(path.join(run.folder, 'home.txt'), 'utf8').includes('DrawingItem active'), 'no drawing on the first kid\'s home');
+      await run.context.close();
+    });
+  }
 
   // What goes wrong reaches the page with its line: a line the player does not know refuses the
   // whole script, a command that cannot be carried out stops it there.
