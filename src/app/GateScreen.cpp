@@ -15,7 +15,8 @@ using LibraryLook::AddStretched;
 
 namespace {
 constexpr Vector2 kPopupSize{1320, 1380};
-constexpr Vector2 kBoxSize{1040, 300};
+// Wide enough that the close button, which sits on the box's left edge, stays clear of the question.
+constexpr Vector2 kBoxSize{1120, 300};
 constexpr float kKeySize = 210.0f;
 constexpr float kKeyGap = 32.0f;
 
@@ -72,12 +73,12 @@ MenuEquation& BuildGateScreen(Object& pCanvasObject) {
     Object& box = AddAt(popup, "panQuestion", {0.5f, 0.5f}, kBoxSize);
     AddCard(box, kPage, 40.0f);
     gate._equationBox = &box;
-    gate.txtNumber1 = &AddText(box, "txtNumber1", "", {0.5f, 0.5f}, {150, 220}, {-370, 0, 0}, 140.0f, kInk);
-    AddText(box, "lblTimes", "", {0.5f, 0.5f}, {110, 220}, {-260, 0, 0}, 120.0f, kSoftInk).text = "\xC3\x97";
-    gate.txtNumber2 = &AddText(box, "txtNumber2", "", {0.5f, 0.5f}, {150, 220}, {-150, 0, 0}, 140.0f, kInk);
-    AddText(box, "lblEquals", "", {0.5f, 0.5f}, {110, 220}, {-40, 0, 0}, 120.0f, kSoftInk).text = "=";
-    gate.txtAnswer1 = &AddCell(box, "txtAnswer1", 90);
-    gate.txtAnswer2 = &AddCell(box, "txtAnswer2", 260);
+    gate.txtNumber1 = &AddText(box, "txtNumber1", "", {0.5f, 0.5f}, {150, 220}, {-330, 0, 0}, 140.0f, kInk);
+    AddText(box, "lblTimes", "", {0.5f, 0.5f}, {110, 220}, {-220, 0, 0}, 120.0f, kSoftInk).text = "\xC3\x97";
+    gate.txtNumber2 = &AddText(box, "txtNumber2", "", {0.5f, 0.5f}, {150, 220}, {-110, 0, 0}, 140.0f, kInk);
+    AddText(box, "lblEquals", "", {0.5f, 0.5f}, {110, 220}, {0, 0, 0}, 120.0f, kSoftInk).text = "=";
+    gate.txtAnswer1 = &AddCell(box, "txtAnswer1", 130);
+    gate.txtAnswer2 = &AddCell(box, "txtAnswer2", 300);
     gate.imgSuccess = &AddMark(box, "imgSuccess", kGreen, "\xE2\x9C\x93");
     gate.imgError = &AddMark(box, "imgError", kRed, "\xE2\x9C\x97");
 
