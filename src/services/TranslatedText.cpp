@@ -63,6 +63,14 @@ void TranslatedText::ClearText() {
     if (Label* label = LblText()) label->text.clear();
 }
 
+// Best fit shrinks from the label's largest size: that is the size the layout
+// gave, or a big title would drop to the label's default largest size.
+void TranslatedText::FitFromOriginalSize(Label& pLabel) const {
+    pLabel.fontSize = static_cast<float>(originalTextSize);
+    pLabel.maxFontSize = static_cast<float>(originalTextSize);
+    pLabel.bestFit = true;
+}
+
 void TranslatedText::RefreshFontToUse() {
     Label* label = LblText();
     if (!label) return;
@@ -75,15 +83,13 @@ void TranslatedText::RefreshFontToUse() {
     }
     if (code == "ko" || code == "ru" || code == "gr" || code == "th" || code == "vn") {
         label->fontName = kBuiltinFont;
-        label->fontSize = static_cast<float>(originalTextSize);
-        label->bestFit = true;
+        FitFromOriginalSize(*label);
         return;
     }
     std::string font = label->fontName;
     std::transform(font.begin(), font.end(), font.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (font.find("jaapokki") == std::string::npos) {
         label->fontName = kAppFont;
-        label->fontSize = static_cast<float>(originalTextSize);
-        label->bestFit = true;
+        FitFromOriginalSize(*label);
     }
 }

@@ -48,6 +48,7 @@ public:
 
 private:
     void RecordSizes();
+    void FitFromOriginalSize(Label& pLabel) const;
 
     Label* text = nullptr;
     bool sizesRecorded = false;

@@ -140,11 +140,14 @@ TEST_F(TranslatedTextTest, FromEnglishToKoreanTheBuiltInFontAtTheOriginalSize) {
     scene->Activate();
     Label& label = *text.LblText();
     label.fontSize = 25.0f;  // a layout change after creation does not count
+    label.maxFontSize = 20.0f;
     TranslationManager::Instance().SetLanguage("ko", true);
     EXPECT_EQ(label.text, "안녕하세요");
     EXPECT_EQ(label.fontName, TranslatedText::kBuiltinFont);
     EXPECT_FLOAT_EQ(label.fontSize, 40.0f);
     EXPECT_TRUE(label.bestFit);
+    // Fitting shrinks from the original size, never from a smaller default.
+    EXPECT_FLOAT_EQ(label.maxFontSize, 40.0f);
     for (const char* code : {"ru", "gr", "th", "vn"}) {
         label.bestFit = false;
         TranslationManager::Instance().SetLanguage(code, true);
