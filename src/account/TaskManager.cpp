@@ -49,6 +49,13 @@ void TaskManager::Update(float pDeltaTime) {
     }
 }
 
+bool TaskManager::JobsRunning() const {
+    for (const auto& job : lstJobs) {
+        if (!job->IsDone() && !job->Aborted()) return true;
+    }
+    return false;
+}
+
 bool TaskManager::Idle() const {
     return !RequestQueue::Instance().HaveTask() && !asyncHttpRequest.Busy() && lstJobs.empty();
 }

@@ -29,6 +29,9 @@ public:
     void StartJob(std::function<void()> pExecute, std::function<void()> pJobFinished);
     // Whether a decoding job has yet to finish (tests wait for the answers).
     bool HasJobs() const { return !lstJobs.empty(); }
+    // Whether a decoding job is still working on its thread (tests on a
+    // virtual clock wait for it, as decoding takes no time there).
+    bool JobsRunning() const;
 
     void Update(float pDeltaTime);
     // Nothing queued, in flight or being decoded.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,8 @@
 class MainSceneTest : public ::testing::Test {
 protected:
     static constexpr double frame = 1.0 / 60.0;
+    // Runs before every frame of Frames() and Wait().
+    std::function<void()> beforeFrame;
 
     HeadlessPlatform platform;
     std::unique_ptr<Scene> scene;
@@ -60,6 +63,7 @@ protected:
 
     void Frames(int pCount) {
         for (int i = 0; i < pCount; ++i) {
+            if (beforeFrame) beforeFrame();
             platform.Clock().Advance(frame);
             scene->RunFrame();
         }

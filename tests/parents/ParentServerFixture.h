@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <functional>
 
 #include "ApiTestServer.h"
@@ -22,6 +24,12 @@ protected:
         setenv("TESSARY_API_KEY", "0123456789abcdef0123456789abcdef", 1);
         AppSettings::ReloadDeploymentSettings();
         RequestManager::ResetForTests();
+        // Answers are decoded on threads in real time while the clock is virtual:
+        // without this wait a busy machine lets seconds of app time pass during a
+        // decode, and the pages act before the answer as they never would.
+        beforeFrame = [] {
+            for (int i = 0; i < 5000 && TaskManager::Instance().JobsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
     }
     ~ParentServerTest() override {
         scene.reset();
