@@ -8,6 +8,7 @@
 #include "account/AsyncHttpRequest.h"
 #include "account/CacheRequestManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
+#include "account/KidLibrary.h"
 #include "account/NonLoggedRequestManager.h"
 #include "account/TaskManager.h"
 #include "account/messages/DecodeJSON.h"
@@ -44,6 +45,7 @@ RequestManager::RequestManager() {
 void RequestManager::ResetForTests() {
     Instance();
     TaskManager::Instance().Reset();
+    KidLibrary::ResetForTests();
 }
 
 std::string RequestManager::ApiUrl(const std::string& pSuffix) {
