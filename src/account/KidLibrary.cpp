@@ -15,6 +15,7 @@ void KidLibrary::ResetForTests() {
     KidLibrary& library = Instance();
     library.syncOnItsWay = false;
     library.syncAgain = false;
+    library.mergedRetries = 0;
 }
 
 std::vector<std::string>& KidLibrary::ShelfOf(KidData& pKid, Shelf pShelf) {
@@ -147,8 +148,13 @@ void KidLibrary::QueueSync() {
     RequestManager::Instance().RequestChain(
         [this](const ResponseRequest& pResponse) {
             syncOnItsWay = false;
-            // A failed chain leaves the changes pending for the next try; no loop here.
-            if (std::exchange(syncAgain, false) && pResponse.SuccessRequest()) QueueSync();
+            // A kid merged after a 409 (or made new after a 404) goes out again on
+            // its new base, a few times in a row at most; any other failure leaves
+            // the changes pending for the next try.
+            const bool merged = pResponse.ErrorKind() == RequestError::Conflict || pResponse.ErrorKind() == RequestError::NotFound;
+            mergedRetries = merged ? mergedRetries + 1 : 0;
+            const bool again = std::exchange(syncAgain, false) && pResponse.SuccessRequest();
+            if (again || (merged && mergedRetries <= kMaxMergedRetries)) QueueSync();
         },
         RequestChainType::ChainAndFetch);
 }

@@ -71,4 +71,6 @@ private:
     ObserverId nextObserverId = 1;
     bool syncOnItsWay = false;
     bool syncAgain = false;
+    static constexpr int kMaxMergedRetries = 3;
+    int mergedRetries = 0;
 };
