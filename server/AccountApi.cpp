@@ -14,6 +14,13 @@ constexpr std::int64_t kTouchInterval = 86400;
 
 ApiAnswer Unauthorized() { return ApiAnswer::Error(401, "not logged in"); }
 
+// A kid other requests kept changing under every try of this one.
+ApiAnswer Busy() {
+    ApiAnswer answer = ApiAnswer::Error(503, "the server is busy, try again");
+    answer.retryAfter = 1;
+    return answer;
+}
+
 }  // namespace
 
 AccountApi::AccountApi(std::string pLinkOrigin, MailOutbox& pOutbox, std::string pSupportAddress)
@@ -141,7 +148,7 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
         NextRevision(*match);
         if (pStore.UpdateKid(*match, base, pNow)) return ApiAnswer::Ok(StoredAnswer(*match));
     }
-    return ApiAnswer::Error(503, "the server is busy, try again");
+    return Busy();
 }
 
 AccountStore::Kid AccountApi::InsertKid(AccountStore& pStore, const std::string& pAccountId,
@@ -181,7 +188,7 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
         NextRevision(*kid);
         if (pStore.UpdateKid(*kid, base, pNow)) return ApiAnswer::Ok(StoredAnswer(*kid));
     }
-    return ApiAnswer::Error(503, "the server is busy, try again");
+    return Busy();
 }
 
 ApiAnswer AccountApi::Events(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const {
