@@ -73,19 +73,33 @@ AccountApi::Json AccountApi::StoredAnswer(const AccountStore::Kid& pKid) {
     return Json{{"kid", Json{{"id", pKid.id}, {"revision", pKid.revision}, {"firstName", pKid.firstName}}}};
 }
 
-ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession, std::string_view pKnown) const {
+ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession,
+                            const RequestReader::KnownRevisions& pKnown) const {
     const auto account = pStore.FindAccount(pSession.accountId);
     if (!account) return Unauthorized();
-    const auto known = RequestReader::ReadKnownRevisions(pKnown);
     Json answer = EncodeJSON::CreateAnswer_Fetch(account->email, account->locale, {});
     Json& kids = answer["kids"];
-    for (const auto& kid : pStore.ActiveKids(pSession.accountId)) {
-        const auto found = known.find(kid.id);
-        if (found != known.end() && found->second == kid.revision) {
+    // Listed without states when some may be skipped: the others' are read
+    // one by one, at the listed revision.
+    const bool skipping = !pKnown.empty();
+    for (auto& kid : pStore.ActiveKidsToShow(pSession.accountId, !skipping)) {
+        const auto found = pKnown.find(kid.id);
+        if (found != pKnown.end() && found->second == kid.revision) {
             kids.push_back(Json{{"id", kid.id}, {"revision", kid.revision}, {"unchanged", true}});
-        } else {
-            kids.push_back(FullKid(kid));
+            continue;
         }
+        if (skipping) {
+            auto state = pStore.StateAt(kid.id, kid.revision);
+            // Changed since the list was read (another writer, on PostgreSQL): the whole newer kid.
+            if (!state) {
+                auto newer = pStore.FindKid(pSession.accountId, kid.id);
+                if (!newer || !newer->active) continue;
+                kid = std::move(*newer);
+            } else {
+                kid.state = std::move(*state);
+            }
+        }
+        kids.push_back(FullKid(kid));
     }
     return ApiAnswer::Ok(std::move(answer));
 }
@@ -136,12 +150,13 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
     const std::string key = NameKey(pBody.firstName);
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         std::optional<AccountStore::Kid> match;
-        for (auto& kid : pStore.ActiveKids(session->accountId)) {
+        for (const auto& kid : pStore.ActiveKidsToShow(session->accountId, false)) {
             if (NameKey(kid.firstName) == key) {
-                match = std::move(kid);
+                match = pStore.FindKid(session->accountId, kid.id);
                 break;
             }
         }
+        if (match && !match->active) continue;
         if (!match) return ApiAnswer::Ok(StoredAnswer(InsertKid(pStore, session->accountId, pBody, pNow)));
         const std::string base = match->revision;
         ApplyToMatch(*match, pBody);

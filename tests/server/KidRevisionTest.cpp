@@ -222,6 +222,52 @@ TEST_P(KidRevisionTest, AFetchSkipsTheKidsTheDeviceIsCurrentOn) {
     EXPECT_EQ(DrawingsOf(kid), std::vector<std::string>{"0|1|1|1,1,1|1,1,1"});
 }
 
+// The fetch after a save in the same chain: the device has what it just sent.
+TEST_P(KidRevisionTest, AChainsFetchSkipsTheKidsTheChainJustStoredFromTheDevice) {
+    const Json ana = Create("Ana", "0|1|1|1,0,0|1,0,0");
+    const Json ben = Create("Ben", "0|1|1|0,1,0|0,1,0");
+    const std::string anaId = ana["id"], benId = ben["id"];
+    std::string anaRevision = ana["revision"], benRevision = ben["revision"];
+    struct Case {
+        const char* what;
+        // Changes of Ana: their extra keys, "revision" set to the one the device knows.
+        std::vector<Json> changes;
+        bool anaSkipped;
+    };
+    const Json painted = {{"state", KidStateWith("0|1|1|1,1,0|1,1,0")}};
+    const std::vector<Case> cases = {
+        {"its own change on the named revision", {painted}, true},
+        {"a rename on the named revision", {Json::object()}, true},
+        {"a change without revision", {Json{{"revision", nullptr}}}, false},
+        {"a change then a refused one", {painted, Json::object()}, false},
+        {"a new picture", {Json{{"pictureData", kTinyPng}}}, false},
+        {"no change", {}, true},
+    };
+    for (const Case& c : cases) {
+        Json requests = Json::array();
+        for (Json extra : c.changes) {
+            if (!extra.contains("revision")) extra["revision"] = anaRevision;
+            requests.push_back(PutRequest(anaId, "Ana", extra));
+        }
+        requests.push_back(Json{{"method", "GET"},
+                                {"resource", "/fetch?token=" + token + "&known=" + anaId + "." + anaRevision + "," +
+                                                 benId + "." + benRevision},
+                                {"body", Json::object()}});
+        const Reply reply = Chain(*server, requests);
+        ASSERT_EQ(reply.status, 200) << c.what << ": " << reply.text;
+        const Json& kids = reply.body["results"].back()["body"]["kids"];
+        ASSERT_EQ(kids.size(), 2u) << c.what;
+        const std::string stored = FetchedKid(anaId)["revision"];
+        EXPECT_EQ(kids[0]["id"], benId);
+        EXPECT_EQ(kids[0], (Json{{"id", benId}, {"revision", benRevision}, {"unchanged", true}})) << c.what;
+        EXPECT_EQ(kids[1]["revision"], stored) << c.what;
+        EXPECT_EQ(kids[1].contains("unchanged"), c.anaSkipped) << c.what;
+        EXPECT_EQ(kids[1].contains("state"), !c.anaSkipped) << c.what;
+        if (!c.changes.empty()) EXPECT_EQ(reply.body["results"][0]["status"], 200) << c.what;
+        anaRevision = stored;
+    }
+}
+
 TEST_P(KidRevisionTest, KidNamesOfOneFoldAreOneKid) {
     struct Case {
         const char* first;
