@@ -13,6 +13,12 @@ namespace beast = boost::beast;
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
+namespace {
+
+constexpr std::size_t kLingerBytes = 1024 * 1024;
+
+}  // namespace
+
 template <typename Stream>
 HttpConnection<Stream>::HttpConnection(HttpTransport& pTransport, Stream pStream, std::string pAddress)
     : transport(pTransport),
@@ -139,6 +145,7 @@ void HttpConnection<Stream>::WriteRefusal(int pStatus, const std::string& pReaso
     logMethod = reader->SeenMethod();
     logPath = reader->SeenPath();
     closeAfter = true;
+    refused = true;
     busy = true;
     head = false;
     HttpResponse response;
@@ -157,7 +164,10 @@ void HttpConnection<Stream>::WriteAnswer(HttpResponse pResponse) {
     outgoing = pResponse.Serialized(keepAlive, head);
     logStatus = pResponse.status;
     logBytes = head ? 0 : pResponse.body.size();
-    logRoute = pResponse.route;
+    // Counted before the write ends: the client may ask for the metrics as soon as it has this answer.
+    if (!pResponse.route.empty()) {
+        transport.metrics.CountRequest(pResponse.route, logMethod, logStatus, MillisecondsSince(firstByte) / 1000.0);
+    }
     SetDeadline(Clock::now() + transport.settings.writeTimeout);
     asio::async_write(stream, asio::buffer(outgoing),
                       [self = Self()](beast::error_code pError, std::size_t) { self->OnWritten(pError); });
@@ -167,11 +177,31 @@ template <typename Stream>
 void HttpConnection<Stream>::OnWritten(beast::error_code pError) {
     const double milliseconds = MillisecondsSince(firstByte);
     RequestLog::Request(address, logMethod, logPath, pError ? 499 : logStatus, milliseconds, logBytes);
-    if (!logRoute.empty()) transport.metrics.CountRequest(logRoute, logMethod, logStatus, milliseconds / 1000.0);
     outgoing.clear();
     busy = false;
-    if (pError || closeAfter) return Close();
+    if (pError) return Close();
+    if (refused) return Linger();
+    if (closeAfter) return Close();
     NextRequest();
+}
+
+// After a refusal the client may still be sending: a little of what it sends
+// is read and dropped, so that the refusal is not lost to a reset at once.
+template <typename Stream>
+void HttpConnection<Stream>::Linger() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(stream).socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    SetDeadline(Clock::now() + std::chrono::seconds(1));
+    Discard(kLingerBytes);
+}
+
+template <typename Stream>
+void HttpConnection<Stream>::Discard(std::size_t pLeft) {
+    beast::get_lowest_layer(stream).async_read_some(
+        asio::buffer(readBuffer), [self = Self(), pLeft](beast::error_code pError, std::size_t pBytes) {
+            if (pError || pBytes >= pLeft) return self->Close();
+            self->Discard(pLeft - pBytes);
+        });
 }
 
 // Kept alive: a fresh reader, fed first with what came after the request.

@@ -40,6 +40,8 @@ private:
     void WriteRefusal(int pStatus, const std::string& pReason);
     void OnWritten(boost::beast::error_code pError);
     void NextRequest();
+    void Linger();
+    void Discard(std::size_t pLeft);
     void Close();
     void SetDeadline(Clock::time_point pDeadline);
     double MillisecondsSince(Clock::time_point pStart) const;
@@ -53,6 +55,7 @@ private:
     bool served = false;  // a request was answered on this connection before
     bool busy = false;    // a request is read whole and not answered yet
     bool closeAfter = false;
+    bool refused = false;
     bool continueSent = false;
     bool closed = false;
     bool head = false;
@@ -62,5 +65,4 @@ private:
     std::string logMethod, logPath;
     int logStatus = 0;
     std::size_t logBytes = 0;
-    std::string logRoute;
 };

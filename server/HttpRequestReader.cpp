@@ -1,5 +1,6 @@
 #include "HttpRequestReader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <boost/beast/http.hpp>
@@ -11,6 +12,8 @@ namespace http = boost::beast::http;
 namespace {
 
 constexpr std::size_t kMaxTarget = 4096;
+// What the log keeps of a request line that never became a request.
+constexpr std::size_t kMaxRequestLine = 512;
 
 }  // namespace
 
@@ -63,6 +66,7 @@ HttpRequestReader::~HttpRequestReader() = default;
 
 HttpRequestReader::State HttpRequestReader::Feed(std::string_view pBytes) {
     if (state != State::NeedMore) return state;
+    if (requestLine.size() < kMaxRequestLine) requestLine.append(pBytes.substr(0, kMaxRequestLine - requestLine.size()));
     pending.append(pBytes);
     // The parser takes what it can; a header is only taken whole, so the rest waits in pending.
     while (!pending.empty() && !parser->reader.is_done()) {
@@ -142,11 +146,23 @@ HttpRequestReader::State HttpRequestReader::Fail(int pStatus, std::string pReaso
 
 HttpRequest HttpRequestReader::Take() { return std::move(request); }
 
+// From the parsed header when there is one, else from the first line as it came.
 std::string HttpRequestReader::SeenMethod() const {
-    if (!headerDone) return "-";
-    return std::string(parser->reader.get().method_string());
+    if (headerDone) return std::string(parser->reader.get().method_string());
+    const std::string line = requestLine.substr(0, requestLine.find_first_of("\r\n"));
+    const auto space = line.find(' ');
+    return space == std::string::npos || space == 0 ? "-" : line.substr(0, std::min<std::size_t>(space, 16));
 }
 
-std::string HttpRequestReader::SeenPath() const { return headerDone && !request.path.empty() ? request.path : "-"; }
+std::string HttpRequestReader::SeenPath() const {
+    if (headerDone && !request.path.empty()) return request.path;
+    const std::string line = requestLine.substr(0, requestLine.find_first_of("\r\n"));
+    const auto space = line.find(' ');
+    if (space == std::string::npos) return "-";
+    const std::string target = line.substr(space + 1, line.find(' ', space + 1) - space - 1);
+    // Never the query: it may hold a token.
+    const std::string path = target.substr(0, target.find('?'));
+    return path.empty() ? "-" : path;
+}
 
 std::string HttpRequestReader::Leftover() { return std::exchange(pending, std::string()); }

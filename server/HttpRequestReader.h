@@ -28,7 +28,7 @@ public:
 
     State Feed(std::string_view pBytes);
     State Current() const { return state; }
-    bool Started() const { return !pending.empty() || headerDone; }
+    bool Started() const { return !requestLine.empty(); }
     bool HeaderDone() const { return headerDone; }
     // The client waits for "100 Continue" before it sends the body.
     bool WantsContinue() const;
@@ -54,6 +54,7 @@ private:
     Limits limits;
     std::unique_ptr<Parser> parser;
     std::string pending;
+    std::string requestLine;
     State state = State::NeedMore;
     bool headerDone = false;
     int failureStatus = 0;

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 #include <curl/curl.h>
@@ -26,6 +27,12 @@ int main(int pArgc, char** pArgv) {
         return 1;
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    // Every connection is a descriptor: take all the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // SIGTERM and SIGINT are taken by one thread that drains the server: no
     // new connections, requests in flight answered, then the end. Every other
