@@ -59,7 +59,8 @@ std::string Lowered(std::string_view pText) {
 HttpRequestReader::HttpRequestReader(Limits pLimits) : limits(pLimits), parser(std::make_unique<Parser>()) {
     parser->reader.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
     parser->reader.body_limit(limits.maxBodyBytes);
-    parser->reader.eager(true);
+    // Not eager until the header is read: it then comes in one put, whose size is the header's.
+    parser->reader.eager(false);
 }
 
 HttpRequestReader::~HttpRequestReader() = default;
@@ -73,6 +74,18 @@ HttpRequestReader::State HttpRequestReader::Feed(std::string_view pBytes) {
         boost::beast::error_code error;
         const std::size_t used = parser->reader.put(boost::asio::buffer(pending.data(), pending.size()), error);
         pending.erase(0, used);
+        // The header is judged first, also when the body's start in the same bytes failed.
+        if (!headerDone && parser->reader.is_header_done()) {
+            headerDone = true;
+            parser->reader.eager(true);
+            // The parser's own header limit is not exact for a header that comes in one piece.
+            if (used > limits.maxHeaderBytes) return Fail(431, "the request's header is too large");
+            const auto& header = parser->reader.get();
+            if (header.version() != 10 && header.version() != 11) return Fail(505, "HTTP/1.0 or 1.1 only");
+            // Long paths are refused before any pattern sees them.
+            if (header.target().size() > kMaxTarget) return Fail(414, "the address is too long");
+            if (!SplitTarget(View(header.target()))) return Fail(400, "bad request target");
+        }
         if (error == http::error::need_more) {
             if (!headerDone && pending.size() > limits.maxHeaderBytes) {
                 return Fail(431, "the request's header is too large");
@@ -82,14 +95,6 @@ HttpRequestReader::State HttpRequestReader::Feed(std::string_view pBytes) {
         if (error == http::error::body_limit) return Fail(413, "the request is too large");
         if (error == http::error::header_limit) return Fail(431, "the request's header is too large");
         if (error) return Fail(400, "bad request");
-        if (!headerDone && parser->reader.is_header_done()) {
-            headerDone = true;
-            const auto& header = parser->reader.get();
-            if (header.version() != 10 && header.version() != 11) return Fail(505, "HTTP/1.0 or 1.1 only");
-            // Long paths are refused before any pattern sees them.
-            if (header.target().size() > kMaxTarget) return Fail(414, "the address is too long");
-            if (!SplitTarget(View(header.target()))) return Fail(400, "bad request target");
-        }
         if (used == 0) break;
     }
     if (parser->reader.is_done()) return Finish();
