@@ -1,11 +1,9 @@
 #include "AccountApi.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "MailOutbox.h"
 #include "account/FileManager.h"
 #include "account/KidState.h"
+#include "account/NameFold.h"
 #include "account/messages/EncodeJSON.h"
 #include "RequestReader.h"
 #include "Secrets.h"
@@ -38,15 +36,8 @@ void AccountApi::Touch(AccountStore& pStore, const Session& pSession, std::int64
     if (pSession.stale) pStore.TouchSession(pSession.tokenHash, pNow);
 }
 
-// The app matches kids by trimmed, upper-cased first name when it attaches one.
-std::string AccountApi::NameKey(const std::string& pFirstName) {
-    const auto first = pFirstName.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = pFirstName.find_last_not_of(" \t\r\n");
-    std::string key = pFirstName.substr(first, last - first + 1);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
-    return key;
-}
+// The same fold as the app's, so that both agree on which names are one kid.
+std::string AccountApi::NameKey(const std::string& pFirstName) { return NameFold::Key(pFirstName); }
 
 KidMessage AccountApi::MessageOf(const AccountStore::Kid& pKid) const {
     KidMessage message;
