@@ -21,6 +21,7 @@
 #include "engine/Texture.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "library/LoadingScreenController.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -92,6 +93,8 @@ TessaryApp::TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene) : options(
         sceneName = "start";
     } else {
         buildScene = &BuildMainScene;
+        // A replay is a script of its own: it asks the server only for what it does.
+        fetchesAtStart = options.replay.empty();
     }
 }
 
@@ -136,6 +139,7 @@ int TessaryApp::Run() {
     SceneManager::TakeRequest();
     auto scene = std::make_unique<Scene>(sceneName, services.clock.get());
     buildScene(*scene);
+    if (fetchesAtStart) LoadingScreenController::ReportOpeningAndFetch(nullptr);
     return Play(scene, *display, script, dynamic_cast<VirtualClock*>(services.clock.get()));
 }
 
