@@ -27,6 +27,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEventPump.h"
 #include "platform/sdl/SdlResources.h"
+#include "platform/sdl/StartupNotice.h"
 
 namespace {
 // The drawings could not be written (the data folder is not usable).
@@ -161,6 +162,8 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
     std::string reportedScene;
     RunFrame(*pScene, pDisplay);
     ReportFirstFrame(*pScene, reportedScene);
+    // The first frame is on the screen: the launcher can stop showing the start.
+    if (pDisplay.HasWindow()) StartupNotice::Answer(pDisplay.Window());
     std::optional<ReplayRun> player;
     if (pScript) {
         player.emplace(std::move(pScript->lstCommands), *pScene, pDisplay);
