@@ -283,7 +283,8 @@ void HttpServer::RouteApi() {
             std::optional<AccountApi::Session> session;
             ApiAnswer answer = WithStore(false, [&](AccountStore& pStore) {
                 session = AccountApi::Authenticate(pStore, token, Now());
-                return session ? api->Fetch(pStore, *session) : ApiAnswer::Error(401, "not logged in");
+                return session ? api->Fetch(pStore, *session, pRequest.Param("known"))
+                               : ApiAnswer::Error(401, "not logged in");
             });
             if (session && session->stale) {
                 WithStore(true, [&](AccountStore& pStore) {
