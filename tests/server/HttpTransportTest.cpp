@@ -354,4 +354,47 @@ TEST_P(HttpTransportTest, MetricsAreValidPrometheusText) {
     EXPECT_EQ(values.count("tessary_store_connections_in_use"), 1u);
 }
 
+// One worker and a queue of one: logins beyond them are answered 503 at once,
+// with the time to wait, instead of waiting behind the others.
+TEST_P(HttpTransportTest, AFullQueueAnswersBusyAtOnce) {
+    const auto narrow = StartServer({"--threads", "1", "--max-queue", "1"});
+    constexpr int kClients = 12;
+    std::vector<RawConnection::Answer> answers(kClients);
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (int c = 0; c < kClients; ++c) connections.push_back(std::make_unique<RawConnection>(narrow->Port()));
+    for (int c = 0; c < kClients; ++c) {
+        connections[c]->Send(RawPost("/api/enter", EnterBody("queue" + std::to_string(c) + "@example.org", "crayons").dump()));
+    }
+    int busy = 0, entered = 0;
+    for (int c = 0; c < kClients; ++c) {
+        const auto answer = connections[c]->Read(30s);
+        ASSERT_TRUE(answer) << c;
+        if (answer->status == 503) {
+            ++busy;
+            EXPECT_EQ(answer->headers.count("retry-after"), 1u);
+            EXPECT_TRUE(Json::parse(answer->body, nullptr, false).contains("error"));
+        } else {
+            EXPECT_EQ(answer->status, 200) << answer->body;
+            ++entered;
+        }
+    }
+    EXPECT_GT(busy, 0);
+    EXPECT_GT(entered, 0);
+    const Reply metrics = Send(*narrow, "GET", "/metrics");
+    EXPECT_NE(metrics.text.find("route=\"busy\",method=\"POST\",status=\"503\"} " + std::to_string(busy) + "\n"),
+              std::string::npos) << metrics.text;
+}
+
+// A balancer asks /readyz: 503 while the store cannot be reached, though the
+// process itself is alive.
+class HttpReadinessTest : public ServerTestBase {};
+INSTANTIATE_TEST_SUITE_P(Store, HttpReadinessTest, ::testing::Values("postgresql"), [](const auto& pInfo) { return pInfo.param; });
+
+TEST_P(HttpReadinessTest, ReadyOnlyWhileTheStoreAnswers) {
+    EXPECT_EQ(Send(*server, "GET", "/readyz").status, 200);
+    cluster.reset();
+    EXPECT_EQ(Send(*server, "GET", "/readyz").status, 503);
+    EXPECT_EQ(Send(*server, "GET", "/healthz").status, 200);
+}
+
 }  // namespace
