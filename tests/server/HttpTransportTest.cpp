@@ -313,6 +313,12 @@ TEST_P(HttpTransportTest, MetricsAreValidPrometheusText) {
     for (int i = 0; i < 3; ++i) Fetch(*server, token);
     Send(*server, "GET", "/api/fetch?token=wrong");
     Send(*server, "GET", "/no/such/page");
+    // Methods a client makes up are one label, whatever they are.
+    for (const char* method : {"BREW", "PROPFIND"}) {
+        RawConnection odd(server->Port());
+        odd.Send(std::string(method) + " /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
+        odd.Read();
+    }
     RawConnection broken(server->Port());
     broken.Send("NOT HTTP\r\n\r\n");
     broken.Read();
@@ -345,6 +351,7 @@ TEST_P(HttpTransportTest, MetricsAreValidPrometheusText) {
     EXPECT_EQ((values["tessary_http_requests_total{route=\"/api/fetch\",method=\"GET\",status=\"200\"}"]), 3);
     EXPECT_EQ((values["tessary_http_requests_total{route=\"/api/fetch\",method=\"GET\",status=\"401\"}"]), 1);
     EXPECT_EQ((values["tessary_http_requests_total{route=\"other\",method=\"GET\",status=\"404\"}"]), 1);
+    EXPECT_EQ((values["tessary_http_requests_total{route=\"other\",method=\"other\",status=\"404\"}"]), 2);
     EXPECT_EQ((values["tessary_http_refused_requests_total{status=\"400\"}"]), 1);
     EXPECT_EQ((values["tessary_http_request_duration_seconds_bucket{route=\"/api/fetch\",le=\"+Inf\"}"]), 4);
     EXPECT_GE(values["tessary_http_open_connections"], 1);
