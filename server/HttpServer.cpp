@@ -277,7 +277,8 @@ void HttpServer::RouteApi() {
             std::optional<AccountApi::Session> session;
             ApiAnswer answer = WithStore(false, [&](AccountStore& pStore) {
                 session = AccountApi::Authenticate(pStore, token, Now());
-                return session ? api->Fetch(pStore, *session, pRequest.Param("known"))
+                return session ? api->Fetch(pStore, *session,
+                                            RequestReader::ReadKnownRevisions(pRequest.Param("known")))
                                : ApiAnswer::Error(401, "not logged in");
             });
             if (session && session->stale) {
