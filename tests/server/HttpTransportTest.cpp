@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "RawConnection.h"
+#include "SelfSignedCertificate.h"
 #include "ServerTestBase.h"
 
 namespace {
@@ -402,6 +403,24 @@ TEST_P(HttpReadinessTest, ReadyOnlyWhileTheStoreAnswers) {
     cluster.reset();
     EXPECT_EQ(Send(*server, "GET", "/readyz").status, 503);
     EXPECT_EQ(Send(*server, "GET", "/healthz").status, 200);
+}
+
+// Over TLS too, a client that never finishes its handshake is cut off by the
+// header time-out, and the others are served meanwhile.
+TEST_P(HttpTransportTest, AStalledTlsHandshakeIsCutOff) {
+    const SelfSignedCertificate certificate(server->DataFolder());
+    ServerProcess::Options options;
+    options.tlsCertificate = certificate.CertificatePath();
+    options.tlsKey = certificate.KeyPath();
+    options.arguments = {"--header-timeout", "1"};
+    ServerProcess secure(options);
+    RawConnection silent(secure.Port());
+    RawConnection halfway(secure.Port());
+    halfway.Send(std::string("\x16\x03\x01\x02\x00\x01", 6));
+    const std::string token = Enter(secure, "tls@example.org");
+    EXPECT_EQ(Fetch(secure, token).status, 200);
+    EXPECT_TRUE(silent.ClosedWithin(4s));
+    EXPECT_TRUE(halfway.ClosedWithin(4s));
 }
 
 }  // namespace
