@@ -29,12 +29,6 @@ constexpr std::size_t kCompressFrom = 1024;
 
 std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-bool IsCompressible(const std::string& pType) {
-    return pType.rfind("text/", 0) == 0 || pType.find("json") != std::string::npos ||
-           pType.find("javascript") != std::string::npos || pType == "application/wasm" ||
-           pType == "image/svg+xml" || pType == "application/xml";
-}
-
 std::string ErrorReason(int pStatus) {
     switch (pStatus) {
     case 404: return "not found";
@@ -177,7 +171,7 @@ void HttpServer::Finish(const HttpRequest& pRequest, HttpResponse& pResponse) co
         pResponse.Set("Vary", pResponse.Has("Vary") ? pResponse.Get("Vary") + ", Origin" : "Origin");
     }
     if (pResponse.body.size() > kCompressFrom && !pResponse.Has("Content-Encoding") &&
-        IsCompressible(pResponse.Get("Content-Type")) && pRequest.Accepts("gzip")) {
+        Gzip::Worthwhile(pResponse.Get("Content-Type")) && pRequest.Accepts("gzip")) {
         pResponse.body = Gzip::Deflate(pResponse.body);
         pResponse.Set("Content-Encoding", "gzip");
         const std::string vary = pResponse.Get("Vary");
