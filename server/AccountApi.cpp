@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
 
 #include "MailOutbox.h"
 #include "account/FileManager.h"
@@ -9,17 +10,42 @@
 #include "account/messages/EncodeJSON.h"
 #include "RequestReader.h"
 #include "Secrets.h"
+#include "ServerConfig.h"
 
 namespace {
 
 constexpr std::int64_t kTouchInterval = 86400;
+constexpr std::int64_t kDay = 86400;
 
 ApiAnswer Unauthorized() { return ApiAnswer::Error(401, "not logged in"); }
 
+ApiAnswer OverQuota(const std::string& pReason, std::optional<std::int64_t> pRetryAt, std::int64_t pNow) {
+    ApiAnswer answer = ApiAnswer::Error(pRetryAt ? 429 : 403, pReason);
+    if (pRetryAt) answer.retryAfter = static_cast<int>(std::max<std::int64_t>(1, *pRetryAt - pNow));
+    return answer;
+}
+
+std::int64_t StoredSize(const AccountStore::Kid& pKid) {
+    return static_cast<std::int64_t>(pKid.state.value_or("").size() + pKid.picture.value_or("").size());
+}
+
 }  // namespace
 
-AccountApi::AccountApi(std::string pLinkOrigin, MailOutbox& pOutbox, std::string pSupportAddress)
-    : linkOrigin(std::move(pLinkOrigin)), outbox(pOutbox), supportAddress(std::move(pSupportAddress)) {}
+AccountApi::AccountApi(std::string pLinkOrigin, MailOutbox& pOutbox, const ServerConfig& pConfig)
+    : linkOrigin(std::move(pLinkOrigin)), outbox(pOutbox), supportAddress(pConfig.supportAddress), config(pConfig) {}
+
+std::optional<ApiAnswer> AccountApi::OverKidQuota(AccountStore& pStore, const AccountStore::Kid& pKid,
+                                                  bool pCounts) const {
+    // Concurrent chains of one account check one after the other.
+    pStore.LockAccount(pKid.accountId);
+    if (pCounts && pStore.ActiveKidCount(pKid.accountId) >= config.maxKidsPerAccount) {
+        return OverQuota("the account holds as many kids as it may", std::nullopt, 0);
+    }
+    if (pStore.KidBytes(pKid.accountId, pKid.id) + StoredSize(pKid) > config.maxKidBytesPerAccount) {
+        return OverQuota("the account's drawings fill its space on this server", std::nullopt, 0);
+    }
+    return std::nullopt;
+}
 
 std::optional<AccountApi::Session> AccountApi::Authenticate(AccountStore& pStore,
                                                             const std::optional<std::string>& pToken,
@@ -97,6 +123,7 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
             kid.picture = pBody.pictureData;
             kid.pictureVersion = Secrets::RandomId();
         }
+        if (auto refused = OverKidQuota(pStore, kid, false)) return *refused;
         pStore.UpdateKid(kid, pNow);
         return ApiAnswer::Ok(KidAnswer(kid));
     }
@@ -112,6 +139,7 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
         kid.pictureVersion = Secrets::RandomId();
     }
     kid.active = true;
+    if (auto refused = OverKidQuota(pStore, kid, true)) return *refused;
     kid.position = pStore.NextKidPosition(session->accountId);
     pStore.InsertKid(kid, pNow);
     return ApiAnswer::Ok(KidAnswer(kid));
@@ -133,7 +161,9 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
     }
     // Without "active" the kid is active: a kid deleted and then revived on the
     // device comes back with an update that does not name it.
+    const bool revived = !kid->active && pBody.active.value_or(true);
     kid->active = pBody.active.value_or(true);
+    if (auto refused = OverKidQuota(pStore, *kid, revived)) return *refused;
     pStore.UpdateKid(*kid, pNow);
     return ApiAnswer::Ok(KidAnswer(*kid));
 }
@@ -145,26 +175,39 @@ ApiAnswer AccountApi::Events(AccountStore& pStore, const Json& pBody, std::int64
     const auto session = Authenticate(pStore, body->token, pNow);
     if (!session) return Unauthorized();
     Touch(pStore, *session, pNow);
+    if (body->kidId && !pStore.FindKid(session->accountId, *body->kidId)) return ApiAnswer::Error(404, "no such kid");
+    const auto attempt = pStore.CountAttempt("events:" + session->accountId, pNow, kDay, config.maxEventsPerDay);
+    if (!attempt.allowed) return OverQuota("too many events today", attempt.windowEnd, pNow);
     pStore.InsertEvent({session->accountId, body->kidId, body->type, body->data}, pNow);
     return ApiAnswer::Ok();
 }
 
-ApiAnswer AccountApi::Support(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const {
+ApiAnswer AccountApi::Support(AccountStore& pStore, const Json& pBody, std::int64_t pNow,
+                              const std::string& pAddress) const {
     std::string error;
     const auto body = RequestReader::ReadTicket(pBody, error);
     if (!body) return ApiAnswer::Error(400, error);
     // A ticket is taken with or without a valid session: a parent whose session
     // ran out must still reach us.
     const auto session = Authenticate(pStore, body->token, pNow);
+    for (const std::string& subject :
+         {"tickets-from:" + pAddress, session ? "tickets:" + session->accountId : std::string()}) {
+        if (subject.empty()) continue;
+        const auto attempt = pStore.CountAttempt(subject, pNow, kDay, config.maxTicketsPerDay);
+        if (!attempt.allowed) return OverQuota("too many messages today", attempt.windowEnd, pNow);
+    }
     const std::string id = pStore.InsertTicket(
         {session ? std::optional(session->accountId) : std::nullopt, body->email, body->phone, body->message,
          body->context},
         pNow);
-    if (!supportAddress.empty()) {
+    // The ticket is kept in the store either way; the mail is a copy.
+    if (!supportAddress.empty() && pStore.CountAttempt(MailSubject(pAddress), pNow, kDay, config.maxMailsPerDay).allowed) {
         std::string text = body->message + "\n\n-- \n" + body->context + "\n";
         if (body->phone) text += "Phone: " + *body->phone + "\n";
         text += "Ticket: " + id + "\n";
-        outbox.Send({supportAddress, "Tessary feedback " + id, text, body->email});
+        if (!outbox.Send({supportAddress, "Tessary feedback " + id, text, body->email})) {
+            std::cerr << "support: the copy of ticket " << id << " could not be mailed\n";
+        }
     }
     return ApiAnswer::Ok(Json{{"ticket", Json{{"id", id}}}});
 }

@@ -14,6 +14,7 @@
 #include "AuthService.h"
 #include "ChainRunner.h"
 #include "ConnectionPool.h"
+#include "DataFolder.h"
 #include "MailOutbox.h"
 #include "PageRoutes.h"
 #include "RequestReader.h"
@@ -67,8 +68,13 @@ HttpServer::~HttpServer() = default;
 
 bool HttpServer::Start(std::string& pError) {
     try {
-        std::filesystem::create_directories(config.dataFolder);
-        pool = std::make_unique<ConnectionPool>(config.DatabaseAddress(), config.DatabaseConnections());
+        if (const auto problem = DataFolder::Prepare(config.dataFolder)) {
+            pError = *problem;
+            return false;
+        }
+        pool = std::make_unique<ConnectionPool>(
+            config.DatabaseAddress(), config.DatabaseConnections(),
+            ConnectionPool::Limits{config.storeWaitMilliseconds, config.statementTimeoutMilliseconds});
         auto connection = pool->Acquire();
         const auto version = SchemaMigrations::Apply(*connection);
         std::cerr << "tessary-server: " << pool->Backend() << " store at schema version " << version << "\n";
@@ -118,8 +124,8 @@ bool HttpServer::Start(std::string& pError) {
     outbox = std::make_unique<MailOutbox>(MailOutbox::Settings{config.OutboxFolder(), config.smtpUrl, config.smtpUser,
                                                                config.smtpPassword, config.mailFrom});
     auth = std::make_unique<AuthService>(*pool, config, *outbox, origin);
-    api = std::make_unique<AccountApi>(origin, *outbox, config.supportAddress);
-    chain = std::make_unique<ChainRunner>(*pool, *api);
+    api = std::make_unique<AccountApi>(origin, *outbox, config);
+    chain = std::make_unique<ChainRunner>(*pool, *api, config.maxAnswerBytes);
     pages = std::make_unique<PageRoutes>(config, origin, *auth);
     Route();
 
@@ -142,6 +148,7 @@ void HttpServer::Stop() {
 void HttpServer::Respond(httplib::Response& pResponse, const ApiAnswer& pAnswer) const {
     pResponse.status = pAnswer.status;
     pResponse.set_header("Cache-Control", "no-store");
+    if (pAnswer.retryAfter) pResponse.set_header("Retry-After", std::to_string(*pAnswer.retryAfter));
     pResponse.set_content(pAnswer.body.dump(), "application/json");
 }
 
@@ -149,6 +156,14 @@ template <typename Handler>
 void HttpServer::Guarded(httplib::Response& pResponse, Handler pHandler) const {
     try {
         Respond(pResponse, pHandler());
+    } catch (const SqlBusy& error) {
+        {
+            std::lock_guard lock(LogMutex());
+            std::cerr << UtcStamp() << " store busy: " << error.what() << "\n";
+        }
+        ApiAnswer busy = ApiAnswer::Error(503, "the server is busy, try again");
+        busy.retryAfter = 1;
+        Respond(pResponse, busy);
     } catch (const std::exception& error) {
         {
             std::lock_guard lock(LogMutex());
@@ -243,10 +258,14 @@ void HttpServer::RouteApi() {
     server->Post("/api/events", withBody([this, now](const Json& pBody, const httplib::Request&) {
                      return WithStore(true, [&](AccountStore& pStore) { return api->Events(pStore, pBody, now()); });
                  }));
-    server->Post("/api/support", withBody([this, now](const Json& pBody, const httplib::Request&) {
-                     return WithStore(true, [&](AccountStore& pStore) { return api->Support(pStore, pBody, now()); });
+    server->Post("/api/support", withBody([this, now](const Json& pBody, const httplib::Request& pRequest) {
+                     return WithStore(true, [&](AccountStore& pStore) {
+                         return api->Support(pStore, pBody, now(), pRequest.remote_addr);
+                     });
                  }));
-    server->Post("/api/chain", withBody([this](const Json& pBody, const httplib::Request&) { return chain->Run(pBody); }));
+    server->Post("/api/chain", withBody([this](const Json& pBody, const httplib::Request& pRequest) {
+                     return chain->Run(pBody, pRequest.remote_addr);
+                 }));
 }
 
 void HttpServer::RoutePictures() {

@@ -10,6 +10,7 @@
 
 #include "AuthService.h"
 #include "ServerConfig.h"
+#include "account/messages/BoundedJson.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ std::optional<std::string> PageRoutes::ReadPage(const std::string& pName) const 
 // The spot names its picture and link relative to this server; the app needs
 // whole addresses.
 std::string PageRoutes::SpotJson() const {
-    auto spot = nlohmann::ordered_json::parse(ReadPage("spot/spot.json").value_or("{}"), nullptr, false);
+    auto spot = BoundedJson::Parse<nlohmann::ordered_json>(ReadPage("spot/spot.json").value_or("{}"));
     if (spot.is_discarded() || !spot.is_object() || !spot.contains("game") || !spot["game"].is_object()) return "";
     auto& game = spot["game"];
     for (const char* key : {"image", "url"}) {
@@ -120,12 +121,18 @@ void PageRoutes::Route(httplib::Server& pServer) const {
                 });
     pServer.Get("/reset/", page("reset/index.html", "text/html; charset=utf-8"));
     pServer.Post("/reset/", [this](const httplib::Request& pRequest, httplib::Response& pResponse) {
-        const auto outcome =
-            auth.ResetPassword(pRequest.get_param_value("code"), pRequest.get_param_value("password"));
-        const char* name = outcome == AuthService::ResetOutcome::Done          ? "reset/done.html"
-                           : outcome == AuthService::ResetOutcome::BadPassword ? "reset/short.html"
-                                                                               : "reset/expired.html";
-        pResponse.status = outcome == AuthService::ResetOutcome::Done ? 200 : 400;
+        using Outcome = AuthService::ResetOutcome;
+        const auto outcome = auth.ResetPassword(pRequest.get_param_value("code"), pRequest.get_param_value("password"),
+                                                pRequest.remote_addr);
+        const char* name = outcome == Outcome::Done          ? "reset/done.html"
+                           : outcome == Outcome::BadPassword ? "reset/short.html"
+                           : outcome == Outcome::Expired     ? "reset/expired.html"
+                                                             : "reset/busy.html";
+        pResponse.status = outcome == Outcome::Done           ? 200
+                           : outcome == Outcome::TooManyTries ? 429
+                           : outcome == Outcome::Busy         ? 503
+                                                              : 400;
+        if (pResponse.status == 429 || pResponse.status == 503) pResponse.set_header("Retry-After", "60");
         SetPageHeaders(pResponse);
         pResponse.set_content(ReadPage(name).value_or(""), "text/html; charset=utf-8");
     });

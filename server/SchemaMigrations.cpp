@@ -35,6 +35,15 @@ const std::vector<std::vector<std::string>> kSteps = {
         " account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
         " expires_at BIGINT NOT NULL, used BIGINT NOT NULL DEFAULT 0)",
     },
+    // 2: one counter row per limited subject (an account's failed logins, an
+    // address's resets, tickets or mails...), counted in one statement so that
+    // concurrent requests and server processes cannot all pass one limit.
+    {
+        "CREATE TABLE limit_counters (subject TEXT PRIMARY KEY, window_start BIGINT NOT NULL, count BIGINT NOT NULL)",
+        "CREATE INDEX limit_counters_window ON limit_counters(window_start)",
+        "CREATE INDEX password_resets_account ON password_resets(account_id)",
+        "DROP TABLE login_failures",
+    },
 };
 
 }  // namespace
