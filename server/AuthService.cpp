@@ -115,7 +115,7 @@ ApiAnswer AuthService::Enter(const Json& pBody, const std::string& pAddress) {
                                        now);
         if (!reserved.allowed) return reserved;
         account = pStore.FindAccountByEmail(body->email);
-        if (account) return reserved;
+        if (account || !body->create) return reserved;
         const auto creation = pStore.CountAttempt(CreationSubject(pAddress), now, kHour, config.maxAccountsPerAddress);
         if (creation.allowed) {
             reserved.subjects.push_back(CreationSubject(pAddress));
@@ -126,6 +126,12 @@ ApiAnswer AuthService::Enter(const Json& pBody, const std::string& pAddress) {
         return reserved;
     });
     if (!reservation.allowed) return TooManyTries(reservation.retryAt);
+    if (!account && !body->create) {
+        // The address's try stays counted as a failure, so that the answer
+        // cannot list which e-mails have accounts faster than wrong passwords can.
+        GiveBack({AccountSubject(body->email)});
+        return ApiAnswer::Error(404, "no account with this e-mail");
+    }
     if (!account) return CreateAccount(body->email, body->password, body->locale, reservation.subjects, pAddress);
 
     bool verified = false;

@@ -35,7 +35,14 @@ const std::vector<std::vector<std::string>> kSteps = {
         " account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
         " expires_at BIGINT NOT NULL, used BIGINT NOT NULL DEFAULT 0)",
     },
-    // 2: one counter row per limited subject (an account's failed logins, an
+    // 2: a revision per kid, new at every change, and the previous ones (comma-separated, newest first).
+    // Kids stored before take one made from their id, which is random and theirs alone.
+    {
+        "ALTER TABLE kids ADD COLUMN revision TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE kids ADD COLUMN history TEXT NOT NULL DEFAULT ''",
+        "UPDATE kids SET revision = 'r' || id",
+    },
+    // 3: one counter row per limited subject (an account's failed logins, an
     // address's resets, tickets or mails...), counted in one statement so that
     // concurrent requests and server processes cannot all pass one limit.
     {

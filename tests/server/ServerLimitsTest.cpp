@@ -249,8 +249,8 @@ std::vector<ServerLimitsTest::Case> ServerLimitsTest::Attacks() {
                  EXPECT_FALSE(Enter(pServer, "flood" + std::to_string(i) + "@example.org").empty());
              }
          }},
-        {"a chain fetches once and stops growing its answer past the budget",
-         {"--max-answer", "40000"},
+        {"a chain fetches once",
+         {},
          [](ServerLimitsTest&, const ServerProcess& pServer) {
              const std::string token = Enter(pServer, "greedy@example.org");
              MakeKid(pServer, token, "Big", std::string(5000, '1'));
@@ -261,20 +261,21 @@ std::vector<ServerLimitsTest::Case> ServerLimitsTest::Attacks() {
              EXPECT_EQ(fetched.body["results"][0]["status"], 200);
              EXPECT_EQ(fetched.body["results"][199]["status"], 400);
              EXPECT_LT(fetched.text.size(), 40000u);
-
-             Json creations = Json::array();
-             for (int i = 0; i < 10; ++i) {
-                 creations.push_back(CreateKid(token, "Kid" + std::to_string(i), KidStateWith(std::string(6000, '2'))));
-             }
-             const Reply created = Chain(pServer, creations);
-             ASSERT_EQ(created.status, 200);
-             const Json& results = created.body["results"];
-             EXPECT_EQ(results[0]["status"], 200);
-             EXPECT_EQ(results[9]["status"], 503);
-             // What did not run was not stored: sent again, it is made then.
-             int made = 0;
-             for (const auto& result : results) made += result["status"] == 200 ? 1 : 0;
-             EXPECT_EQ(Fetch(pServer, token).body["kids"].size(), static_cast<std::size_t>(made + 1));
+         }},
+        {"a chain stops running once its answer passes the budget, and what did not run can be sent again",
+         {"--max-answer", "20000"},
+         [](ServerLimitsTest&, const ServerProcess& pServer) {
+             const std::string token = Enter(pServer, "budget@example.org");
+             MakeKid(pServer, token, "Big", std::string(30000, '1'));
+             const Reply chained = Chain(pServer, Json::array({Json{{"method", "GET"}, {"resource", "/fetch?token=" + token}},
+                                                              CreateKid(token, "Late")}));
+             ASSERT_EQ(chained.status, 200);
+             EXPECT_EQ(chained.body["results"][0]["status"], 200);
+             EXPECT_EQ(chained.body["results"][1]["status"], 503);
+             EXPECT_EQ(Fetch(pServer, token).body["kids"].size(), 1u);
+             const Reply again = Chain(pServer, Json::array({CreateKid(token, "Late")}));
+             EXPECT_EQ(again.body["results"][0]["status"], 200);
+             EXPECT_EQ(Fetch(pServer, token).body["kids"].size(), 2u);
          }},
         {"asking for reset mails is counted apart and locks nobody out of logging in",
          {"--max-reset-requests", "5"},
@@ -445,8 +446,10 @@ TEST_P(ServerLimitsTest, EachAttackIsHeld) {
 TEST_P(ServerLimitsTest, WrongPasswordsAtOnceAreCheckedNoMoreThanTheLimit) {
     Enter(*server, "target@example.org", "right-one");
     // On PostgreSQL the guesses are shared between two server processes.
-    const auto second = OnPostgres() ? StartServer({"--hash-queue", "64"}) : nullptr;
-    const auto first = StartServer({"--hash-queue", "64"}, OnPostgres() ? "" : server->DataFolder());
+    // Only the limit may refuse here: no queue or store wait on a busy machine.
+    const std::vector<std::string> arguments = {"--hash-queue", "64", "--store-wait", "30000"};
+    const auto second = OnPostgres() ? StartServer(arguments) : nullptr;
+    const auto first = StartServer(arguments, OnPostgres() ? "" : server->DataFolder());
     const auto replies = AtOnce(64, [&](int pIndex) {
         const ServerProcess& target = second && pIndex % 2 ? *second : *first;
         return Request{&target, "POST", "/api/enter",
@@ -458,7 +461,8 @@ TEST_P(ServerLimitsTest, WrongPasswordsAtOnceAreCheckedNoMoreThanTheLimit) {
 }
 
 TEST_P(ServerLimitsTest, CreationsAtOnceMakeNoMoreAccountsThanTheLimit) {
-    const std::vector<std::string> arguments = {"--hash-queue", "64", "--max-address-failures", "1000"};
+    const std::vector<std::string> arguments = {"--hash-queue", "64", "--max-address-failures", "1000",
+                                                "--store-wait", "30000"};
     const auto second = OnPostgres() ? StartServer(arguments) : nullptr;
     const auto first = StartServer(arguments, OnPostgres() ? "" : server->DataFolder());
     const auto replies = AtOnce(64, [&](int pIndex) {
