@@ -479,6 +479,9 @@ TEST_P(ServerLimitsTest, AStalledStoreAnswersBusyInsteadOfHoldingEveryone) {
     const auto quick = StartServer({"--store-wait", "300", "--statement-timeout", "300"},
                                    OnPostgres() ? "" : server->DataFolder());
     const std::string token = Enter(*quick, "patient@example.org");
+    const auto narrow = OnPostgres() ? StartServer({"--db-connections", "1", "--store-wait", "300",
+                                                    "--statement-timeout", "4000"})
+                                     : nullptr;
     // Another program holds the store: a write lock on SQLite, a table lock on PostgreSQL.
     ConnectionPool outside(DatabaseAddress(*server), 1);
     auto connection = outside.Acquire();
@@ -490,6 +493,18 @@ TEST_P(ServerLimitsTest, AStalledStoreAnswersBusyInsteadOfHoldingEveryone) {
     EXPECT_EQ(login.status, 503) << login.text;
     EXPECT_EQ(login.retryAfter, "1");
     EXPECT_LT(waited, std::chrono::seconds(10));
+    if (narrow) {
+        // Its one connection waits on the lock: the next request waits for the
+        // connection no longer than the store wait.
+        std::thread holder([&] { Post(*narrow, "/api/enter", EnterBody("patient@example.org", "crayons")); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto asked = std::chrono::steady_clock::now();
+        const Reply fetched = Fetch(*narrow, token);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+        EXPECT_EQ(fetched.status, 503) << fetched.text;
+        EXPECT_EQ(fetched.retryAfter, "1");
+        holder.join();
+    }
     connection->Rollback();
     EXPECT_EQ(Fetch(*quick, token).status, 200);
 }
