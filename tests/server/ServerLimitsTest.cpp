@@ -53,8 +53,6 @@ protected:
         for (int i = 0; i < pCount; ++i) {
             const Request request = pRequest(i);
             sockets.push_back(Connected(request.server->Port()));
-            // The server's accept queue is short: let it take each connection.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             texts.push_back(request.method + " " + request.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                             "Connection: close\r\nContent-Type: application/json\r\nContent-Length: " +
                             std::to_string(request.body.size()) + "\r\n\r\n" + request.body);
