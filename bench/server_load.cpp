@@ -109,9 +109,12 @@ void RunClient(const ServerProcess& pServer, int pIndex, Clock::time_point pStar
         });
         if (result && result->status == 200) token = Json::parse(result->body).value("token", "");
     };
-    // A login of the warm-up that got no answer is tried again: the measure is
-    // of logged-in clients.
-    for (int attempt = 0; attempt < 5 && token.empty(); ++attempt) login();
+    // A login of the warm-up that got no answer, or "busy" (the hashing queue
+    // is short), is tried again: the measure is of logged-in clients.
+    for (int attempt = 0; attempt < 30 && token.empty(); ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        login();
+    }
     pSamples.enter.clear();
     pSamples.errors = 0;
     pSamples.transportErrors = 0;
@@ -166,7 +169,7 @@ void ServerUnderLoad(benchmark::State& pState, bool pPostgres) {
     ServerProcess::Options options;
     if (cluster) options.database = cluster->Url();
     // Every client comes from 127.0.0.1: the per-address limits would stop them.
-    options.arguments = {"--max-address-failures", "100000000"};
+    options.arguments = {"--max-address-failures", "100000000", "--max-accounts", "100000000"};
     ServerProcess server(options);
 
     const int clients = Setting("TESSARY_BENCH_CLIENTS", 64);
