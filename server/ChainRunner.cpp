@@ -4,6 +4,7 @@
 
 #include "AccountApi.h"
 #include "AccountStore.h"
+#include "ChainMemory.h"
 #include "ConnectionPool.h"
 #include "SqlTransaction.h"
 
@@ -65,6 +66,8 @@ ApiAnswer ChainRunner::Run(const Json& pBody) {
     std::string error;
     auto requests = RequestReader::ReadChain(pBody, error);
     if (!requests) return ApiAnswer::Error(400, error);
+    const auto requestId = ChainMemory::RequestIdOf(pBody, error);
+    if (!requestId && !error.empty()) return ApiAnswer::Error(400, error);
     // The bodies are read before the transaction, which on SQLite holds the
     // one write turn.
     std::vector<Prepared> prepared;
@@ -74,6 +77,18 @@ ApiAnswer ChainRunner::Run(const Json& pBody) {
     auto connection = pool.Acquire();
     AccountStore store(*connection);
     SqlTransaction transaction(*connection, SqlTransaction::Kind::Write);
+    ChainMemory memory(*connection);
+    if (requestId) {
+        Json answered;
+        switch (memory.Take(*requestId, pBody, now, answered)) {
+            case ChainMemory::Claim::Fresh:
+                break;
+            case ChainMemory::Claim::Seen:
+                return Replay(store, prepared, std::move(answered), now);
+            case ChainMemory::Claim::OtherBody:
+                return ApiAnswer::Error(409, "this requestId came with another chain");
+        }
+    }
     Json results = Json::array();
     for (const auto& entry : prepared) {
         const RequestReader::SubRequest& request = entry.request;
@@ -89,6 +104,21 @@ ApiAnswer ChainRunner::Run(const Json& pBody) {
         result["body"] = std::move(answer.body);
         results.push_back(std::move(result));
     }
+    Json answer{{"results", std::move(results)}};
+    if (requestId) memory.Remember(*requestId, answer);
     transaction.Commit();
-    return ApiAnswer::Ok(Json{{"results", std::move(results)}});
+    if (requestId) ChainMemory::PruneNowAndThen(*connection, now);
+    return ApiAnswer::Ok(std::move(answer));
+}
+
+ApiAnswer ChainRunner::Replay(AccountStore& pStore, const std::vector<Prepared>& pPrepared, Json pAnswer,
+                              std::int64_t pNow) const {
+    auto& results = pAnswer["results"];
+    for (std::size_t i = 0; i < results.size() && i < pPrepared.size(); ++i) {
+        if (results[i].value("resource", "") != "/fetch") continue;
+        ApiAnswer fetched = Dispatch(pStore, pPrepared[i], pNow);
+        results[i]["status"] = fetched.status;
+        results[i]["body"] = std::move(fetched.body);
+    }
+    return ApiAnswer::Ok(std::move(pAnswer));
 }

@@ -19,6 +19,8 @@ class ConnectionPool;
 // alone and the others stay. The whole chain fails and nothing of it stays
 // when the store fails or when a kid change, fetch or logout is not logged in:
 // the app then keeps its changes pending instead of taking them as sent.
+// A chain with a "requestId" is applied once: sent again, it gets the first
+// answer (ChainMemory).
 class ChainRunner {
 public:
     using Json = nlohmann::ordered_json;
@@ -38,6 +40,9 @@ private:
 
     static Prepared Prepare(RequestReader::SubRequest pRequest);
     ApiAnswer Dispatch(AccountStore& pStore, const Prepared& pPrepared, std::int64_t pNow) const;
+    // The answer of a chain sent again, its fetches read now.
+    ApiAnswer Replay(AccountStore& pStore, const std::vector<Prepared>& pPrepared, Json pAnswer,
+                     std::int64_t pNow) const;
     // Sub-requests whose refusal for want of a session refuses the whole chain.
     static bool NeedsSession(const RequestReader::SubRequest& pRequest);
 

@@ -35,6 +35,12 @@ const std::vector<std::vector<std::string>> kSteps = {
         " account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
         " expires_at BIGINT NOT NULL, used BIGINT NOT NULL DEFAULT 0)",
     },
+    // 2: the chains already applied, by request id, with their answers.
+    {
+        "CREATE TABLE chain_requests (id_hash TEXT PRIMARY KEY, body_hash TEXT NOT NULL, answer TEXT NOT NULL,"
+        " created_at BIGINT NOT NULL)",
+        "CREATE INDEX chain_requests_created ON chain_requests(created_at)",
+    },
 };
 
 }  // namespace

@@ -113,7 +113,8 @@ const std::map<std::string, Option>& Options() {
 
 }  // namespace
 
-std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& pArguments, std::string& pError) {
+std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& pArguments, std::string& pError,
+                                                bool pNeedsApiKey) {
     ServerConfig config;
     config.dataFolder = DefaultDataFolder();
     for (const auto& [name, option] : Options()) {
@@ -147,7 +148,7 @@ std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& 
         }
     }
     if (config.pagesFolder.empty()) config.pagesFolder = TESSARY_SERVER_PAGES;
-    if (config.apiKey.empty()) {
+    if (config.apiKey.empty() && pNeedsApiKey) {
         pError = "no API key: set TESSARY_API_KEY or --api-key-file (the key the app sends)";
         return std::nullopt;
     }
@@ -165,6 +166,7 @@ std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& 
 
 std::string ServerConfig::Usage() {
     std::string text = "usage: tessary-server [options]\n"
+                       "       tessary-server backup FILE [--data DIR | --database URL]\n"
                        "The API key comes from TESSARY_API_KEY or --api-key-file.\n";
     for (const auto& [name, option] : Options()) {
         text += "  " + name + " VALUE";

@@ -47,8 +47,10 @@ struct ServerConfig {
     std::int64_t failureWindowSeconds = 15 * 60;
 
     // Reads the environment, then the arguments. On a bad option or --help,
-    // pError is set (empty for --help) and none is returned.
-    static std::optional<ServerConfig> Parse(const std::vector<std::string>& pArguments, std::string& pError);
+    // pError is set (empty for --help) and none is returned. The tools that
+    // only reach the store (backup) need no API key.
+    static std::optional<ServerConfig> Parse(const std::vector<std::string>& pArguments, std::string& pError,
+                                             bool pNeedsApiKey = true);
     static std::string Usage();
 
     // The database address after the defaults are applied.
