@@ -9,17 +9,21 @@
 #   scripts/cluster.sh restart-db DIR           PostgreSQL stopped and started again
 #   scripts/cluster.sh restart-server DIR N     server N (1, 2 ...) started again
 #   scripts/cluster.sh backup DIR FILE          pg_dump of the database (custom format)
-#   scripts/cluster.sh restore DIR FILE         pg_restore into the database (servers stopped first)
+#   scripts/cluster.sh restore DIR FILE         the servers stopped, the copy put back, the servers started
 #
 # Settings (environment):
 #   TESSARY_SERVER_BIN       the server program (build/server/tessary-server)
 #   TESSARY_API_KEY          the app's key (else one is made in DIR/api-key)
 #   TESSARY_CLUSTER_SERVERS  number of servers (3)
 #   TESSARY_CLUSTER_PORT     HAProxy's port (0: a free one); DIR/cluster.env tells
+#   TESSARY_CLUSTER_STORE    postgresql (the default) or sqlite: the servers then share
+#                            DIR/store/tessary.db, for several processes on one machine
 #   TESSARY_CLUSTER_PGBOUNCER  1: the servers reach PostgreSQL through pgbouncer
 #   TESSARY_CLUSTER_DB_CONNECTIONS  store connections per server (16)
 #   TESSARY_CLUSTER_FAST     1: PostgreSQL without fsync (tests; data lost on a machine crash)
 #   TESSARY_CLUSTER_SERVER_ARGS  more options for every server
+#   TESSARY_CLUSTER_CPUS_PER_SERVER  K: server n runs on CPUs (n-1)K .. nK-1 only, as
+#                            if each had a small machine of its own (benchmarks)
 #
 # PostgreSQL takes TCP logins on 127.0.0.1 with a password made at start
 # (DIR/pgpass, the servers read it through PGPASSFILE, never on a command
@@ -63,7 +67,7 @@ free_port() {
 }
 
 alive() {
-  [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null
+  [ -f "$1" ] && kill -0 "$(cat "$1" 2>/dev/null)" 2>/dev/null
 }
 
 # Waits for a file to appear, or for the process of pid file $2 to end.
@@ -148,9 +152,14 @@ start_server() {
   mkdir -p "$folder"
   chmod 700 "$folder"
   rm -f "$folder/port"
+  local pin=()
+  local cpus=${TESSARY_CLUSTER_CPUS_PER_SERVER:-0}
+  if [ "$cpus" -gt 0 ]; then
+    pin=(taskset -c "$(((n - 1) * cpus))-$((n * cpus - 1))")
+  fi
   # shellcheck disable=SC2086
   TESSARY_API_KEY="$api_key" PGPASSFILE="$dir/pgpass" TESSARY_DATABASE_URL="$DATABASE_URL" \
-    setsid "$server_bin" --listen 127.0.0.1 --port "${!port_var}" --port-file "$folder/port" --data "$folder" \
+    setsid "${pin[@]}" "$server_bin" --listen 127.0.0.1 --port "${!port_var}" --port-file "$folder/port" --data "$folder" \
     --db-connections "${TESSARY_CLUSTER_DB_CONNECTIONS:-16}" ${TESSARY_CLUSTER_SERVER_ARGS:-} \
     >>"$folder/server.log" 2>&1 </dev/null &
   echo $! > "$folder/pid"
@@ -255,14 +264,24 @@ start() {
     (umask 077 && od -An -N16 -tx1 /dev/urandom | tr -d ' \n' > "$dir/api-key")
     api_key=$(cat "$dir/api-key")
   fi
-  PG_PORT=$(free_port)
   HTTP_PORT=${TESSARY_CLUSTER_PORT:-0}
   [ "$HTTP_PORT" != 0 ] || HTTP_PORT=$(free_port)
-  local password
-  password=$(init_postgres)
-  DATABASE_URL="postgresql://tessary@127.0.0.1:$PG_PORT/tessary"
+  STORE=${TESSARY_CLUSTER_STORE:-postgresql}
+  PG_PORT=
   PGBOUNCER_PORT=
-  if [ "${TESSARY_CLUSTER_PGBOUNCER:-0}" = 1 ]; then
+  if [ "$STORE" = sqlite ]; then
+    mkdir -p "$dir/store"
+    chmod 700 "$dir/store"
+    DATABASE_URL="sqlite:$dir/store/tessary.db"
+  elif [ "$STORE" = postgresql ]; then
+    PG_PORT=$(free_port)
+    local password
+    password=$(init_postgres)
+    DATABASE_URL="postgresql://tessary@127.0.0.1:$PG_PORT/tessary"
+  else
+    die "TESSARY_CLUSTER_STORE takes postgresql or sqlite"
+  fi
+  if [ "${TESSARY_CLUSTER_PGBOUNCER:-0}" = 1 ] && [ "$STORE" = postgresql ]; then
     command -v pgbouncer >/dev/null || die "pgbouncer is not installed (scripts/install-deps.sh)"
     PGBOUNCER_PORT=$(free_port)
     start_pgbouncer "$password"
@@ -270,6 +289,7 @@ start() {
   fi
   {
     echo "SERVERS=$count"
+    echo "STORE=$STORE"
     echo "PG_PORT=$PG_PORT"
     echo "PGBOUNCER_PORT=$PGBOUNCER_PORT"
     echo "HTTP_PORT=$HTTP_PORT"
@@ -285,7 +305,11 @@ start() {
   write_haproxy_config
   start_haproxy
   wait_for_servers
-  echo "cluster: http://127.0.0.1:$HTTP_PORT ($count servers on PostgreSQL 127.0.0.1:$PG_PORT${PGBOUNCER_PORT:+, pgbouncer :$PGBOUNCER_PORT})"
+  if [ "$STORE" = sqlite ]; then
+    echo "cluster: http://127.0.0.1:$HTTP_PORT ($count servers on $dir/store/tessary.db)"
+  else
+    echo "cluster: http://127.0.0.1:$HTTP_PORT ($count servers on PostgreSQL 127.0.0.1:$PG_PORT${PGBOUNCER_PORT:+, pgbouncer :$PGBOUNCER_PORT})"
+  fi
 }
 
 stop_pid_file() {
@@ -319,7 +343,9 @@ status() {
   load_env
   local state
   report() { if alive "$2"; then state="running (pid $(cat "$2"))"; else state="stopped"; fi; echo "$1: $state"; }
-  if as_owner "$(pg_bin)/pg_ctl" -D "$dir/pg/data" -s status >/dev/null 2>&1; then
+  if [ "$STORE" = sqlite ]; then
+    echo "sqlite $dir/store/tessary.db"
+  elif as_owner "$(pg_bin)/pg_ctl" -D "$dir/pg/data" -s status >/dev/null 2>&1; then
     echo "postgresql 127.0.0.1:$PG_PORT: running"
   else
     echo "postgresql 127.0.0.1:$PG_PORT: stopped"
@@ -339,6 +365,7 @@ status() {
 
 restart_db() {
   load_env
+  [ "$STORE" = postgresql ] || die "the cluster runs on SQLite"
   as_owner "$(pg_bin)/pg_ctl" -D "$dir/pg/data" -m fast -w -s stop >/dev/null
   start_postgres
 }
@@ -347,16 +374,25 @@ restart_server() {
   load_env
   local n=$1
   [ -n "$n" ] && [ "$n" -ge 1 ] && [ "$n" -le "$SERVERS" ] || die "no server $n"
-  api_key=${TESSARY_API_KEY:-$(cat "$dir/api-key" 2>/dev/null || true)}
-  [ -n "$api_key" ] || die "TESSARY_API_KEY is needed (the cluster was started with it)"
+  read_api_key
   stop_pid_file "$dir/server$n/pid"
   start_server "$n"
 }
 
+read_api_key() {
+  api_key=${TESSARY_API_KEY:-$(cat "$dir/api-key" 2>/dev/null || true)}
+  [ -n "$api_key" ] || die "TESSARY_API_KEY is needed (the cluster was started with it)"
+}
+
 # The database through TCP as the servers reach it: the same password file.
+# On SQLite, the server's own online backup.
 backup() {
   load_env
   local file=$1
+  if [ "$STORE" = sqlite ]; then
+    "$server_bin" backup "$file" --database "$DATABASE_URL"
+    return
+  fi
   (umask 077 && PGPASSFILE="$dir/pgpass" pg_dump --format=custom --no-owner \
     --dbname="postgresql://tessary@127.0.0.1:$PG_PORT/tessary" --file="$file")
   echo "cluster: database copied to $file"
@@ -366,12 +402,21 @@ restore() {
   load_env
   local file=$1
   [ -f "$file" ] || die "no file $file"
-  for n in $(seq 1 "$SERVERS"); do
-    ! alive "$dir/server$n/pid" || die "server $n runs: stop the servers first (the schema is replaced)"
-  done
-  PGPASSFILE="$dir/pgpass" pg_restore --clean --if-exists --no-owner --single-transaction --exit-on-error \
-    --dbname="postgresql://tessary@127.0.0.1:$PG_PORT/tessary" "$file"
-  echo "cluster: database restored from $file; start the servers again with restart-server"
+  read_api_key
+  # No server may write while the store is replaced.
+  for n in $(seq 1 "$SERVERS"); do stop_pid_file "$dir/server$n/pid"; done
+  if [ "$STORE" = sqlite ]; then
+    # The old write-ahead log belongs to the old file: it must not be replayed on the copy.
+    rm -f "$dir/store/tessary.db-wal" "$dir/store/tessary.db-shm"
+    (umask 077 && cp "$file" "$dir/store/tessary.db")
+  else
+    PGPASSFILE="$dir/pgpass" pg_restore --clean --if-exists --no-owner --single-transaction --exit-on-error \
+      --dbname="postgresql://tessary@127.0.0.1:$PG_PORT/tessary" "$file"
+  fi
+  for n in $(seq 1 "$SERVERS"); do start_server "$n"; done
+  count=$SERVERS
+  wait_for_servers
+  echo "cluster: restored from $file, servers started again"
 }
 
 [ $# -ge 2 ] || usage

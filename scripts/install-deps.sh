@@ -18,7 +18,7 @@ packages=(
   xvfb xauth
   locales-all
   emscripten chromium dpkg-dev
-  python3-fonttools
+  python3 python3-fonttools
 )
 
 if [ "$(id -u)" -eq 0 ]; then

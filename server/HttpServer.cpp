@@ -98,6 +98,9 @@ bool HttpServer::Start(std::string& pError) {
     // client waits behind others that keep theirs.
     server->set_keep_alive_max_count(100);
     server->set_keep_alive_timeout(5);
+    // Headers and body go in two writes: without this, the body of a small
+    // answer waits for the client's delayed acknowledgement (about 40 ms).
+    server->set_tcp_nodelay(true);
 
     if (config.port == 0) {
         boundPort = server->bind_to_any_port(config.listenAddress);
