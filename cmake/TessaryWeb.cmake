@@ -70,7 +70,7 @@ list(APPEND WEB_PACK "SHELL:--preload-file ${WEB_CJK_SUBSET}@${WEB_CJK_FONT}")
 
 add_executable(tessary ${CMAKE_SOURCE_DIR}/src/platform/web/web_main.cpp)
 target_link_libraries(tessary PRIVATE tessary_app -Wl,--start-group SDL2_ttf harfbuzz SDL2_image SDL2 freetype png16 z
-  pugixml pcre2-8 turbojpeg -Wl,--end-group idbfs.js)
+  pugixml pcre2-8 turbojpeg utf8proc -Wl,--end-group idbfs.js)
 set_target_properties(tessary PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
 target_link_options(tessary PRIVATE ${WEB_FLAGS} ${WEB_PACK}
   -sMODULARIZE=1 -sEXPORT_NAME=createTessary -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2

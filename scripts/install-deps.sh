@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
-  libpugixml-dev nlohmann-json3-dev libpcre2-dev
+  libpugixml-dev nlohmann-json3-dev libpcre2-dev libutf8proc-dev
   libcurl4-openssl-dev libssl-dev libturbojpeg0-dev libpng-dev
   libcpp-httplib-dev libsqlite3-dev
   postgresql libpq-dev libsodium-dev haproxy pgbouncer

@@ -30,6 +30,9 @@ public:
         std::optional<std::string> pictureVersion;
         bool active = true;
         std::int64_t position = 0;
+        // New at every stored change; history holds the previous ones, newest first.
+        std::string revision;
+        std::vector<std::string> history;
     };
 
     struct Event {
@@ -70,7 +73,9 @@ public:
     std::optional<Kid> FindKid(const std::string& pAccountId, const std::string& pKidId);
     std::int64_t NextKidPosition(const std::string& pAccountId);
     void InsertKid(const Kid& pKid, std::int64_t pNow);
-    void UpdateKid(const Kid& pKid, std::int64_t pNow);
+    // Stores pKid only while its stored revision is still pBaseRevision: false
+    // when another request changed the kid meanwhile (then nothing is stored).
+    bool UpdateKid(const Kid& pKid, const std::string& pBaseRevision, std::int64_t pNow);
     // The picture of a kid in that version, Base64.
     std::optional<std::string> KidPicture(const std::string& pKidId, const std::string& pVersion);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,9 @@
 struct ApiAnswer {
     int status = 200;
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    // Seconds a refused client should wait before trying again (the
+    // Retry-After header of a 503 or 429); none when it may retry at once.
+    std::optional<int> retryAfter;
 
     static ApiAnswer Ok(nlohmann::ordered_json pBody = nlohmann::ordered_json::object()) {
         return ApiAnswer{200, std::move(pBody)};

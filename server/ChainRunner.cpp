@@ -42,11 +42,11 @@ ApiAnswer ChainRunner::Dispatch(AccountStore& pStore, const Prepared& pPrepared,
     const std::string path = PathOf(request.resource);
     const std::string& method = request.method;
     if (method == "GET" && path == "/fetch") {
-        const auto session = AccountApi::Authenticate(pStore, RequestReader::TokenOfQuery(QueryOf(request.resource)),
-                                                      pNow);
+        const std::string query = QueryOf(request.resource);
+        const auto session = AccountApi::Authenticate(pStore, RequestReader::TokenOfQuery(query), pNow);
         if (!session) return ApiAnswer::Error(401, "not logged in");
         AccountApi::Touch(pStore, *session, pNow);
-        return api.Fetch(pStore, *session);
+        return api.Fetch(pStore, *session, RequestReader::QueryValue(query, "known").value_or(""));
     }
     const bool known = IsKidChange(path) || path == "/events" || path == "/support" || path == "/logout";
     if (!known) return ApiAnswer::Error(404, "no such resource in a chain");

@@ -35,7 +35,14 @@ const std::vector<std::vector<std::string>> kSteps = {
         " account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
         " expires_at BIGINT NOT NULL, used BIGINT NOT NULL DEFAULT 0)",
     },
-    // 2: the chains already applied, by request id, with their answers.
+    // 2: a revision per kid, new at every change, and the previous ones (comma-separated, newest first).
+    // Kids stored before take one made from their id, which is random and theirs alone.
+    {
+        "ALTER TABLE kids ADD COLUMN revision TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE kids ADD COLUMN history TEXT NOT NULL DEFAULT ''",
+        "UPDATE kids SET revision = 'r' || id",
+    },
+    // 3: the chains already applied, by request id, with their answers.
     {
         "CREATE TABLE chain_requests (id_hash TEXT PRIMARY KEY, body_hash TEXT NOT NULL, answer TEXT NOT NULL,"
         " created_at BIGINT NOT NULL)",

@@ -8,6 +8,7 @@
 #include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
+#include "account/NameFold.h"
 #include "engine/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "services/TranslationManager.h"
@@ -47,9 +48,7 @@ std::shared_ptr<KidState> WithDrawingsOf(const std::shared_ptr<KidState>& pAnony
     return merged;
 }
 
-std::string TrimUpper(const std::optional<std::string>& pText) {
-    return pText ? TranslationManager::ToUpper(Trim(*pText)) : std::string();
-}
+std::string NameKey(const std::optional<std::string>& pText) { return pText ? NameFold::Key(*pText) : std::string(); }
 
 }  // namespace
 
@@ -267,7 +266,7 @@ std::string AccountManager::VerifyKidName(const std::optional<std::string>& pKid
     if (!user || user->kids.empty()) return base;
     auto taken = [this](const std::string& pName) {
         return std::any_of(user->kids.begin(), user->kids.end(), [&pName](const std::shared_ptr<KidData>& pKid) {
-            return pKid && pKid->FlagUpdate() != KidFlagUpdate::STATE_DELETE && pKid->firstname == pName;
+            return pKid && pKid->FlagUpdate() != KidFlagUpdate::STATE_DELETE && pKid->firstname && NameFold::Same(*pKid->firstname, pName);
         });
     };
     std::string candidate = base;
@@ -283,7 +282,7 @@ std::shared_ptr<KidData> AccountManager::CreateLocalKid(std::optional<std::strin
     // A kid already listed with that very name can only be a deleted one: it is
     // brought back, with its id, picture and state.
     const auto deleted = std::find_if(user->kids.begin(), user->kids.end(), [&name](const std::shared_ptr<KidData>& pKid) {
-        return pKid && pKid->firstname == name && pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE;
+        return pKid && pKid->firstname && NameFold::Same(*pKid->firstname, name) && pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE;
     });
     if (deleted != user->kids.end()) {
         kid = *deleted;
@@ -326,7 +325,7 @@ void AccountManager::UpdateUserData(std::optional<std::string> pEmail, std::vect
     user->email = std::move(pEmail);
     if (!forceUserUpdate && user->currentKid) {
         const auto& local = user->currentKid;
-        const bool otherKid = !pCurrentKid || local->firstname != pCurrentKid->firstname;
+        const bool otherKid = !pCurrentKid || NameKey(local->firstname) != NameKey(pCurrentKid->firstname);
         const DateTime localUpdate = local->state ? local->state->lastUpdate : DateTime::MinValue();
         const DateTime givenUpdate = pCurrentKid && pCurrentKid->state ? pCurrentKid->state->lastUpdate : DateTime::MinValue();
         if (otherKid || !(localUpdate < givenUpdate)) return;
@@ -361,18 +360,19 @@ std::shared_ptr<KidData> AccountManager::AttachNonLoggedInKid(const std::string&
     const auto anonymous = RetrieveNonLoggedInKid();
     if (!anonymous || !user) return nullptr;
 
-    std::string name = TrimUpper(anonymous->firstname);
+    std::string name = Trim(anonymous->firstname.value_or(""));
     if (!pForceKidFirstName.empty()) {
-        const std::string forced = TrimUpper(pForceKidFirstName);
+        const std::string forced = NameKey(pForceKidFirstName);
         const bool known = std::any_of(user->kids.begin(), user->kids.end(), [&forced](const std::shared_ptr<KidData>& pKid) {
-            return pKid && TrimUpper(pKid->firstname) == forced;
+            return pKid && NameKey(pKid->firstname) == forced;
         });
-        if (known) name = forced;
+        if (known) name = Trim(pForceKidFirstName);
     }
-    Log::Info("Attaching unloggedKid's firstName => " + name);
+    Log::Info("Attaching unloggedKid's firstName => " + TranslationManager::ToUpper(name));
 
+    const std::string key = NameFold::Key(name);
     for (const auto& kid : user->kids) {
-        if (!kid || TrimUpper(kid->firstname) != name) continue;
+        if (!kid || NameKey(kid->firstname) != key) continue;
         const KidState empty;
         const KidState& anonymousState = anonymous->state ? *anonymous->state : empty;
         const KidState& accountState = kid->state ? *kid->state : empty;

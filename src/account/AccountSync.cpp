@@ -7,6 +7,7 @@
 #include "account/CacheRequestManager.h"
 #include "account/ConstantPath.h"
 #include "account/FileManager.h"
+#include "account/NameFold.h"
 #include "account/NonLoggedRequestManager.h"
 #include "account/XmlForm.h"
 #include "engine/Log.h"
@@ -107,7 +108,7 @@ std::shared_ptr<KidData> AccountSync::ChooseCurrentKid(const std::shared_ptr<Kid
     if (!pLocalCurrent) return pServerKids.empty() ? nullptr : pServerKids.front();
     for (const auto& kid : pServerKids) {
         const bool sameId = KidData::hasValidID(kid) && KidData::hasValidID(pLocalCurrent) && *kid->id == *pLocalCurrent->id;
-        const bool sameName = kid->firstname && pLocalCurrent->firstname && *kid->firstname == *pLocalCurrent->firstname;
+        const bool sameName = kid->firstname && pLocalCurrent->firstname && NameFold::Same(*kid->firstname, *pLocalCurrent->firstname);
         if (sameId || sameName) return kid;
     }
     if (pServerKids.empty()) return pLocalCurrent;
@@ -133,7 +134,9 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task* pCarried) {
 std::optional<std::string> AccountSync::ServerIdOf(const KidData& pKid, const std::vector<DecodedFetch>& pFetches) {
     for (const DecodedFetch& fetch : pFetches) {
         for (const auto& kid : fetch.kids) {
-            if (KidData::hasValidID(kid) && kid->firstname == pKid.firstname) return kid->id;
+            if (KidData::hasValidID(kid) && kid->firstname && pKid.firstname && NameFold::Same(*kid->firstname, *pKid.firstname)) {
+                return kid->id;
+            }
         }
     }
     return std::nullopt;

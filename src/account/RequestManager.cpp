@@ -20,6 +20,13 @@ namespace {
 const std::string kBadAnswer = "badAnswer";
 const std::string kNotConnected = "Not connected";
 
+// The kind of a failed answer: the transport's, else an answer that could not be read.
+RequestError KindOf(const Task& pTask, bool pSuccess, int pHttpStatus) {
+    if (pSuccess) return RequestError::NoError;
+    if (pTask.transportFailure == HttpFailure::NoFailure) return RequestError::BadAnswer;
+    return RequestErrorOf::FromTransport(pTask.transportFailure, pHttpStatus);
+}
+
 }  // namespace
 
 RequestManager& RequestManager::Instance() {
@@ -64,12 +71,13 @@ void RequestManager::RunOnWorker(std::function<void()> pJob, std::function<void(
     TaskManager::Instance().StartJob(std::move(pJob), std::move(pFinished));
 }
 
-void RequestManager::RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback) {
+void RequestManager::RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback,
+                                  std::optional<bool> pCreate) {
     const IDeviceInfo& device = *PlatformServices::Current().device;
     const std::string body = EncodeJSON::CreateParam_RequestEnter(
         AppSettings::APIKey(), pEmailUser, pPasswordUser, AccountManager::Instance().Language(),
         GoogleAnalyticsSingleton::Instance().GetDeviceUniqueIdentifier(), AppSettings::CurrentDevice(),
-        device.OperatingSystem(), device.Model());
+        device.OperatingSystem(), device.Model(), pCreate);
     auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_ENTER, ::TypeTask::TASK_ENTER, body,
                          std::move(pCallback));
     task->json = body;
@@ -89,7 +97,10 @@ bool RequestManager::HasSomethingToSend() {
 void RequestManager::RequestFetch(RequestCallback pCallback) {
     AccountManager& account = AccountManager::Instance();
     if (!account.IsConnected()) {
-        if (pCallback) pCallback(ResponseRequest(::TypeTask::TASK_FETCH, kNotConnected, kNotConnected, "", false));
+        if (pCallback) {
+            pCallback(ResponseRequest(::TypeTask::TASK_FETCH, kNotConnected, kNotConnected, "", false, 0,
+                                      RequestError::NotConnected));
+        }
         return;
     }
     if (HasSomethingToSend()) {
@@ -109,7 +120,10 @@ void RequestManager::RequestForgotPassword(const std::optional<std::string>& pEm
         body = EncodeJSON::CreateParam_RequestForgotPassword(pEmail);
     } catch (const std::invalid_argument& error) {
         Log::Error(std::string("ScriptOndrel_requestManager => FORGOT : ") + error.what());
-        if (pCallback) pCallback(ResponseRequest(::TypeTask::TASK_FORGOT_PASS, std::string(error.what()), std::nullopt, "", false));
+        if (pCallback) {
+            pCallback(ResponseRequest(::TypeTask::TASK_FORGOT_PASS, std::string(error.what()), std::nullopt, "", false, 0,
+                                      RequestError::Other));
+        }
         return;
     }
     Log::Info("ScriptOndrel_requestManager => FORGOT Param : " + body);
@@ -124,7 +138,8 @@ void RequestManager::RequestChain(RequestCallback pCallback, RequestChainType pT
     task->requestChainType = pType;
     const auto body = EncodeJSON::CreateParam_RequestChain(pType, AccountSync::ChainContentNow(pType, *task));
     if (!body) {
-        CallBack(*task, ResponseRequest(::TypeTask::TASK_CHAIN, std::string("emptyChain"), std::nullopt, "", false));
+        CallBack(*task, ResponseRequest(::TypeTask::TASK_CHAIN, std::string("emptyChain"), std::nullopt, "", false, 0,
+                                        RequestError::Other));
         return;
     }
     task->param = *body;
@@ -201,7 +216,8 @@ void RequestManager::ParserResponse(const std::shared_ptr<Task>& pTask, const st
             const bool success = DecodeJSON::DecodeJSON_requestEnter(pError, pResponse, task.json.value_or(""), answer);
             if (success) AccountSync::ApplyEnter(answer);
             CallBack(task, ResponseRequest(task.typeTask, success || pError ? pError : kBadAnswer,
-                                           success ? pResponse : std::nullopt, task.param, success, pHttpStatus));
+                                           success ? pResponse : std::nullopt, task.param, success, pHttpStatus,
+                                           KindOf(task, success, pHttpStatus)));
             break;
         }
         case ::TypeTask::TASK_FETCH:
@@ -212,14 +228,17 @@ void RequestManager::ParserResponse(const std::shared_ptr<Task>& pTask, const st
             break;
         case ::TypeTask::TASK_EVENTS:
             if (pError) PutInCacheRequestsEvents(task);
-            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus));
+            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus,
+                                           KindOf(task, !pError, pHttpStatus)));
             break;
         case ::TypeTask::TASK_SUPPORT:
-            CallBack(task, ResponseRequest(task.typeTask, pError, pResponse, task.param, !pError, pHttpStatus));
+            CallBack(task, ResponseRequest(task.typeTask, pError, pResponse, task.param, !pError, pHttpStatus,
+                                           KindOf(task, !pError, pHttpStatus)));
             break;
         case ::TypeTask::TASK_FORGOT_PASS:
         case ::TypeTask::TASK_NONE:
-            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus));
+            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus,
+                                           KindOf(task, !pError, pHttpStatus)));
             break;
     }
 }
@@ -238,7 +257,8 @@ void RequestManager::ParseFetch(const std::shared_ptr<Task>& pTask, const std::o
         [=] {
             if (*success) AccountSync::ApplyFetch(*decoded, nullptr);
             CallBack(*pTask, ResponseRequest(pTask->typeTask, *success || pError ? pError : kBadAnswer,
-                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus));
+                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus,
+                                             KindOf(*pTask, *success, pHttpStatus)));
             AccountManager::Instance().NotifyUserUpdate();
         });
 }
@@ -266,7 +286,8 @@ void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::o
             }
             const bool failedAnswer = !*success && !pError;
             CallBack(*pTask, ResponseRequest(pTask->typeTask, failedAnswer ? std::optional<std::string>(kBadAnswer) : pError,
-                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus));
+                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus,
+                                             KindOf(*pTask, *success, pHttpStatus)));
             if (!decoded->empty()) AccountManager::Instance().NotifyUserUpdate();
         });
 }

@@ -30,8 +30,10 @@ public:
 
     // Log in (or create the account) with e-mail and password. On success the
     // account is initialised with the e-mail and the token, and the response is
-    // the answer text.
-    void RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback);
+    // the answer text. pCreate false asks the server not to make an account for
+    // an unknown e-mail (it answers 404, RequestError::NotFound).
+    void RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback,
+                      std::optional<bool> pCreate = std::nullopt);
     // The account's kids from the server. Logged out: the callback at once gets
     // "Not connected". With kid changes not yet sent (or reports waiting), a
     // chain with fetch goes instead, so that the changes reach the server before

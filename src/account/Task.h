@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "account/ResponseRequest.h"
+#include "engine/platform/IHttp.h"
 #include "account/messages/ConstantRequest.h"
 #include "account/messages/RequestChainType.h"
 #include "account/messages/TypeTask.h"
@@ -28,6 +29,8 @@ struct Task {
     RequestChainType requestChainType = RequestChainType::None;
     RequestCallback callback;
     std::string contentType = "application/json";
+    // What the transport said of a failed request (HttpFailure::NoFailure when an answer came).
+    HttpFailure transportFailure = HttpFailure::NoFailure;
 
     // A chain remembers what it carried, so that its answer marks as accepted
     // only what the server got: each kid sent with the sub-request built for

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "account/RequestError.h"
 #include "account/ResponseRequest.h"
 #include "parents/AbstractSpecificContentMenu.h"
 
@@ -44,6 +45,8 @@ public:
     void Submit();
     void ForgotPasswordClicked();
     void ShowError(const std::string& pErrorTextCode);
+    // The line a failed log-in shows: each failure the parent can act on has its own.
+    static std::string ErrorTextOf(RequestError pKind);
     static bool IsMailValid(const std::string& pEmailAddress);
     void RequestComplete(const ResponseRequest& pResponse);
     void Logout();

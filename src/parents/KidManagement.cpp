@@ -5,10 +5,10 @@
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/KidData.h"
+#include "account/NameFold.h"
 #include "account/RequestManager.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
-#include "engine/Strings.h"
 #include "engine/Tween.h"
 #include "engine/ui/InputField.h"
 #include "parents/DashboardController.h"
@@ -19,8 +19,8 @@
 namespace {
 void QueueChain() { RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndFetch); }
 
-// Lower case for the search: ASCII letters, the rest as typed.
-std::string Folded(const std::string& pText) { return Strings::ToLowerAscii(pText); }
+// The search finds a name whatever its case or width.
+std::string Folded(const std::string& pText) { return NameFold::Key(pText); }
 }  // namespace
 
 void KidManagement::OnEnable() {
@@ -141,7 +141,7 @@ KidNameItem* KidManagement::RowOf(const std::shared_ptr<KidData>& pKid) const {
         const auto& kid = row->Kid();
         if (!kid) continue;
         const bool sameId = KidData::hasValidID(kid) && KidData::hasValidID(pKid) && *kid->id == *pKid->id;
-        if (sameId || (kid->firstname && kid->firstname == pKid->firstname)) return row;
+        if (sameId || (kid->firstname && pKid->firstname && NameFold::Same(*kid->firstname, *pKid->firstname))) return row;
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // there after a reload; the export; the app in Japanese; the app opened again offline from its
 // service worker; the replay scripts (replays.mjs); and the account sync with tessary-server
 // (sync-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
+// (TESSARY_WEB_ONLY=pattern for the checks whose names match)
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -47,7 +48,10 @@ const browser = await chromium.launch({
 });
 
 const failures = [];
+// TESSARY_WEB_ONLY=pattern runs only the checks whose names match (while working on some).
+const only = process.env.TESSARY_WEB_ONLY ? new RegExp(process.env.TESSARY_WEB_ONLY) : null;
 async function check(name, body) {
+  if (only && !only.test(name)) return;
   try {
     await body();
     console.log(`ok   ${name}`);

@@ -19,10 +19,13 @@ Json EncodeJSON::StateText(const std::shared_ptr<KidState>& pState) {
 std::string EncodeJSON::CreateParam_RequestEnter(const std::string& pApiKey, const std::string& pEmailUser,
                                                  const std::string& pPasswordUser, const std::string& pLocale,
                                                  const std::string& pVendorId, const std::string& pPlatform,
-                                                 const std::string& pVersion, const std::string& pProduct) {
+                                                 const std::string& pVersion, const std::string& pProduct,
+                                                 std::optional<bool> pCreate) {
     Json body;
     body["apiKey"] = pApiKey;
     body["user"] = {{"email", pEmailUser}, {"locale", pLocale}, {"password", pPasswordUser}};
+    // Absent: the server makes an account for an unknown e-mail.
+    if (pCreate) body["user"]["create"] = *pCreate;
     body["device"] = {{"vendorId", pVendorId}, {"platform", pPlatform}, {"version", pVersion}, {"product", pProduct}};
     return body.dump();
 }

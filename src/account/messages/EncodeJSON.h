@@ -42,7 +42,8 @@ public:
     static std::string CreateParam_RequestEnter(const std::string& pApiKey, const std::string& pEmailUser,
                                                 const std::string& pPasswordUser, const std::string& pLocale,
                                                 const std::string& pVendorId, const std::string& pPlatform,
-                                                const std::string& pVersion, const std::string& pProduct);
+                                                const std::string& pVersion, const std::string& pProduct,
+                                                std::optional<bool> pCreate = std::nullopt);
 
     // Throws std::invalid_argument("User email field is null") without an e-mail.
     static std::string CreateParam_RequestForgotPassword(const std::optional<std::string>& pEmail);
