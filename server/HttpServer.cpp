@@ -215,7 +215,8 @@ void HttpServer::RouteApi() {
             std::optional<AccountApi::Session> session;
             ApiAnswer answer = WithStore(false, [&](AccountStore& pStore) {
                 session = AccountApi::Authenticate(pStore, token, now());
-                return session ? api->Fetch(pStore, *session, pRequest.get_param_value("known"))
+                return session ? api->Fetch(pStore, *session,
+                                            RequestReader::ReadKnownRevisions(pRequest.get_param_value("known")))
                                : ApiAnswer::Error(401, "not logged in");
             });
             if (session && session->stale) {

@@ -5,10 +5,10 @@
 
 #include "account/AppSettings.h"
 #include "account/ConstantPath.h"
+#include "account/NameFold.h"
 #include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
-#include "account/NameFold.h"
 #include "engine/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "services/TranslationManager.h"
@@ -249,8 +249,16 @@ bool AccountManager::HasStorageProblems() {
 void AccountManager::InitializeAccount(std::optional<std::string> pEmail, std::optional<std::string> pToken) {
     std::lock_guard lock(recordMutex);
     if (!user) user = std::make_shared<UserData>();
+    // The same account logging in again keeps its kids: what was not yet sent
+    // merges with the server's kids at the fetch that follows.
+    const bool sameAccount = pEmail && user->email && pToken && NameFold::Key(*pEmail) == NameFold::Key(*user->email);
+    sessionRefused = false;
     user->token = std::move(pToken);
     user->email = std::move(pEmail);
+    if (sameAccount) {
+        SaveUserData();
+        return;
+    }
     user->sound = true;
     user->launchCount = 1;
     user->nbTimesEnteredDashboard = 0;
@@ -415,6 +423,17 @@ void AccountManager::LogOut() {
     user = std::make_shared<UserData>();
     InitializeAccount(std::nullopt, std::nullopt);
     CurrentKid();
+}
+
+bool AccountManager::SessionRefused() {
+    std::lock_guard lock(recordMutex);
+    return sessionRefused && IsConnected();
+}
+
+void AccountManager::SetSessionRefused(bool pRefused) {
+    std::lock_guard lock(recordMutex);
+    if (pRefused && !sessionRefused) Log::Warning("AccountManager: the server refused the session; changes stay pending until a new login");
+    sessionRefused = pRefused;
 }
 
 bool AccountManager::IsConnected() { return TokenAccount().has_value(); }

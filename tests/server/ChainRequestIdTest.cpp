@@ -45,6 +45,29 @@ TEST_P(ChainRequestIdTest, AChainSentAgainIsAnsweredAgainAndAppliedOnceItsFetchR
     EXPECT_EQ(Fetch(*server, token).body["kids"].size(), 2u) << "no twin of Léa";
 }
 
+TEST_P(ChainRequestIdTest, TheFetchOfACopySkipsTheKidItsChainStoredAsTheFirstOneDid) {
+    const std::string token = Enter(*server, "revisions@example.org");
+    const Reply created = Chain(*server, Json::array({CreateKid(token, "Léa", KidStateWith("0|1|1|1,0,0|1,0,0"))}));
+    ASSERT_EQ(created.status, 200) << created.text;
+    const Json kid = created.body["results"][0]["body"]["kid"];
+    const std::string id = kid.value("id", "");
+    const std::string revision = kid.value("revision", "");
+    ASSERT_FALSE(revision.empty()) << kid;
+    const Json change = {{"method", "PUT"},
+                         {"resource", "/kids/" + id},
+                         {"body", UpdateKid(token, "Léa", Json{{"revision", revision},
+                                                               {"state", KidStateWith("1|1|1|0,1,0|0,1,0")}})}};
+    const Json fetch = {{"method", "GET"}, {"resource", "/fetch?token=" + token + "&known=" + id + "." + revision}};
+    const Json body = ChainBody("tablet-2.chain-1", Json::array({change, fetch}));
+
+    const Reply first = Post(*server, "/api/chain", body);
+    ASSERT_EQ(first.status, 200) << first.text;
+    const Reply again = Post(*server, "/api/chain", body);
+    ASSERT_EQ(again.status, 200) << again.text;
+    EXPECT_EQ(again.body["results"][1], first.body["results"][1]) << "the same fetch as the first time";
+    EXPECT_EQ(DrawingsOf(Fetch(*server, token).body["kids"][0]), std::vector<std::string>{"1|1|1|0,1,0|0,1,0"});
+}
+
 TEST_P(ChainRequestIdTest, AnIdIsRefusedWhenMalformedOrWhenItCameWithAnotherChain) {
     const std::string token = Enter(*server, "refused@example.org");
     ASSERT_EQ(Post(*server, "/api/chain", ChainBody("once", Json::array({Event(token, 1)}))).status, 200);
