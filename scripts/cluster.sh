@@ -401,6 +401,8 @@ restart_server() {
   read_api_key
   stop_pid_file "$dir/server$n/pid"
   start_server "$n"
+  count=$SERVERS
+  if alive "$dir/haproxy.pid"; then wait_for_servers; fi
 }
 
 read_api_key() {
