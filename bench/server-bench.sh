@@ -32,7 +32,7 @@ for b in runs["benchmarks"]:
 ctx = runs["context"]
 print(f"\n{ctx.get('date', '')}  {ctx.get('host_name', '')}  {ctx.get('num_cpus', '?')} CPUs"
       f"  load average {', '.join(f'{x:.1f}' for x in ctx.get('load_avg', []))}")
-header = f"{'deployment':22} {'workload':8} {'req/s':>8} {'of ceil':>8} {'p50 ms':>8} {'p99 ms':>8} {'errors':>7} {'no ans':>7} {'rss MiB':>8} {'peak MiB':>9} {'CPUs':>5}"
+header = f"{'deployment':22} {'workload':8} {'req/s':>8} {'of ceil':>8} {'p50 ms':>8} {'p99 ms':>8} {'errors':>7} {'no ans':>7} {'rss MiB':>8} {'peak MiB':>9} {'CPUs':>5} {'client':>6}"
 print(header)
 print("-" * len(header))
 for (deployment, workload), b in rows.items():
@@ -40,7 +40,7 @@ for (deployment, workload), b in rows.items():
     share = f"{100 * b['req_per_s'] / ceiling['req_per_s']:.0f}%" if ceiling and workload != "ceiling" else ""
     print(f"{deployment:22} {workload:8} {b['req_per_s']:8.0f} {share:>8} {b['p50_ms']:8.1f} {b['p99_ms']:8.1f}"
           f" {b['errors']:7.0f} {b['no_answer']:7.0f} {b['server_rss_MiB']:8.0f} {b['server_peak_MiB']:9.0f}"
-          f" {b.get('server_cpus', 0):5.1f}")
+          f" {b.get('server_cpus', 0):5.1f} {b.get('client_cpus', 0):6.1f}")
     if workload == "mix":
         print(f"{'':22} {'':8} p99 of fetch {b.get('fetch_p99_ms', 0):.1f} ms, chain {b.get('chain_p99_ms', 0):.1f} ms,"
               f" login {b.get('enter_p99_ms', 0):.1f} ms")

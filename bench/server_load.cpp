@@ -2,8 +2,9 @@
 // kept-alive connection, for a few seconds per workload:
 //   ceiling  a trivial route of the same server (/healthz): what the HTTP side
 //            and the proxy give at most;
-//   fetch    the kid list;
-//   chain    a drawing changed (the kid's whole state), then the fetch, in one chain;
+//   fetch    the kid list, naming the revision the client holds, as the app does;
+//   chain    a drawing changed (the kid's whole state, on its revision), then the
+//            fetch, in one chain;
 //   mix      fetch and chain in turn, one client in ten logging in again each
 //            tenth round (Argon2id, 64 MiB, on purpose: the price of a login).
 // Each on these deployments (all on 127.0.0.1):
@@ -231,6 +232,7 @@ struct ClientAccount {
     std::string email;
     std::string token;
     std::string kidId;
+    std::string revision;
     int round = 0;
 };
 
@@ -267,25 +269,37 @@ void RunClient(const Deployment& pDeployment, Workload pWorkload, ClientAccount&
         if (!result || (result->status != 200 && !pAnyAnswer)) ++pSamples.errors;
         return result;
     };
+    // As the app: the fetch names the revision of the kid the client holds, and
+    // a change names the revision it was made on.
+    const auto fetchResource = [&] {
+        std::string resource = "/fetch?token=" + pAccount.token;
+        if (!pAccount.kidId.empty()) resource += "&known=" + pAccount.kidId + "." + pAccount.revision;
+        return resource;
+    };
     const auto fetch = [&] {
-        timed(pSamples.fetch, [&] { return client.Get(("/api/fetch?token=" + pAccount.token).c_str()); });
+        timed(pSamples.fetch, [&] { return client.Get(("/api" + fetchResource()).c_str()); });
     };
     const auto chain = [&] {
         const int round = pAccount.round++;
         Json kid = {{"firstName", "Kid"}, {"at", ""}, {"state", KidState(round)}};
+        if (!pAccount.revision.empty()) kid["revision"] = pAccount.revision;
         Json body = {{"token", pAccount.token}, {"kid", kid}};
         Json change = pAccount.kidId.empty()
                           ? Json{{"method", "POST"}, {"resource", "/kids"}, {"body", body}}
                           : Json{{"method", "PUT"}, {"resource", "/kids/" + pAccount.kidId}, {"body", body}};
-        Json requests = Json::array({change, {{"method", "GET"}, {"resource", "/fetch?token=" + pAccount.token}}});
+        Json requests = Json::array({change, {{"method", "GET"}, {"resource", fetchResource()}}});
         Json chainBody = {{"requests", requests}};
         if (withRequestId) chainBody["requestId"] = pAccount.email + "-" + std::to_string(round);
         const auto result = timed(pSamples.chain, [&] {
             return client.Post("/api/chain", chainBody.dump(), "application/json");
         });
-        if (pAccount.kidId.empty() && result && result->status == 200) {
+        if (result && result->status == 200) {
             const Json answer = Json::parse(result->body, nullptr, false);
-            if (answer.is_object()) pAccount.kidId = answer["results"][0]["body"]["kid"].value("id", "");
+            if (!answer.is_object()) return;
+            const Json& stored = answer["results"][0]["body"]["kid"];
+            if (!stored.is_object()) return;
+            pAccount.kidId = stored.value("id", pAccount.kidId);
+            pAccount.revision = stored.value("revision", pAccount.revision);
         }
     };
     std::this_thread::sleep_until(pStart);
@@ -408,6 +422,7 @@ void ServerUnderLoad(benchmark::State& pState, const std::string& pDeployment, W
             return seconds;
         };
         const double cpuBefore = cpuOfServers();
+        const double clientCpuBefore = CpuSecondsOf(getpid());
         const auto start = Clock::now() + std::chrono::milliseconds(500);
         const auto end = start + std::chrono::seconds(seconds);
         std::vector<std::thread> threads;
@@ -421,6 +436,8 @@ void ServerUnderLoad(benchmark::State& pState, const std::string& pDeployment, W
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         // The cores the servers kept busy, on average.
         pState.counters["server_cpus"] = (cpuOfServers() - cpuBefore) / elapsed;
+        // The clients' own: on one machine they take CPUs from the servers.
+        pState.counters["client_cpus"] = (CpuSecondsOf(getpid()) - clientCpuBefore) / elapsed;
 
         Samples all;
         for (const auto& s : samples) {
