@@ -14,14 +14,16 @@
 //   postgresql/1+haproxy one process behind HAProxy (scripts/cluster.sh)
 //   postgresql/3+haproxy three processes behind HAProxy (scripts/cluster.sh)
 // Reports requests per second, the median and 99th percentile latency, the
-// errors (answers other than 200, the ceiling's 404 before /healthz exists
-// excepted), the requests that got no answer, and the servers' memory.
+// errors (answers other than 200), the requests that got no answer, the
+// servers' memory and the CPUs the servers and the clients kept busy.
 //
 //   bench_server_load [--benchmark_filter=postgresql/3]    bench/server-bench.sh prints a table
 //
 // The servers of the HAProxy deployments run on TESSARY_BENCH_CPUS_PER_SERVER
 // CPUs each (2), as if each had a small machine of its own: on one machine
 // shared by all, three unpinned processes only share the same CPUs.
+// TESSARY_BENCH_PORT runs the workloads against a server already running on
+// 127.0.0.1 instead ("running/1"; it needs --max-address-failures raised).
 // TESSARY_BENCH_CLIENTS (64) and TESSARY_BENCH_SECONDS (5) change the load;
 // TESSARY_BENCH_PGBOUNCER=1 puts pgbouncer between the cluster's servers and
 // PostgreSQL; TESSARY_BENCH_REQUEST_ID=1 sends each chain with a requestId.
@@ -160,6 +162,20 @@ private:
     std::unique_ptr<ServerProcess> server;
 };
 
+// A server already running on 127.0.0.1 (TESSARY_BENCH_PORT), for comparing
+// builds or HTTP layers side by side.
+class RunningServer : public Deployment {
+public:
+    explicit RunningServer(int pPort) : port(pPort) {}
+    std::string Host() const override { return "127.0.0.1"; }
+    int Port() const override { return port; }
+    std::vector<pid_t> ServerPids() const override { return {}; }
+    std::string Log() const override { return ""; }
+
+private:
+    int port;
+};
+
 // scripts/cluster.sh in a temporary folder.
 class BalancedCluster : public Deployment {
 public:
@@ -261,12 +277,12 @@ void RunClient(const Deployment& pDeployment, Workload pWorkload, ClientAccount&
                Clock::time_point pStart, Clock::time_point pEnd, Samples& pSamples) {
     auto client = ClientOf(pDeployment);
     const bool withRequestId = Setting("TESSARY_BENCH_REQUEST_ID", 0) == 1;
-    const auto timed = [&](std::vector<double>& pInto, auto pCall, bool pAnyAnswer = false) {
+    const auto timed = [&](std::vector<double>& pInto, auto pCall) {
         const auto start = Clock::now();
         auto result = pCall();
         pInto.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!result) ++pSamples.transportErrors;
-        if (!result || (result->status != 200 && !pAnyAnswer)) ++pSamples.errors;
+        if (!result || result->status != 200) ++pSamples.errors;
         return result;
     };
     // As the app: the fetch names the revision of the kid the client holds, and
@@ -306,8 +322,7 @@ void RunClient(const Deployment& pDeployment, Workload pWorkload, ClientAccount&
     for (int round = 0; round == 0 || Clock::now() < pEnd; ++round) {
         switch (pWorkload) {
             case Workload::Ceiling:
-                // Before the server has /healthz, its 404 is the same trivial work.
-                timed(pSamples.ceiling, [&] { return client.Get("/healthz"); }, true);
+                timed(pSamples.ceiling, [&] { return client.Get("/healthz"); });
                 break;
             case Workload::Fetch:
                 fetch();
@@ -368,6 +383,7 @@ Deployment& DeploymentNamed(const std::string& pName, int pClients) {
     if (current.name == pName && current.deployment) return *current.deployment;
     current.deployment.reset();
     current.accounts.clear();
+    if (pName == "running/1") current.deployment = std::make_unique<RunningServer>(Setting("TESSARY_BENCH_PORT", 0));
     if (pName == "sqlite/1") current.deployment = std::make_unique<SingleProcess>(false);
     if (pName == "postgresql/1") current.deployment = std::make_unique<SingleProcess>(true);
     if (pName == "sqlite/3+haproxy") current.deployment = std::make_unique<BalancedCluster>("sqlite", 3);
@@ -477,8 +493,10 @@ void ServerUnderLoad(benchmark::State& pState, const std::string& pDeployment, W
 const bool kRegistered = [] {
     const std::vector<std::pair<const char*, Workload>> workloads = {
         {"ceiling", Workload::Ceiling}, {"fetch", Workload::Fetch}, {"chain", Workload::Chain}, {"mix", Workload::Mix}};
-    for (const char* deployment :
-         {"sqlite/1", "sqlite/3+haproxy", "postgresql/1", "postgresql/1+haproxy", "postgresql/3+haproxy"}) {
+    std::vector<const char*> deployments = {"sqlite/1", "sqlite/3+haproxy", "postgresql/1", "postgresql/1+haproxy",
+                                            "postgresql/3+haproxy"};
+    if (Setting("TESSARY_BENCH_PORT", 0) > 0) deployments = {"running/1"};
+    for (const char* deployment : deployments) {
         for (const auto& [name, workload] : workloads) {
             const std::string label = std::string("server/") + deployment + "/" + name;
             benchmark::RegisterBenchmark(label.c_str(), [deployment = std::string(deployment), workload = workload](

@@ -166,29 +166,7 @@ start_server() {
   wait_for_file "$folder/port" "$folder/pid" || die "server $n did not start: $(tail -5 "$folder/server.log")"
 }
 
-# /readyz where the server has it; else a fetch without a token, which is
-# refused (401) once the store answered.
-choose_health_check() {
-  local status
-  status=$(python3 - "$SERVER1_PORT" <<'PY'
-import sys, urllib.request, urllib.error
-try:
-    print(urllib.request.urlopen(f"http://127.0.0.1:{sys.argv[1]}/readyz", timeout=5).status)
-except urllib.error.HTTPError as error:
-    print(error.code)
-except Exception:
-    print(0)
-PY
-)
-  if [ "$status" = 200 ]; then
-    HEALTH_URI=/readyz HEALTH_STATUS=200
-  else
-    HEALTH_URI=/api/fetch HEALTH_STATUS=401
-  fi
-}
-
 write_haproxy_config() {
-  choose_health_check
   {
     cat <<CFG
 global
@@ -217,8 +195,8 @@ backend servers
   # A server is in while it says it is ready (its store answers, it is not
   # draining).
   option httpchk
-  http-check send meth GET uri $HEALTH_URI
-  http-check expect status $HEALTH_STATUS
+  http-check send meth GET uri /readyz
+  http-check expect status 200
   default-server check inter 1s fall 2 rise 2 maxconn 48
   # A request that never reached a server goes to another one. Only reads are
   # sent again after a server took them: a chain may have been applied, and
