@@ -160,7 +160,7 @@ start_server() {
   # shellcheck disable=SC2086
   TESSARY_API_KEY="$api_key" PGPASSFILE="$dir/pgpass" TESSARY_DATABASE_URL="$DATABASE_URL" \
     setsid "${pin[@]}" "$server_bin" --listen 127.0.0.1 --port "${!port_var}" --port-file "$folder/port" --data "$folder" \
-    --db-connections "${TESSARY_CLUSTER_DB_CONNECTIONS:-16}" ${TESSARY_CLUSTER_SERVER_ARGS:-} \
+    --db-connections "${TESSARY_CLUSTER_DB_CONNECTIONS:-16}" --trusted-proxy 127.0.0.1 ${TESSARY_CLUSTER_SERVER_ARGS:-} \
     >>"$folder/server.log" 2>&1 </dev/null &
   echo $! > "$folder/pid"
   wait_for_file "$folder/port" "$folder/pid" || die "server $n did not start: $(tail -5 "$folder/server.log")"

@@ -114,6 +114,8 @@ const std::map<std::string, Option>& Options() {
                             "seconds a kept-alive connection may wait (15)"}},
         {"--drain-seconds", {"TESSARY_SERVER_DRAIN_SECONDS", Count(&ServerConfig::drainSeconds, 0),
                              "seconds SIGTERM waits for requests in flight (10)"}},
+        {"--trusted-proxy", {"TESSARY_TRUSTED_PROXY", Text(&ServerConfig::trustedProxy),
+                             "address of the balancer in front; its X-Forwarded-For names the client"}},
         {"--db-connections", {"TESSARY_DATABASE_CONNECTIONS", Count(&ServerConfig::databaseConnections, 1),
                               "store connections of this process (SQLite: one a thread; PostgreSQL: 16)"}},
         {"--max-body", {"TESSARY_SERVER_MAX_BODY", Count(&ServerConfig::maxBodyBytes, 1024),

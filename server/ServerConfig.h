@@ -46,6 +46,8 @@ struct ServerConfig {
     int idleTimeoutSeconds = 15;
     // How long a drain (SIGTERM) waits for requests in flight.
     int drainSeconds = 10;
+    // The balancer in front, whose X-Forwarded-For names the client; empty: none.
+    std::string trustedProxy;
     // Store connections of this process; 0: one per thread on SQLite (they
     // cost little, and readers need not wait behind queued writers), 16 on
     // PostgreSQL, whose limit (100 by default) several processes share.
