@@ -1,6 +1,7 @@
 // Three tessary-server processes behind HAProxy on one PostgreSQL, started by
 // scripts/cluster.sh as an operator would. Clients run chains through HAProxy
-// while one server process is killed (SIGKILL) and PostgreSQL is restarted.
+// while one server process is killed (SIGKILL), PostgreSQL is restarted and
+// another server is restarted with SIGTERM (its drain).
 // Then every chain a client saw acknowledged is in the store, exactly once;
 // nothing is in it twice; the clients sent again what got no answer, and the
 // other processes took it.
@@ -250,7 +251,13 @@ TEST_F(ClusterTest, AcknowledgedChainsSurviveAKilledServerAndAPostgresRestartApp
     ASSERT_EQ(Script({"restart-db"}), 0) << "PostgreSQL did not restart";
     std::this_thread::sleep_for(std::chrono::seconds(4));
     ASSERT_EQ(Script({"restart-server", "2"}), 0) << "server 2 did not start again";
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // A restart as an operator does it: SIGTERM, the server drains, HAProxy
+    // sees it not ready and sends the new requests elsewhere.
+    const pid_t drained = ServerPid(1);
+    ASSERT_EQ(Script({"restart-server", "1"}), 0) << "server 1 did not start again";
+    EXPECT_NE(ServerPid(1), drained);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     stop = true;
     for (auto& client : clients) client.join();
 
