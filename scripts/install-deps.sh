@@ -10,7 +10,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libpcre2-dev libutf8proc-dev
   libcurl4-openssl-dev libssl-dev libturbojpeg0-dev libpng-dev
   libcpp-httplib-dev libsqlite3-dev libboost-dev zlib1g-dev
-  postgresql libpq-dev libsodium-dev
+  postgresql libpq-dev libsodium-dev haproxy pgbouncer
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libpoppler-glib-dev libcairo2-dev libpango1.0-dev
@@ -19,7 +19,7 @@ packages=(
   lintian desktop-file-utils
   locales-all
   emscripten chromium dpkg-dev
-  python3-fonttools
+  python3 python3-fonttools
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -4,6 +4,7 @@
 
 #include "AccountApi.h"
 #include "AccountStore.h"
+#include "ChainMemory.h"
 #include "ConnectionPool.h"
 #include "SqlTransaction.h"
 
@@ -107,6 +108,8 @@ ApiAnswer ChainRunner::Run(const Json& pBody, const std::string& pAddress) {
     std::string error;
     auto requests = RequestReader::ReadChain(pBody, error);
     if (!requests) return ApiAnswer::Error(400, error);
+    const auto requestId = ChainMemory::RequestIdOf(pBody, error);
+    if (!requestId && !error.empty()) return ApiAnswer::Error(400, error);
     // The bodies are read before the transaction, which on SQLite holds the
     // one write turn.
     std::vector<Prepared> prepared;
@@ -116,6 +119,18 @@ ApiAnswer ChainRunner::Run(const Json& pBody, const std::string& pAddress) {
     auto connection = pool.Acquire();
     AccountStore store(*connection);
     SqlTransaction transaction(*connection, SqlTransaction::Kind::Write);
+    ChainMemory memory(*connection);
+    if (requestId) {
+        Json answered;
+        switch (memory.Take(*requestId, pBody, now, answered)) {
+            case ChainMemory::Claim::Fresh:
+                break;
+            case ChainMemory::Claim::Seen:
+                return Replay(store, prepared, std::move(answered), now);
+            case ChainMemory::Claim::OtherBody:
+                return ApiAnswer::Error(409, "this requestId came with another chain");
+        }
+    }
     Json results = Json::array();
     KidMoves moves;
     std::size_t answerBytes = 0;
@@ -147,6 +162,27 @@ ApiAnswer ChainRunner::Run(const Json& pBody, const std::string& pAddress) {
         result["body"] = std::move(answer.body);
         results.push_back(std::move(result));
     }
+    Json answer{{"results", std::move(results)}};
+    if (requestId) memory.Remember(*requestId, answer);
     transaction.Commit();
-    return ApiAnswer::Ok(Json{{"results", std::move(results)}});
+    if (requestId) ChainMemory::PruneNowAndThen(*connection, now);
+    return ApiAnswer::Ok(std::move(answer));
+}
+
+ApiAnswer ChainRunner::Replay(AccountStore& pStore, const std::vector<Prepared>& pPrepared, Json pAnswer,
+                              std::int64_t pNow) const {
+    auto& results = pAnswer["results"];
+    // The kid changes are taken from the first answer, so that the fetch skips
+    // what the device sent, as the first time.
+    KidMoves moves;
+    for (std::size_t i = 0; i < results.size() && i < pPrepared.size(); ++i) {
+        if (results[i].value("resource", "") != "/fetch") {
+            NoteMove(moves, pPrepared[i], ApiAnswer{results[i].value("status", 500), results[i]["body"]});
+            continue;
+        }
+        ApiAnswer fetched = Dispatch(pStore, pPrepared[i], moves, pNow);
+        results[i]["status"] = fetched.status;
+        results[i]["body"] = std::move(fetched.body);
+    }
+    return ApiAnswer::Ok(std::move(pAnswer));
 }

@@ -23,6 +23,8 @@ class ConnectionPool;
 // A chain fetches once (a second fetch answers 400), and once its answers
 // pass pMaxAnswerBytes the sub-requests left are not run and answer 503, to
 // be sent again: what one request may make the server build stays bounded.
+// A chain with a "requestId" is applied once: sent again, it gets the first
+// answer (ChainMemory).
 class ChainRunner {
 public:
     using Json = nlohmann::ordered_json;
@@ -55,6 +57,9 @@ private:
     ApiAnswer Dispatch(AccountStore& pStore, const Prepared& pPrepared, const KidMoves& pMoves, std::int64_t pNow,
                        const std::string& pAddress) const;
     static void NoteMove(KidMoves& pMoves, const Prepared& pPrepared, const ApiAnswer& pAnswer);
+    // The answer of a chain sent again, its fetches read now.
+    ApiAnswer Replay(AccountStore& pStore, const std::vector<Prepared>& pPrepared, Json pAnswer,
+                     std::int64_t pNow) const;
     // What a fetch of the chain names, moved on past the chain's own changes:
     // a device is current on a kid it has just sent.
     static RequestReader::KnownRevisions KnownAfter(RequestReader::KnownRevisions pKnown, const KidMoves& pMoves);

@@ -12,6 +12,7 @@
 #include "ChainRunner.h"
 #include "ConnectionPool.h"
 #include "DataFolder.h"
+#include "ForwardedFor.h"
 #include "Gzip.h"
 #include "MailOutbox.h"
 #include "PageRoutes.h"
@@ -86,7 +87,10 @@ bool HttpServer::Start(std::string& pError) {
 
     transport = std::make_unique<HttpTransport>(
         TransportSettings(config),
-        [this](HttpRequest pRequest, HttpTransport::Answer pAnswer) { Handle(std::move(pRequest), std::move(pAnswer)); },
+        [this](HttpRequest pRequest, HttpTransport::Answer pAnswer) {
+            pRequest.remoteAddress = ForwardedFor::ClientAddress(pRequest, config.trustedProxy);
+            Handle(std::move(pRequest), std::move(pAnswer));
+        },
         metrics);
     if (!transport->Listen(pError)) return false;
     boundPort = transport->BoundPort();

@@ -53,6 +53,12 @@ const std::vector<std::vector<std::string>> kSteps = {
         "CREATE INDEX IF NOT EXISTS password_resets_account ON password_resets(account_id)",
         "DROP TABLE IF EXISTS login_failures",
     },
+    // 4: the chains already applied, by request id, with their answers.
+    {
+        "CREATE TABLE IF NOT EXISTS chain_requests (id_hash TEXT PRIMARY KEY, body_hash TEXT NOT NULL, answer TEXT NOT NULL,"
+        " created_at BIGINT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS chain_requests_created ON chain_requests(created_at)",
+    },
 };
 
 }  // namespace

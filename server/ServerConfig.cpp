@@ -124,6 +124,8 @@ const std::map<std::string, Option>& Options() {
                             "seconds a kept-alive connection may wait (15)"}},
         {"--drain-seconds", {"TESSARY_SERVER_DRAIN_SECONDS", Count(&ServerConfig::drainSeconds, 0),
                              "seconds SIGTERM waits for requests in flight (10)"}},
+        {"--trusted-proxy", {"TESSARY_TRUSTED_PROXY", Text(&ServerConfig::trustedProxy),
+                             "address of the balancer in front; its X-Forwarded-For names the client"}},
         {"--db-connections", {"TESSARY_DATABASE_CONNECTIONS", Count(&ServerConfig::databaseConnections, 1),
                               "store connections of this process (SQLite: one a thread; PostgreSQL: 16)"}},
         {"--max-body", Number("TESSARY_SERVER_MAX_BODY", &ServerConfig::maxBodyBytes, 1024,
@@ -163,7 +165,8 @@ const std::map<std::string, Option>& Options() {
 
 }  // namespace
 
-std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& pArguments, std::string& pError) {
+std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& pArguments, std::string& pError,
+                                                bool pNeedsApiKey) {
     ServerConfig config;
     config.dataFolder = DefaultDataFolder();
     for (const auto& [name, option] : Options()) {
@@ -197,7 +200,7 @@ std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& 
         }
     }
     if (config.pagesFolder.empty()) config.pagesFolder = TESSARY_SERVER_PAGES;
-    if (config.apiKey.empty()) {
+    if (config.apiKey.empty() && pNeedsApiKey) {
         pError = "no API key: set TESSARY_API_KEY or --api-key-file (the key the app sends)";
         return std::nullopt;
     }
@@ -215,6 +218,7 @@ std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& 
 
 std::string ServerConfig::Usage() {
     std::string text = "usage: tessary-server [options]\n"
+                       "       tessary-server backup FILE [--data DIR | --database URL]\n"
                        "The API key comes from TESSARY_API_KEY or --api-key-file.\n";
     const ServerConfig defaults;
     for (const auto& [name, option] : Options()) {

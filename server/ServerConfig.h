@@ -46,6 +46,8 @@ struct ServerConfig {
     int idleTimeoutSeconds = 15;
     // How long a drain (SIGTERM) waits for requests in flight.
     int drainSeconds = 10;
+    // The balancer in front, whose X-Forwarded-For names the client; empty: none.
+    std::string trustedProxy;
     // Store connections of this process; 0: one per thread on SQLite (they
     // cost little, and readers need not wait behind queued writers), 16 on
     // PostgreSQL, whose limit (100 by default) several processes share.
@@ -82,8 +84,10 @@ struct ServerConfig {
     static unsigned DefaultHashThreads();
 
     // Reads the environment, then the arguments. On a bad option or --help,
-    // pError is set (empty for --help) and none is returned.
-    static std::optional<ServerConfig> Parse(const std::vector<std::string>& pArguments, std::string& pError);
+    // pError is set (empty for --help) and none is returned. The tools that
+    // only reach the store (backup) need no API key.
+    static std::optional<ServerConfig> Parse(const std::vector<std::string>& pArguments, std::string& pError,
+                                             bool pNeedsApiKey = true);
     static std::string Usage();
 
     // The database address after the defaults are applied.

@@ -53,6 +53,21 @@ SqliteConnection::SqliteConnection(const std::string& pPath, std::int64_t pWaitM
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=NORMAL");
     Execute("PRAGMA foreign_keys=ON");
+    // Replaces SQLite's own checkpoint at commit, which would run in the turn.
+    sqlite3_wal_hook(database, &SqliteConnection::NoteLogSize, this);
+}
+
+int SqliteConnection::NoteLogSize(void* pConnection, sqlite3*, const char*, int pPages) {
+    static_cast<SqliteConnection*>(pConnection)->logPages = pPages;
+    return SQLITE_OK;
+}
+
+void SqliteConnection::CheckpointWhenDue() {
+    // SQLite's own threshold. A passive checkpoint waits for nobody: pages that
+    // readers still use are copied by a later one.
+    if (logPages < 1000) return;
+    logPages = 0;
+    sqlite3_wal_checkpoint_v2(database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -151,9 +166,12 @@ void SqliteConnection::BeginSchemaChange() {
 }
 
 void SqliteConnection::Commit() {
-    // The turn is handed on whether or not the commit went through.
-    const auto release = std::move(heldTurn);
-    Execute("COMMIT");
+    {
+        // The turn is handed on whether or not the commit went through.
+        const auto release = std::move(heldTurn);
+        Execute("COMMIT");
+    }
+    CheckpointWhenDue();
 }
 
 void SqliteConnection::Rollback() {

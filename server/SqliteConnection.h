@@ -33,6 +33,11 @@ public:
 private:
     sqlite3_stmt* Prepared(const std::string& pSql);
     [[noreturn]] void Fail(const std::string& pWhat) const;
+    // Copies the write-ahead log into the file once it has grown, after the
+    // write turn is handed on: the copy syncs the disk, and the other writers
+    // need not wait for that.
+    void CheckpointWhenDue();
+    static int NoteLogSize(void* pConnection, sqlite3* pDatabase, const char* pName, int pPages);
 
     sqlite3* database = nullptr;
     void TakeWriteTurn();
@@ -44,4 +49,6 @@ private:
     std::unique_lock<std::timed_mutex> heldTurn;
     std::int64_t waitMilliseconds;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
+    // Pages in the write-ahead log after this connection's last commit.
+    int logPages = 0;
 };

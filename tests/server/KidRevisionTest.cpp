@@ -392,6 +392,8 @@ TEST_P(KidRevisionTest, KidsOfAStoreWithoutRevisionsGetOne) {
     ASSERT_TRUE(owner->Stop());
     Query(*owner, "ALTER TABLE kids DROP COLUMN history");
     Query(*owner, "ALTER TABLE kids DROP COLUMN revision");
+    // The later steps go too: the store is as the first schema left it.
+    Query(*owner, "DROP TABLE chain_requests");
     Query(*owner, "DELETE FROM schema_migrations WHERE version >= 2");
     server = StartServer({}, data);
 
