@@ -5,7 +5,6 @@
 #include <set>
 #include <thread>
 
-#include "AccountApi.h"
 #include "ServerTestBase.h"
 #include "StoreBackup.h"
 
@@ -78,8 +77,8 @@ TEST_P(KidRevisionTest, EveryStoredChangeGivesANewRevisionAndKeepsTheLast64) {
     const Json kid = FetchedKid(id);
     ASSERT_TRUE(kid.is_object());
     EXPECT_EQ(kid["revision"], revisions.back());
-    ASSERT_EQ(kid["history"].size(), AccountApi::kMaxHistory);
-    for (std::size_t i = 0; i < AccountApi::kMaxHistory; ++i) {
+    ASSERT_EQ(kid["history"].size(), 64u);
+    for (std::size_t i = 0; i < 64; ++i) {
         EXPECT_EQ(kid["history"][i], revisions[revisions.size() - 2 - i]) << i;
     }
     EXPECT_EQ(DrawingsOf(kid), std::vector<std::string>{"0|1|1|1,0,0|69,0,0"});
