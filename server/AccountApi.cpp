@@ -175,6 +175,8 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
     // A creation sent again after its answer was lost (or a kid of that name
     // made on another device) updates the kid instead of making a twin; the
     // state changed last wins, as when the app applies a fetch.
+    // Two devices creating one kid at once would both find no kid of that name.
+    pStore.LockAccountKids(session->accountId);
     const std::string key = NameKey(pBody.firstName);
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         std::optional<AccountStore::Kid> match;
@@ -228,6 +230,7 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
     const auto session = Authenticate(pStore, pBody.token, pNow);
     if (!session) return Unauthorized();
     Touch(pStore, *session, pNow);
+    pStore.LockAccountKids(session->accountId);
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         auto kid = pKidId.empty() ? std::nullopt : pStore.FindKid(session->accountId, pKidId);
         if (!kid) return ApiAnswer::Error(404, "no such kid");

@@ -76,6 +76,10 @@ public:
     std::optional<std::optional<std::string>> StateAt(const std::string& pKidId, const std::string& pRevision);
     std::optional<Kid> FindKid(const std::string& pAccountId, const std::string& pKidId);
     std::int64_t NextKidPosition(const std::string& pAccountId);
+    // Makes the kid changes of one account wait for each other until the
+    // transaction ends (a row lock on PostgreSQL; SQLite has one writer anyway).
+    // Taken before any kid row, so that two chains never wait on each other.
+    void LockAccountKids(const std::string& pAccountId);
     void InsertKid(const Kid& pKid, std::int64_t pNow);
     // Stores pKid only while its stored revision is still pBaseRevision: false
     // when another request changed the kid meanwhile (then nothing is stored).

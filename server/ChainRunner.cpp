@@ -57,7 +57,10 @@ void ChainRunner::NoteMove(KidMoves& pMoves, const Prepared& pPrepared, const Ap
     const std::string id = path.substr(6);
     const std::optional<RequestReader::KidBody>& kid = pPrepared.kid;
     const bool own = pAnswer.Succeeded() && kid && kid->revision && !kid->pictureData;
-    const std::string stored = pAnswer.Succeeded() ? pAnswer.body["kid"].value("revision", "") : std::string();
+    const auto answered = pAnswer.body.find("kid");
+    const std::string stored = pAnswer.Succeeded() && answered != pAnswer.body.end() && answered->is_object()
+                                   ? answered->value("revision", "")
+                                   : std::string();
     const auto found = pMoves.find(id);
     if (found == pMoves.end()) {
         // A refused change before any stored one moved nothing.

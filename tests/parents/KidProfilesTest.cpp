@@ -230,3 +230,24 @@ TEST_F(KidProfilesTest, TheWidgetSwitchesKidsWithTheirOwnDrawingsAndAddsOneBehin
     EXPECT_GE(Chains(), chains + 1);
     EXPECT_EQ(CountEvent("Dashboard_ChangeCurrentKidWithWidget"), 3);
 }
+
+TEST_F(KidProfilesTest, TheSearchFindsANameWhateverItsCaseOrWidth) {
+    GivenFamily({"Анна", "Léa", "Zoé"});
+    Start();
+    LogInThroughThePage();
+    ASSERT_TRUE(Kids().GetObject().ActiveInHierarchy());
+    ASSERT_NE(Kids().txtSearchField, nullptr);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> searches = {
+        {"АН", {"Анна"}}, {"LÉ", {"Léa"}}, {"ｚｏ", {"Zoé"}}, {"e", {}},
+        // The kid who drew before the login is there too.
+        {"", {"Kid", "Анна", "Léa", "Zoé"}}};
+    for (const auto& [search, shown] : searches) {
+        Kids().txtSearchField->SetText(search);
+        Wait(0.1);
+        std::vector<std::string> names = RowNames();
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = shown;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << "search \"" << search << "\"";
+    }
+}
