@@ -114,7 +114,9 @@ TEST(ParentTour, GateDashboardLanguagesNewKidAndSwitch) {
         ASSERT_EQ(Play(work, openWidgetGate, width, height, inThai), 0) << size;
         const std::string answer2 = AnswerFromDump(work / "gate2.txt");
         ASSERT_FALSE(answer2.empty()) << size;
-        const std::string newKid = openWidgetGate + answer2 + "wait 2\ntype Noé\nwait 0.3\nscreenshot " + size +
+        // On the widest screen the new kid has an Arabic name, drawn right to left.
+        const std::string name = width == 2400 ? "سارة" : "Noé";
+        const std::string newKid = openWidgetGate + answer2 + "wait 2\ntype " + name + "\nwait 0.3\nscreenshot " + size +
                                    "-7-editor.png\ntap @btnSaveKid\nwait 1.5\nscreenshot " + size +
                                    "-8-home-new-kid.png\ntap @btnKidRight\nwait 1\nscreenshot " + size + "-9-home-first-kid.png\ndump home.txt\n";
         ASSERT_EQ(Play(work, newKid, width, height, inThai), 0) << size;
