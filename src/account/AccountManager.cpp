@@ -5,10 +5,10 @@
 
 #include "account/AppSettings.h"
 #include "account/ConstantPath.h"
+#include "account/NameFold.h"
 #include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
-#include "account/NameFold.h"
 #include "engine/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "services/TranslationManager.h"
@@ -138,10 +138,15 @@ void AccountManager::LoadUserData() {
     std::lock_guard lock(recordMutex);
     const fs::path path = ConstantPath::PATH_USER_DATA();
     FileManager::ReadStatus status;
-    std::string bytes;
-    auto loaded = FileManager::DeserializeData<UserData>(path, &status, &bytes);
+    // The bytes are read again in the rare cases that need them (a damaged
+    // file, a copy kept aside): the load itself converts them in place.
+    const auto fileBytes = [&path] {
+        FileManager::ReadStatus again;
+        return FileManager::ReadFile(path, again).value_or("");
+    };
+    auto loaded = FileManager::DeserializeData<UserData>(path, &status);
     if (!loaded) {
-        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(bytes);
+        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(fileBytes());
         KeepDamagedAside(path, status);
         return;
     }
@@ -156,11 +161,11 @@ void AccountManager::LoadUserData() {
         }
         if (!entry) {
             Log::Warning("AccountManager: the current kid of " + path.filename().string() + " is not in the kid list");
-            KeepCopyAside(path, bytes);
+            KeepCopyAside(path, fileBytes());
         } else if (!entry->SameRecordAs(*user->currentKid)) {
             Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
                          " differs from its entry in the kid list; the entry is used");
-            KeepCopyAside(path, bytes);
+            KeepCopyAside(path, fileBytes());
         }
         if (entry) user->currentKid = entry;
     }
@@ -249,8 +254,16 @@ bool AccountManager::HasStorageProblems() {
 void AccountManager::InitializeAccount(std::optional<std::string> pEmail, std::optional<std::string> pToken) {
     std::lock_guard lock(recordMutex);
     if (!user) user = std::make_shared<UserData>();
+    // The same account logging in again keeps its kids: what was not yet sent
+    // merges with the server's kids at the fetch that follows.
+    const bool sameAccount = pEmail && user->email && pToken && NameFold::Key(*pEmail) == NameFold::Key(*user->email);
+    sessionRefused = false;
     user->token = std::move(pToken);
     user->email = std::move(pEmail);
+    if (sameAccount) {
+        SaveUserData();
+        return;
+    }
     user->sound = true;
     user->launchCount = 1;
     user->nbTimesEnteredDashboard = 0;
@@ -415,6 +428,17 @@ void AccountManager::LogOut() {
     user = std::make_shared<UserData>();
     InitializeAccount(std::nullopt, std::nullopt);
     CurrentKid();
+}
+
+bool AccountManager::SessionRefused() {
+    std::lock_guard lock(recordMutex);
+    return sessionRefused && IsConnected();
+}
+
+void AccountManager::SetSessionRefused(bool pRefused) {
+    std::lock_guard lock(recordMutex);
+    if (pRefused && !sessionRefused) Log::Warning("AccountManager: the server refused the session; changes stay pending until a new login");
+    sessionRefused = pRefused;
 }
 
 bool AccountManager::IsConnected() { return TokenAccount().has_value(); }

@@ -81,6 +81,12 @@ public:
 
     void LogOut();
 
+    // The server no longer knows this device's session (a 401 while logged in):
+    // every change stays pending and the parent is asked to log in again. A new
+    // login clears it.
+    bool SessionRefused();
+    void SetSessionRefused(bool pRefused);
+
     bool IsConnected();
     std::optional<std::string> TokenAccount();
     std::optional<std::string> GetEmailAccount();
@@ -121,4 +127,5 @@ private:
     // Of the bytes this run last wrote to "DataFile.xml".
     std::optional<std::size_t> writtenHash;
     ObserverId nextObserverId = 1;
+    bool sessionRefused = false;
 };

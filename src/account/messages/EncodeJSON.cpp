@@ -41,6 +41,18 @@ std::string EncodeJSON::CreateParam_RequestFetch(const std::optional<std::string
     return ConstantRequest::FETCH_QUERY + pToken.value_or("");
 }
 
+std::string EncodeJSON::CreateParam_RequestFetch(const std::optional<std::string>& pToken,
+                                                 const std::vector<std::pair<std::string, std::string>>& pKnown) {
+    std::string query = CreateParam_RequestFetch(pToken);
+    if (pKnown.empty()) return query;
+    query += "&known=";
+    for (std::size_t i = 0; i < pKnown.size(); ++i) {
+        if (i > 0) query += ",";
+        query += pKnown[i].first + "." + pKnown[i].second;
+    }
+    return query;
+}
+
 Json EncodeJSON::CreateParam_RequestCreateKid(const std::optional<std::string>& pToken,
                                               const std::optional<std::string>& pFirstName,
                                               const std::optional<std::string>& pPictureData,
@@ -91,6 +103,8 @@ void EncodeJSON::CreateChainUpdateKid(Json& pRequests, const std::optional<std::
                                                          withPicture ? pKid.pictureData : std::nullopt,
                                                          pKid.flagUpdate == KidFlagUpdate::STATE_DELETE, pKid.state,
                                                          pKid.gender);
+            // The server refuses the change (409) when its kid moved on since this base.
+            if (pKid.revision) entry["body"]["kid"]["revision"] = *pKid.revision;
             pRequests.push_back(std::move(entry));
             break;
         }
@@ -176,7 +190,7 @@ std::optional<std::string> EncodeJSON::CreateParam_RequestChain(RequestChainType
         case RequestChainType::ChainAndFetch: {
             Json entry;
             entry["method"] = ConstantRequest::GET_REQUEST;
-            entry["resource"] = ConstantRequest::URL_API_SUFFIX_FETCH + CreateParam_RequestFetch(pContent.token);
+            entry["resource"] = ConstantRequest::URL_API_SUFFIX_FETCH + CreateParam_RequestFetch(pContent.token, pContent.known);
             requests.push_back(std::move(entry));
             break;
         }
