@@ -199,16 +199,15 @@ void AccountManager::SaveUserData() {
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.
     const fs::path path = ConstantPath::PATH_USER_DATA();
-    const std::string bytes = FileManager::FileBytes(*user);
+    const UserDataFile::Built file = userDataFile.Build(*user);
     // The screens save after every change and again when they rebuild; the
     // same bytes are not written twice (a kid's file runs to megabytes).
-    const std::size_t hash = std::hash<std::string_view>{}(bytes);
-    if (writtenHash == hash && FileManager::FileExists(path)) {
+    if (writtenFingerprint == file.fingerprint && FileManager::FileExists(path)) {
         NoteSaveResult(true, path);
         return;
     }
-    const bool saved = FileManager::WriteFileSafely(path, bytes);
-    writtenHash = saved ? std::optional<std::size_t>(hash) : std::nullopt;
+    const bool saved = FileManager::WriteFileSafely(path, file.pieces);
+    writtenFingerprint = saved ? std::optional<std::uint64_t>(file.fingerprint) : std::nullopt;
     NoteSaveResult(saved, path);
 }
 

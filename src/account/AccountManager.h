@@ -13,6 +13,7 @@
 #include "account/KidData.h"
 #include "account/StorageProblem.h"
 #include "account/UserData.h"
+#include "account/UserDataFile.h"
 
 // The account singleton: owns the one UserData record, is the only
 // writer of "DataFile.xml", and keeps the anonymous copy
@@ -119,6 +120,7 @@ private:
     std::vector<StorageProblem> lstStorageProblems;
     std::optional<DrawingSalvage> salvaged;
     // Of the bytes this run last wrote to "DataFile.xml".
-    std::optional<std::size_t> writtenHash;
+    std::optional<std::uint64_t> writtenFingerprint;
+    UserDataFile userDataFile;
     ObserverId nextObserverId = 1;
 };
