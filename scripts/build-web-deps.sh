@@ -27,6 +27,7 @@ recipes=(
   "pcre2|-DPCRE2_SUPPORT_JIT=OFF -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF"
   "libjpeg-turbo|-DENABLE_SHARED=OFF -DWITH_TURBOJPEG=ON -DWITH_SIMD=OFF -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE"
   "nlohmann-json3|-DJSON_BuildTests=OFF -DJSON_Install=ON"
+  "utf8proc|-DUTF8PROC_ENABLE_TESTING=OFF -DUTF8PROC_INSTALL=ON"
 )
 
 version_of() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | head -1; }

@@ -1,11 +1,9 @@
 #include "AccountApi.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "MailOutbox.h"
 #include "account/FileManager.h"
 #include "account/KidState.h"
+#include "account/NameFold.h"
 #include "account/messages/EncodeJSON.h"
 #include "RequestReader.h"
 #include "Secrets.h"
@@ -15,6 +13,13 @@ namespace {
 constexpr std::int64_t kTouchInterval = 86400;
 
 ApiAnswer Unauthorized() { return ApiAnswer::Error(401, "not logged in"); }
+
+// A kid other requests kept changing under every try of this one.
+ApiAnswer Busy() {
+    ApiAnswer answer = ApiAnswer::Error(503, "the server is busy, try again");
+    answer.retryAfter = 1;
+    return answer;
+}
 
 }  // namespace
 
@@ -38,15 +43,8 @@ void AccountApi::Touch(AccountStore& pStore, const Session& pSession, std::int64
     if (pSession.stale) pStore.TouchSession(pSession.tokenHash, pNow);
 }
 
-// The app matches kids by trimmed, upper-cased first name when it attaches one.
-std::string AccountApi::NameKey(const std::string& pFirstName) {
-    const auto first = pFirstName.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = pFirstName.find_last_not_of(" \t\r\n");
-    std::string key = pFirstName.substr(first, last - first + 1);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
-    return key;
-}
+// The same fold as the app's, so that both agree on which names are one kid.
+std::string AccountApi::NameKey(const std::string& pFirstName) { return NameFold::Key(pFirstName); }
 
 KidMessage AccountApi::MessageOf(const AccountStore::Kid& pKid) const {
     KidMessage message;
@@ -61,16 +59,49 @@ KidMessage AccountApi::MessageOf(const AccountStore::Kid& pKid) const {
     return message;
 }
 
-AccountApi::Json AccountApi::KidAnswer(const AccountStore::Kid& pKid) const {
-    return Json{{"kid", EncodeJSON::CreateAnswer_Fetch(std::nullopt, std::nullopt, {MessageOf(pKid)})["kids"][0]}};
+AccountApi::Json AccountApi::FullKid(const AccountStore::Kid& pKid) const {
+    Json kid = EncodeJSON::CreateAnswer_Fetch(std::nullopt, std::nullopt, {MessageOf(pKid)})["kids"][0];
+    kid["revision"] = pKid.revision;
+    kid["history"] = pKid.history;
+    // Only a stale update meets a deleted kid: it learns the kid is gone.
+    if (!pKid.active) kid["active"] = false;
+    return kid;
 }
 
-ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession) const {
+// What a stored change answers: the device has the rest.
+AccountApi::Json AccountApi::StoredAnswer(const AccountStore::Kid& pKid) {
+    return Json{{"kid", Json{{"id", pKid.id}, {"revision", pKid.revision}, {"firstName", pKid.firstName}}}};
+}
+
+ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession,
+                            const RequestReader::KnownRevisions& pKnown) const {
     const auto account = pStore.FindAccount(pSession.accountId);
     if (!account) return Unauthorized();
-    std::vector<KidMessage> kids;
-    for (const auto& kid : pStore.ActiveKids(pSession.accountId)) kids.push_back(MessageOf(kid));
-    return ApiAnswer::Ok(EncodeJSON::CreateAnswer_Fetch(account->email, account->locale, kids));
+    Json answer = EncodeJSON::CreateAnswer_Fetch(account->email, account->locale, {});
+    Json& kids = answer["kids"];
+    // Listed without states when some may be skipped: the others' are read
+    // one by one, at the listed revision.
+    const bool skipping = !pKnown.empty();
+    for (auto& kid : pStore.ActiveKidsToShow(pSession.accountId, !skipping)) {
+        const auto found = pKnown.find(kid.id);
+        if (found != pKnown.end() && found->second == kid.revision) {
+            kids.push_back(Json{{"id", kid.id}, {"revision", kid.revision}, {"unchanged", true}});
+            continue;
+        }
+        if (skipping) {
+            auto state = pStore.StateAt(kid.id, kid.revision);
+            // Changed since the list was read (another writer, on PostgreSQL): the whole newer kid.
+            if (!state) {
+                auto newer = pStore.FindKid(pSession.accountId, kid.id);
+                if (!newer || !newer->active) continue;
+                kid = std::move(*newer);
+            } else {
+                kid.state = std::move(*state);
+            }
+        }
+        kids.push_back(FullKid(kid));
+    }
+    return ApiAnswer::Ok(std::move(answer));
 }
 
 bool AccountApi::IsOlderState(const std::string& pState, const std::optional<std::string>& pStored) {
@@ -78,6 +109,34 @@ bool AccountApi::IsOlderState(const std::string& pState, const std::optional<std
     const auto state = FileManager::DeserializeDataFromString<KidState>(pState);
     const auto stored = FileManager::DeserializeDataFromString<KidState>(*pStored);
     return state && stored && state->lastUpdate < stored->lastUpdate;
+}
+
+void AccountApi::NextRevision(AccountStore::Kid& pKid) {
+    if (!pKid.revision.empty()) pKid.history.insert(pKid.history.begin(), pKid.revision);
+    if (pKid.history.size() > kMaxHistory) pKid.history.resize(kMaxHistory);
+    pKid.revision = Secrets::RandomId();
+}
+
+void AccountApi::ApplyToMatch(AccountStore::Kid& pKid, const RequestReader::KidBody& pBody) {
+    if (pBody.gender) pKid.gender = *pBody.gender;
+    if (pBody.state && !IsOlderState(*pBody.state, pKid.state)) pKid.state = pBody.state;
+    if (pBody.pictureData) {
+        pKid.picture = pBody.pictureData;
+        pKid.pictureVersion = Secrets::RandomId();
+    }
+}
+
+void AccountApi::ApplyUpdate(AccountStore::Kid& pKid, const RequestReader::KidBody& pBody) {
+    pKid.firstName = pBody.firstName;
+    if (pBody.gender) pKid.gender = *pBody.gender;
+    if (pBody.state) pKid.state = pBody.state;
+    if (pBody.pictureData) {
+        pKid.picture = pBody.pictureData;
+        pKid.pictureVersion = Secrets::RandomId();
+    }
+    // Without "active" the kid is active: a kid deleted and then revived on the
+    // device comes back with an update that does not name it.
+    pKid.active = pBody.active.value_or(true);
 }
 
 ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBody& pBody, std::int64_t pNow) const {
@@ -89,21 +148,29 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
     // made on another device) updates the kid instead of making a twin; the
     // state changed last wins, as when the app applies a fetch.
     const std::string key = NameKey(pBody.firstName);
-    for (auto kid : pStore.ActiveKids(session->accountId)) {
-        if (NameKey(kid.firstName) != key) continue;
-        if (pBody.gender) kid.gender = *pBody.gender;
-        if (pBody.state && !IsOlderState(*pBody.state, kid.state)) kid.state = pBody.state;
-        if (pBody.pictureData) {
-            kid.picture = pBody.pictureData;
-            kid.pictureVersion = Secrets::RandomId();
+    for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
+        std::optional<AccountStore::Kid> match;
+        for (const auto& kid : pStore.ActiveKidsToShow(session->accountId, false)) {
+            if (NameKey(kid.firstName) == key) {
+                match = pStore.FindKid(session->accountId, kid.id);
+                break;
+            }
         }
-        pStore.UpdateKid(kid, pNow);
-        return ApiAnswer::Ok(KidAnswer(kid));
+        if (match && !match->active) continue;
+        if (!match) return ApiAnswer::Ok(StoredAnswer(InsertKid(pStore, session->accountId, pBody, pNow)));
+        const std::string base = match->revision;
+        ApplyToMatch(*match, pBody);
+        NextRevision(*match);
+        if (pStore.UpdateKid(*match, base, pNow)) return ApiAnswer::Ok(StoredAnswer(*match));
     }
+    return Busy();
+}
 
+AccountStore::Kid AccountApi::InsertKid(AccountStore& pStore, const std::string& pAccountId,
+                                        const RequestReader::KidBody& pBody, std::int64_t pNow) {
     AccountStore::Kid kid;
     kid.id = Secrets::RandomId();
-    kid.accountId = session->accountId;
+    kid.accountId = pAccountId;
     kid.firstName = pBody.firstName;
     kid.gender = pBody.gender.value_or("");
     kid.state = pBody.state;
@@ -112,9 +179,10 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
         kid.pictureVersion = Secrets::RandomId();
     }
     kid.active = true;
-    kid.position = pStore.NextKidPosition(session->accountId);
+    kid.position = pStore.NextKidPosition(pAccountId);
+    kid.revision = Secrets::RandomId();
     pStore.InsertKid(kid, pNow);
-    return ApiAnswer::Ok(KidAnswer(kid));
+    return kid;
 }
 
 ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId, const RequestReader::KidBody& pBody,
@@ -122,20 +190,20 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
     const auto session = Authenticate(pStore, pBody.token, pNow);
     if (!session) return Unauthorized();
     Touch(pStore, *session, pNow);
-    auto kid = pKidId.empty() ? std::nullopt : pStore.FindKid(session->accountId, pKidId);
-    if (!kid) return ApiAnswer::Error(404, "no such kid");
-    kid->firstName = pBody.firstName;
-    if (pBody.gender) kid->gender = *pBody.gender;
-    if (pBody.state) kid->state = pBody.state;
-    if (pBody.pictureData) {
-        kid->picture = pBody.pictureData;
-        kid->pictureVersion = Secrets::RandomId();
+    for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
+        auto kid = pKidId.empty() ? std::nullopt : pStore.FindKid(session->accountId, pKidId);
+        if (!kid) return ApiAnswer::Error(404, "no such kid");
+        // A change made on an older copy would undo what came since: the
+        // device gets the current kid to merge with.
+        if (pBody.revision && *pBody.revision != kid->revision) {
+            return ApiAnswer{409, Json{{"kid", FullKid(*kid)}}};
+        }
+        const std::string base = kid->revision;
+        ApplyUpdate(*kid, pBody);
+        NextRevision(*kid);
+        if (pStore.UpdateKid(*kid, base, pNow)) return ApiAnswer::Ok(StoredAnswer(*kid));
     }
-    // Without "active" the kid is active: a kid deleted and then revived on the
-    // device comes back with an update that does not name it.
-    kid->active = pBody.active.value_or(true);
-    pStore.UpdateKid(*kid, pNow);
-    return ApiAnswer::Ok(KidAnswer(*kid));
+    return Busy();
 }
 
 ApiAnswer AccountApi::Events(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const {

@@ -37,7 +37,9 @@ public:
     // Marks a stale session used (a write).
     static void Touch(AccountStore& pStore, const Session& pSession, std::int64_t pNow);
 
-    ApiAnswer Fetch(AccountStore& pStore, const Session& pSession) const;
+    // pKnown: the kids the device is current on, answered without their state.
+    ApiAnswer Fetch(AccountStore& pStore, const Session& pSession,
+                    const RequestReader::KnownRevisions& pKnown = {}) const;
     // The kid bodies are read before the transaction (RequestReader::ReadKid):
     // their states are the largest part of a chain.
     ApiAnswer CreateKid(AccountStore& pStore, const RequestReader::KidBody& pBody, std::int64_t pNow) const;
@@ -49,12 +51,25 @@ public:
 
     // A session is dropped after this long without use.
     static constexpr std::int64_t kSessionLifetime = 365 * 86400;
+    // The previous revisions a kid keeps.
+    static constexpr std::size_t kMaxHistory = 64;
 
 private:
     // A stored kid in the form the app's messages carry it.
     KidMessage MessageOf(const AccountStore::Kid& pKid) const;
-    Json KidAnswer(const AccountStore::Kid& pKid) const;
+    // The kid as a fetch answers it, with its revision and history.
+    Json FullKid(const AccountStore::Kid& pKid) const;
+    static Json StoredAnswer(const AccountStore::Kid& pKid);
     static std::string NameKey(const std::string& pFirstName);
+    static AccountStore::Kid InsertKid(AccountStore& pStore, const std::string& pAccountId,
+                                       const RequestReader::KidBody& pBody, std::int64_t pNow);
+    // The change of a creation that names an existing kid, and of an update.
+    static void ApplyToMatch(AccountStore::Kid& pKid, const RequestReader::KidBody& pBody);
+    static void ApplyUpdate(AccountStore::Kid& pKid, const RequestReader::KidBody& pBody);
+    // A new revision, the current one going to the front of the history.
+    static void NextRevision(AccountStore::Kid& pKid);
+    // A write that lost the race to another request is made again on the newer copy, this often at most.
+    static constexpr int kMaxWriteAttempts = 16;
     // True when pState was last changed before the stored state.
     static bool IsOlderState(const std::string& pState, const std::optional<std::string>& pStored);
 

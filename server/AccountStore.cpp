@@ -2,11 +2,28 @@
 
 #include "Secrets.h"
 #include "SqlConnection.h"
+#include "engine/Strings.h"
 
 namespace {
 
 constexpr const char* kKidColumns =
-    "id, account_id, first_name, gender, state, picture, picture_version, active, position";
+    "id, account_id, first_name, gender, state, picture, picture_version, active, position, revision, history";
+
+// The history column: revisions separated by commas, newest first.
+std::string HistoryText(const std::vector<std::string>& pHistory) {
+    std::string text;
+    for (const std::string& revision : pHistory) text += (text.empty() ? "" : ",") + revision;
+    return text;
+}
+
+std::vector<std::string> HistoryOf(const std::optional<std::string>& pText) {
+    std::vector<std::string> history;
+    if (!pText || pText->empty()) return history;
+    for (const std::string_view revision : Strings::Split(*pText, ',')) {
+        if (!revision.empty()) history.emplace_back(revision);
+    }
+    return history;
+}
 
 SqlParam Optional(const std::optional<std::string>& pValue) {
     return pValue ? SqlParam(*pValue) : SqlParam(nullptr);
@@ -92,17 +109,28 @@ AccountStore::Kid AccountStore::KidOf(const SqlRow& pRow) {
     kid.pictureVersion = pRow[6];
     kid.active = Number(pRow[7]) != 0;
     kid.position = Number(pRow[8]);
+    kid.revision = pRow[9].value_or("");
+    kid.history = HistoryOf(pRow[10]);
     return kid;
 }
 
-std::vector<AccountStore::Kid> AccountStore::ActiveKids(const std::string& pAccountId) {
-    const SqlRows rows = connection.Execute(std::string("SELECT ") + kKidColumns +
-                                                " FROM kids WHERE account_id = $1 AND active = 1 ORDER BY position DESC",
-                                            {pAccountId});
+std::vector<AccountStore::Kid> AccountStore::ActiveKidsToShow(const std::string& pAccountId, bool pWithStates) {
+    const std::string columns = std::string("id, account_id, first_name, gender, ") + (pWithStates ? "state" : "NULL") +
+                                ", CASE WHEN picture IS NULL THEN NULL ELSE '' END, picture_version, active, position,"
+                                " revision, history";
+    const SqlRows rows = connection.Execute(
+        "SELECT " + columns + " FROM kids WHERE account_id = $1 AND active = 1 ORDER BY position DESC", {pAccountId});
     std::vector<Kid> kids;
     kids.reserve(rows.size());
     for (const auto& row : rows) kids.push_back(KidOf(row));
     return kids;
+}
+
+std::optional<std::optional<std::string>> AccountStore::StateAt(const std::string& pKidId, const std::string& pRevision) {
+    const SqlRows rows =
+        connection.Execute("SELECT state FROM kids WHERE id = $1 AND revision = $2", {pKidId, pRevision});
+    if (rows.empty()) return std::nullopt;
+    return rows.front()[0];
 }
 
 std::optional<AccountStore::Kid> AccountStore::FindKid(const std::string& pAccountId, const std::string& pKidId) {
@@ -121,17 +149,23 @@ std::int64_t AccountStore::NextKidPosition(const std::string& pAccountId) {
 void AccountStore::InsertKid(const Kid& pKid, std::int64_t pNow) {
     connection.Execute(
         "INSERT INTO kids (id, account_id, first_name, gender, state, picture, picture_version, active, created_at,"
-        " updated_at, position) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $9, $10)",
+        " updated_at, position, revision, history) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $9, $10, $11, $12)",
         {pKid.id, pKid.accountId, pKid.firstName, pKid.gender, Optional(pKid.state), Optional(pKid.picture),
-         Optional(pKid.pictureVersion), static_cast<std::int64_t>(pKid.active ? 1 : 0), pNow, pKid.position});
+         Optional(pKid.pictureVersion), static_cast<std::int64_t>(pKid.active ? 1 : 0), pNow, pKid.position,
+         pKid.revision, HistoryText(pKid.history)});
 }
 
-void AccountStore::UpdateKid(const Kid& pKid, std::int64_t pNow) {
-    connection.Execute(
+// The revision test sits in the statement itself: on PostgreSQL a concurrent
+// writer of the same row waits here and then finds the revision changed.
+bool AccountStore::UpdateKid(const Kid& pKid, const std::string& pBaseRevision, std::int64_t pNow) {
+    const SqlRows rows = connection.Execute(
         "UPDATE kids SET first_name = $3, gender = $4, state = $5, picture = $6, picture_version = $7, active = $8,"
-        " updated_at = $9 WHERE account_id = $1 AND id = $2",
+        " updated_at = $9, revision = $10, history = $11 WHERE account_id = $1 AND id = $2 AND revision = $12"
+        " RETURNING id",
         {pKid.accountId, pKid.id, pKid.firstName, pKid.gender, Optional(pKid.state), Optional(pKid.picture),
-         Optional(pKid.pictureVersion), static_cast<std::int64_t>(pKid.active ? 1 : 0), pNow});
+         Optional(pKid.pictureVersion), static_cast<std::int64_t>(pKid.active ? 1 : 0), pNow, pKid.revision,
+         HistoryText(pKid.history), pBaseRevision});
+    return !rows.empty();
 }
 
 std::optional<std::string> AccountStore::KidPicture(const std::string& pKidId, const std::string& pVersion) {

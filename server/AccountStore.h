@@ -30,6 +30,9 @@ public:
         std::optional<std::string> pictureVersion;
         bool active = true;
         std::int64_t position = 0;
+        // New at every stored change; history holds the previous ones, newest first.
+        std::string revision;
+        std::vector<std::string> history;
     };
 
     struct Event {
@@ -65,12 +68,18 @@ public:
     void DeleteSessionsOf(const std::string& pAccountId);
     void DeleteSessionsUnusedSince(const std::string& pAccountId, std::int64_t pBefore);
 
-    // Active kids, the newest first, as the app keeps its list.
-    std::vector<Kid> ActiveKids(const std::string& pAccountId);
+    // The active kids, the newest first as the app keeps its list, as an answer
+    // shows them: the picture only marked present (empty), the states left out
+    // unless pWithStates. Never stored back.
+    std::vector<Kid> ActiveKidsToShow(const std::string& pAccountId, bool pWithStates);
+    // The state of a kid while it is still at that revision.
+    std::optional<std::optional<std::string>> StateAt(const std::string& pKidId, const std::string& pRevision);
     std::optional<Kid> FindKid(const std::string& pAccountId, const std::string& pKidId);
     std::int64_t NextKidPosition(const std::string& pAccountId);
     void InsertKid(const Kid& pKid, std::int64_t pNow);
-    void UpdateKid(const Kid& pKid, std::int64_t pNow);
+    // Stores pKid only while its stored revision is still pBaseRevision: false
+    // when another request changed the kid meanwhile (then nothing is stored).
+    bool UpdateKid(const Kid& pKid, const std::string& pBaseRevision, std::int64_t pNow);
     // The picture of a kid in that version, Base64.
     std::optional<std::string> KidPicture(const std::string& pKidId, const std::string& pVersion);
 

@@ -58,6 +58,7 @@ ApiAnswer AuthService::Enter(const Json& pBody, const std::string& pAddress) {
         transaction.Commit();
     }
 
+    if (!account && !body->create) return RefuseUnknownAccount(pAddress);
     if (!account) {
         if (body->password.size() < RequestReader::kMinNewPassword) {
             return ApiAnswer::Error(400, "the password needs at least 6 characters");
@@ -95,6 +96,17 @@ ApiAnswer AuthService::RefuseLogin(SqlConnection& pConnection, const std::string
     store.PruneFailures(now - std::max(config.failureWindowSeconds, kHour));
     transaction.Commit();
     return ApiAnswer::Error(401, "wrong e-mail or password");
+}
+
+// Counted as a failed try of the address, so that the answer cannot list
+// which addresses have accounts faster than wrong passwords can.
+ApiAnswer AuthService::RefuseUnknownAccount(const std::string& pAddress) {
+    auto connection = pool.Acquire();
+    AccountStore store(*connection);
+    SqlTransaction transaction(*connection, SqlTransaction::Kind::Write);
+    store.AddFailure(AddressSubject(pAddress), Now());
+    transaction.Commit();
+    return ApiAnswer::Error(404, "no account with this e-mail");
 }
 
 ApiAnswer AuthService::OpenSession(SqlConnection& pConnection, const std::string& pAccountId,

@@ -30,6 +30,7 @@ public:
 private:
     ApiAnswer OpenSession(SqlConnection& pConnection, const std::string& pAccountId, const std::string& pEmail,
                           const std::string& pLocale);
+    ApiAnswer RefuseUnknownAccount(const std::string& pAddress);
     ApiAnswer RefuseLogin(SqlConnection& pConnection, const std::string& pEmail, const std::string& pAddress);
     void SendResetMail(const std::string& pEmail, const std::string& pLocale, const std::string& pCode);
 

@@ -138,6 +138,13 @@ std::optional<RequestReader::EnterBody> RequestReader::ReadEnter(const Json& pBo
                      [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; })) {
         body.locale.clear();
     }
+    if (const Json* create = Member(*user, "create"); create && !create->is_null()) {
+        if (!create->is_boolean()) {
+            pError = "\"create\" must be true or false";
+            return std::nullopt;
+        }
+        body.create = create->get<bool>();
+    }
     return body;
 }
 
@@ -162,19 +169,38 @@ std::optional<std::string> RequestReader::Token(const Json& pBody) {
 }
 
 std::optional<std::string> RequestReader::TokenOfQuery(std::string_view pQuery) {
+    auto token = QueryValue(pQuery, "token");
+    if (token && token->empty()) return std::nullopt;
+    return token;
+}
+
+std::optional<std::string> RequestReader::QueryValue(std::string_view pQuery, std::string_view pName) {
     if (!pQuery.empty() && pQuery.front() == '?') pQuery.remove_prefix(1);
     while (!pQuery.empty()) {
         const auto end = pQuery.find('&');
         const std::string_view pair = pQuery.substr(0, end);
-        if (pair.rfind("token=", 0) == 0) {
-            std::string token = PercentDecoded(pair.substr(6));
-            if (token.empty()) return std::nullopt;
-            return token;
+        if (pair.size() > pName.size() && pair.substr(0, pName.size()) == pName && pair[pName.size()] == '=') {
+            return PercentDecoded(pair.substr(pName.size() + 1));
         }
         if (end == std::string_view::npos) break;
         pQuery.remove_prefix(end + 1);
     }
     return std::nullopt;
+}
+
+RequestReader::KnownRevisions RequestReader::ReadKnownRevisions(std::string_view pList) {
+    KnownRevisions known;
+    while (!pList.empty() && known.size() < kMaxKnownKids) {
+        const auto end = pList.find(',');
+        const std::string_view entry = pList.substr(0, end);
+        const auto dot = entry.find('.');
+        if (dot != std::string_view::npos && dot > 0 && dot + 1 < entry.size() && entry.size() - dot - 1 <= kMaxRevision) {
+            known.emplace(std::string(entry.substr(0, dot)), std::string(entry.substr(dot + 1)));
+        }
+        if (end == std::string_view::npos) break;
+        pList.remove_prefix(end + 1);
+    }
+    return known;
 }
 
 bool RequestReader::IsPngBase64(const std::string& pData) {
@@ -209,6 +235,7 @@ std::optional<RequestReader::KidBody> RequestReader::ReadKid(const Json& pBody, 
     body.gender = OptionalText(*kid, "gender", 32, pError);
     body.pictureData = OptionalText(*kid, "pictureData", kMaxPicture, pError);
     body.state = OptionalText(*kid, "state", kMaxState, pError);
+    body.revision = OptionalText(*kid, "revision", kMaxRevision, pError);
     if (!pError.empty()) return std::nullopt;
     if (body.pictureData && !IsPngBase64(*body.pictureData)) {
         pError = "\"pictureData\" is not a PNG picture in Base64";

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,8 @@ public:
         std::string email;
         std::string password;
         std::string locale;
+        // False: an unknown e-mail is refused instead of making an account.
+        bool create = true;
     };
 
     struct KidBody {
@@ -29,6 +32,8 @@ public:
         std::optional<bool> active;
         // A KidState XML document.
         std::optional<std::string> state;
+        // The kid's revision the change was made on.
+        std::optional<std::string> revision;
     };
 
     struct EventBody {
@@ -64,6 +69,8 @@ public:
     static constexpr std::size_t kMaxMessage = 20000;
     static constexpr std::size_t kMaxContext = 8000;
     static constexpr std::size_t kMaxSubRequests = 1000;
+    static constexpr std::size_t kMaxRevision = 64;
+    static constexpr std::size_t kMaxKnownKids = 1000;
 
     // A JSON object, or none when the text is not one.
     static std::optional<Json> ParseObject(std::string_view pText, std::string& pError);
@@ -80,6 +87,12 @@ public:
     static std::optional<std::string> Token(const Json& pBody);
     // The value of "token" in a query text ("?token=..."), percent-decoded.
     static std::optional<std::string> TokenOfQuery(std::string_view pQuery);
+    // The value of pName in a query text, percent-decoded; none when absent.
+    static std::optional<std::string> QueryValue(std::string_view pQuery, std::string_view pName);
+    // The kids a fetch is current on, kid id to revision, from
+    // "<kidId>.<revision>,<kidId>.<revision>"; malformed entries are left out.
+    using KnownRevisions = std::unordered_map<std::string, std::string>;
+    static KnownRevisions ReadKnownRevisions(std::string_view pList);
     // An e-mail address trimmed and lower-cased, or none when it has not the
     // form name@domain within the size limit.
     static std::optional<std::string> NormalisedEmail(std::string_view pEmail);

@@ -35,6 +35,13 @@ const std::vector<std::vector<std::string>> kSteps = {
         " account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
         " expires_at BIGINT NOT NULL, used BIGINT NOT NULL DEFAULT 0)",
     },
+    // 2: a revision per kid, new at every change, and the previous ones (comma-separated, newest first).
+    // Kids stored before take one made from their id, which is random and theirs alone.
+    {
+        "ALTER TABLE kids ADD COLUMN revision TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE kids ADD COLUMN history TEXT NOT NULL DEFAULT ''",
+        "UPDATE kids SET revision = 'r' || id",
+    },
 };
 
 }  // namespace

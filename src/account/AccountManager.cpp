@@ -5,6 +5,7 @@
 
 #include "account/AppSettings.h"
 #include "account/ConstantPath.h"
+#include "account/NameFold.h"
 #include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
@@ -47,9 +48,7 @@ std::shared_ptr<KidState> WithDrawingsOf(const std::shared_ptr<KidState>& pAnony
     return merged;
 }
 
-std::string TrimUpper(const std::optional<std::string>& pText) {
-    return pText ? TranslationManager::ToUpper(Trim(*pText)) : std::string();
-}
+std::string NameKey(const std::optional<std::string>& pText) { return pText ? NameFold::Key(*pText) : std::string(); }
 
 }  // namespace
 
@@ -254,8 +253,16 @@ bool AccountManager::HasStorageProblems() {
 void AccountManager::InitializeAccount(std::optional<std::string> pEmail, std::optional<std::string> pToken) {
     std::lock_guard lock(recordMutex);
     if (!user) user = std::make_shared<UserData>();
+    // The same account logging in again keeps its kids: what was not yet sent
+    // merges with the server's kids at the fetch that follows.
+    const bool sameAccount = pEmail && user->email && pToken && NameFold::Key(*pEmail) == NameFold::Key(*user->email);
+    sessionRefused = false;
     user->token = std::move(pToken);
     user->email = std::move(pEmail);
+    if (sameAccount) {
+        SaveUserData();
+        return;
+    }
     user->sound = true;
     user->launchCount = 1;
     user->nbTimesEnteredDashboard = 0;
@@ -271,7 +278,7 @@ std::string AccountManager::VerifyKidName(const std::optional<std::string>& pKid
     if (!user || user->kids.empty()) return base;
     auto taken = [this](const std::string& pName) {
         return std::any_of(user->kids.begin(), user->kids.end(), [&pName](const std::shared_ptr<KidData>& pKid) {
-            return pKid && pKid->FlagUpdate() != KidFlagUpdate::STATE_DELETE && pKid->firstname == pName;
+            return pKid && pKid->FlagUpdate() != KidFlagUpdate::STATE_DELETE && pKid->firstname && NameFold::Same(*pKid->firstname, pName);
         });
     };
     std::string candidate = base;
@@ -287,7 +294,7 @@ std::shared_ptr<KidData> AccountManager::CreateLocalKid(std::optional<std::strin
     // A kid already listed with that very name can only be a deleted one: it is
     // brought back, with its id, picture and state.
     const auto deleted = std::find_if(user->kids.begin(), user->kids.end(), [&name](const std::shared_ptr<KidData>& pKid) {
-        return pKid && pKid->firstname == name && pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE;
+        return pKid && pKid->firstname && NameFold::Same(*pKid->firstname, name) && pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE;
     });
     if (deleted != user->kids.end()) {
         kid = *deleted;
@@ -330,7 +337,7 @@ void AccountManager::UpdateUserData(std::optional<std::string> pEmail, std::vect
     user->email = std::move(pEmail);
     if (!forceUserUpdate && user->currentKid) {
         const auto& local = user->currentKid;
-        const bool otherKid = !pCurrentKid || local->firstname != pCurrentKid->firstname;
+        const bool otherKid = !pCurrentKid || NameKey(local->firstname) != NameKey(pCurrentKid->firstname);
         const DateTime localUpdate = local->state ? local->state->lastUpdate : DateTime::MinValue();
         const DateTime givenUpdate = pCurrentKid && pCurrentKid->state ? pCurrentKid->state->lastUpdate : DateTime::MinValue();
         if (otherKid || !(localUpdate < givenUpdate)) return;
@@ -365,18 +372,19 @@ std::shared_ptr<KidData> AccountManager::AttachNonLoggedInKid(const std::string&
     const auto anonymous = RetrieveNonLoggedInKid();
     if (!anonymous || !user) return nullptr;
 
-    std::string name = TrimUpper(anonymous->firstname);
+    std::string name = Trim(anonymous->firstname.value_or(""));
     if (!pForceKidFirstName.empty()) {
-        const std::string forced = TrimUpper(pForceKidFirstName);
+        const std::string forced = NameKey(pForceKidFirstName);
         const bool known = std::any_of(user->kids.begin(), user->kids.end(), [&forced](const std::shared_ptr<KidData>& pKid) {
-            return pKid && TrimUpper(pKid->firstname) == forced;
+            return pKid && NameKey(pKid->firstname) == forced;
         });
-        if (known) name = forced;
+        if (known) name = Trim(pForceKidFirstName);
     }
-    Log::Info("Attaching unloggedKid's firstName => " + name);
+    Log::Info("Attaching unloggedKid's firstName => " + TranslationManager::ToUpper(name));
 
+    const std::string key = NameFold::Key(name);
     for (const auto& kid : user->kids) {
-        if (!kid || TrimUpper(kid->firstname) != name) continue;
+        if (!kid || NameKey(kid->firstname) != key) continue;
         const KidState empty;
         const KidState& anonymousState = anonymous->state ? *anonymous->state : empty;
         const KidState& accountState = kid->state ? *kid->state : empty;
@@ -419,6 +427,17 @@ void AccountManager::LogOut() {
     user = std::make_shared<UserData>();
     InitializeAccount(std::nullopt, std::nullopt);
     CurrentKid();
+}
+
+bool AccountManager::SessionRefused() {
+    std::lock_guard lock(recordMutex);
+    return sessionRefused && IsConnected();
+}
+
+void AccountManager::SetSessionRefused(bool pRefused) {
+    std::lock_guard lock(recordMutex);
+    if (pRefused && !sessionRefused) Log::Warning("AccountManager: the server refused the session; changes stay pending until a new login");
+    sessionRefused = pRefused;
 }
 
 bool AccountManager::IsConnected() { return TokenAccount().has_value(); }

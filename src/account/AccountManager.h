@@ -82,6 +82,12 @@ public:
 
     void LogOut();
 
+    // The server no longer knows this device's session (a 401 while logged in):
+    // every change stays pending and the parent is asked to log in again. A new
+    // login clears it.
+    bool SessionRefused();
+    void SetSessionRefused(bool pRefused);
+
     bool IsConnected();
     std::optional<std::string> TokenAccount();
     std::optional<std::string> GetEmailAccount();
@@ -123,4 +129,5 @@ private:
     std::optional<std::uint64_t> writtenFingerprint;
     UserDataFile userDataFile;
     ObserverId nextObserverId = 1;
+    bool sessionRefused = false;
 };

@@ -32,6 +32,7 @@ void AsyncHttpRequest::Send(const std::shared_ptr<Task>& pTask) {
     if (!reachable || !platform.http) {
         // Told in the next frame, like any answer.
         refusal = reachable ? "noTransport" : "notReachable";
+        refusalKind = reachable ? HttpFailure::Other : HttpFailure::Unreachable;
         return;
     }
     requestId = platform.http->Start(request);
@@ -40,7 +41,7 @@ void AsyncHttpRequest::Send(const std::shared_ptr<Task>& pTask) {
 void AsyncHttpRequest::Step(float pDeltaTime) {
     if (task && refusal) {
         const std::string error = *std::exchange(refusal, std::nullopt);
-        CallParserRequestManager(error, std::nullopt, 0);
+        CallParserRequestManager(error, std::nullopt, 0, refusalKind);
         return;
     }
     if (!task || !requestId) return;
@@ -50,7 +51,7 @@ void AsyncHttpRequest::Step(float pDeltaTime) {
         requestId.reset();
         std::optional<std::string> response;
         if (!answer->error) response = std::move(answer->body);
-        CallParserRequestManager(answer->error, response, answer->status);
+        CallParserRequestManager(answer->error, response, answer->status, answer->failure);
         return;
     }
     if (elapsed < timeOut) {
@@ -61,7 +62,7 @@ void AsyncHttpRequest::Step(float pDeltaTime) {
     Log::Warning("AsyncHttpRequest : TimeOut");
     http.Cancel(*requestId);
     requestId.reset();
-    CallParserRequestManager(std::string("timeOut"), std::nullopt, 0);
+    CallParserRequestManager(std::string("timeOut"), std::nullopt, 0, HttpFailure::TimedOut);
 }
 
 void AsyncHttpRequest::Drop() {
@@ -74,9 +75,12 @@ void AsyncHttpRequest::Drop() {
 }
 
 void AsyncHttpRequest::CallParserRequestManager(const std::optional<std::string>& pError,
-                                                const std::optional<std::string>& pResponse, int pHttpStatus) {
+                                                const std::optional<std::string>& pResponse, int pHttpStatus,
+                                                HttpFailure pFailure) {
     const std::shared_ptr<Task> answered = std::move(task);
     task.reset();
+    // A transport that failed without saying why still failed.
+    answered->transportFailure = pError && pFailure == HttpFailure::NoFailure ? HttpFailure::Other : pFailure;
     answered->state = ConstantRequest::STATE_RECEIVE;
     if (taskManager) taskManager->RemoveTask(answered);
     eventCallbackParser(answered, pError, pResponse, pHttpStatus);

@@ -33,10 +33,11 @@ public:
 
 private:
     void CallParserRequestManager(const std::optional<std::string>& pError, const std::optional<std::string>& pResponse,
-                                  int pHttpStatus);
+                                  int pHttpStatus, HttpFailure pFailure);
 
     std::shared_ptr<Task> task;
     std::optional<IHttp::RequestId> requestId;
     std::optional<std::string> refusal;
+    HttpFailure refusalKind = HttpFailure::NoFailure;
     float elapsed = 0.0f;
 };

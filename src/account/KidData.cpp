@@ -1,5 +1,6 @@
 #include "account/KidData.h"
 
+#include "account/NameFold.h"
 #include "account/XmlForm.h"
 #include "engine/Md5.h"
 #include "services/TranslationManager.h"
@@ -38,7 +39,7 @@ bool KidData::hasValidID(const KidData* pKid) { return pKid && pKid->id && !pKid
 
 bool KidData::IsSameKid(const KidData& pOne, const KidData& pOther) {
     if (hasValidID(&pOne) && hasValidID(&pOther)) return *pOne.id == *pOther.id;
-    return pOne.firstname && pOther.firstname && *pOne.firstname == *pOther.firstname;
+    return pOne.firstname && pOther.firstname && NameFold::Same(*pOne.firstname, *pOther.firstname);
 }
 
 bool KidData::SameRecordAs(const KidData& pOther) const {

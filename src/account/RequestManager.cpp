@@ -8,6 +8,7 @@
 #include "account/AsyncHttpRequest.h"
 #include "account/CacheRequestManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
+#include "account/KidLibrary.h"
 #include "account/NonLoggedRequestManager.h"
 #include "account/TaskManager.h"
 #include "account/messages/DecodeJSON.h"
@@ -19,6 +20,13 @@ namespace {
 
 const std::string kBadAnswer = "badAnswer";
 const std::string kNotConnected = "Not connected";
+
+// The kind of a failed answer: the transport's, else an answer that could not be read.
+RequestError KindOf(const Task& pTask, bool pSuccess, int pHttpStatus) {
+    if (pSuccess) return RequestError::NoError;
+    if (pTask.transportFailure == HttpFailure::NoFailure) return RequestError::BadAnswer;
+    return RequestErrorOf::FromTransport(pTask.transportFailure, pHttpStatus);
+}
 
 }  // namespace
 
@@ -37,6 +45,7 @@ RequestManager::RequestManager() {
 void RequestManager::ResetForTests() {
     Instance();
     TaskManager::Instance().Reset();
+    KidLibrary::ResetForTests();
 }
 
 std::string RequestManager::ApiUrl(const std::string& pSuffix) {
@@ -64,12 +73,13 @@ void RequestManager::RunOnWorker(std::function<void()> pJob, std::function<void(
     TaskManager::Instance().StartJob(std::move(pJob), std::move(pFinished));
 }
 
-void RequestManager::RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback) {
+void RequestManager::RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback,
+                                  std::optional<bool> pCreate) {
     const IDeviceInfo& device = *PlatformServices::Current().device;
     const std::string body = EncodeJSON::CreateParam_RequestEnter(
         AppSettings::APIKey(), pEmailUser, pPasswordUser, AccountManager::Instance().Language(),
         GoogleAnalyticsSingleton::Instance().GetDeviceUniqueIdentifier(), AppSettings::CurrentDevice(),
-        device.OperatingSystem(), device.Model());
+        device.OperatingSystem(), device.Model(), pCreate);
     auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_ENTER, ::TypeTask::TASK_ENTER, body,
                          std::move(pCallback));
     task->json = body;
@@ -89,14 +99,22 @@ bool RequestManager::HasSomethingToSend() {
 void RequestManager::RequestFetch(RequestCallback pCallback) {
     AccountManager& account = AccountManager::Instance();
     if (!account.IsConnected()) {
-        if (pCallback) pCallback(ResponseRequest(::TypeTask::TASK_FETCH, kNotConnected, kNotConnected, "", false));
+        if (pCallback) {
+            pCallback(ResponseRequest(::TypeTask::TASK_FETCH, kNotConnected, kNotConnected, "", false, 0,
+                                      RequestError::NotConnected));
+        }
         return;
     }
     if (HasSomethingToSend()) {
         RequestChain(std::move(pCallback), RequestChainType::ChainAndFetch);
         return;
     }
-    const std::string query = EncodeJSON::CreateParam_RequestFetch(account.TokenAccount());
+    SendFetch(std::move(pCallback));
+}
+
+void RequestManager::SendFetch(RequestCallback pCallback) {
+    const std::string query =
+        EncodeJSON::CreateParam_RequestFetch(AccountManager::Instance().TokenAccount(), AccountSync::KnownRevisions());
     auto task = MakeTask(ConstantRequest::GET_REQUEST, ConstantRequest::URL_API_SUFFIX_FETCH, ::TypeTask::TASK_FETCH, query,
                          std::move(pCallback));
     task->json = query;
@@ -109,7 +127,10 @@ void RequestManager::RequestForgotPassword(const std::optional<std::string>& pEm
         body = EncodeJSON::CreateParam_RequestForgotPassword(pEmail);
     } catch (const std::invalid_argument& error) {
         Log::Error(std::string("ScriptOndrel_requestManager => FORGOT : ") + error.what());
-        if (pCallback) pCallback(ResponseRequest(::TypeTask::TASK_FORGOT_PASS, std::string(error.what()), std::nullopt, "", false));
+        if (pCallback) {
+            pCallback(ResponseRequest(::TypeTask::TASK_FORGOT_PASS, std::string(error.what()), std::nullopt, "", false, 0,
+                                      RequestError::Other));
+        }
         return;
     }
     Log::Info("ScriptOndrel_requestManager => FORGOT Param : " + body);
@@ -119,12 +140,30 @@ void RequestManager::RequestForgotPassword(const std::optional<std::string>& pEm
 
 void RequestManager::RequestChain(RequestCallback pCallback, RequestChainType pType) {
     if (!AccountManager::Instance().IsConnected()) return;
+    // A kid the server may know under a base this device lacks is merged first,
+    // so that its change cannot overwrite what another device sent.
+    if (pType == RequestChainType::ChainAndFetch && AccountSync::NeedsFetchFirst()) {
+        SendFetch([this, pCallback](const ResponseRequest& pFetched) {
+            if (!pFetched.SuccessRequest()) {
+                if (pCallback) pCallback(pFetched);
+                return;
+            }
+            SendChain(pCallback, RequestChainType::ChainAndFetch);
+        });
+        return;
+    }
+    SendChain(std::move(pCallback), pType);
+}
+
+void RequestManager::SendChain(RequestCallback pCallback, RequestChainType pType) {
+    if (!AccountManager::Instance().IsConnected()) return;
     auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_CHAIN, ::TypeTask::TASK_CHAIN, "",
                          std::move(pCallback));
     task->requestChainType = pType;
     const auto body = EncodeJSON::CreateParam_RequestChain(pType, AccountSync::ChainContentNow(pType, *task));
     if (!body) {
-        CallBack(*task, ResponseRequest(::TypeTask::TASK_CHAIN, std::string("emptyChain"), std::nullopt, "", false));
+        CallBack(*task, ResponseRequest(::TypeTask::TASK_CHAIN, std::string("emptyChain"), std::nullopt, "", false, 0,
+                                        RequestError::Other));
         return;
     }
     task->param = *body;
@@ -201,7 +240,8 @@ void RequestManager::ParserResponse(const std::shared_ptr<Task>& pTask, const st
             const bool success = DecodeJSON::DecodeJSON_requestEnter(pError, pResponse, task.json.value_or(""), answer);
             if (success) AccountSync::ApplyEnter(answer);
             CallBack(task, ResponseRequest(task.typeTask, success || pError ? pError : kBadAnswer,
-                                           success ? pResponse : std::nullopt, task.param, success, pHttpStatus));
+                                           success ? pResponse : std::nullopt, task.param, success, pHttpStatus,
+                                           KindOf(task, success, pHttpStatus)));
             break;
         }
         case ::TypeTask::TASK_FETCH:
@@ -212,14 +252,17 @@ void RequestManager::ParserResponse(const std::shared_ptr<Task>& pTask, const st
             break;
         case ::TypeTask::TASK_EVENTS:
             if (pError) PutInCacheRequestsEvents(task);
-            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus));
+            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus,
+                                           KindOf(task, !pError, pHttpStatus)));
             break;
         case ::TypeTask::TASK_SUPPORT:
-            CallBack(task, ResponseRequest(task.typeTask, pError, pResponse, task.param, !pError, pHttpStatus));
+            CallBack(task, ResponseRequest(task.typeTask, pError, pResponse, task.param, !pError, pHttpStatus,
+                                           KindOf(task, !pError, pHttpStatus)));
             break;
         case ::TypeTask::TASK_FORGOT_PASS:
         case ::TypeTask::TASK_NONE:
-            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus));
+            CallBack(task, ResponseRequest(task.typeTask, pError, std::nullopt, task.param, !pError, pHttpStatus,
+                                           KindOf(task, !pError, pHttpStatus)));
             break;
     }
 }
@@ -237,36 +280,46 @@ void RequestManager::ParseFetch(const std::shared_ptr<Task>& pTask, const std::o
         },
         [=] {
             if (*success) AccountSync::ApplyFetch(*decoded, nullptr);
+            if (pHttpStatus == 401) AccountManager::Instance().SetSessionRefused(true);
             CallBack(*pTask, ResponseRequest(pTask->typeTask, *success || pError ? pError : kBadAnswer,
-                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus));
+                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus,
+                                             KindOf(*pTask, *success, pHttpStatus)));
             AccountManager::Instance().NotifyUserUpdate();
         });
 }
 
 void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
                                 const std::optional<std::string>& pResponse, int pHttpStatus) {
+    auto answer = std::make_shared<DecodeJSON::ChainAnswer>();
     auto decoded = std::make_shared<std::vector<AccountSync::DecodedFetch>>();
     auto success = std::make_shared<bool>(false);
     RunOnWorker(
         [=] {
-            DecodeJSON::ChainAnswer answer;
-            if (!DecodeJSON::DecodeJSON_requestChain(pError, pResponse, answer)) return;
-            for (const auto& fetch : answer.fetches) decoded->push_back(AccountSync::Decode(fetch));
+            if (!DecodeJSON::DecodeJSON_requestChain(pError, pResponse, *answer)) return;
+            for (const auto& fetch : answer->fetches) decoded->push_back(AccountSync::Decode(fetch));
             *success = true;
         },
         [=] {
-            bool fetched = false;
-            if (*success) {
-                for (const auto& fetch : *decoded) fetched = AccountSync::ApplyFetch(fetch, pTask.get()) || fetched;
+            AccountSync::ChainOutcome outcome;
+            if (*success) outcome = AccountSync::ApplyChainResults(*pTask, answer->results);
+            // A refused session takes nothing from the answer: every change stays pending.
+            const bool refused = pHttpStatus == 401 || outcome.sessionRefused;
+            if (refused) AccountManager::Instance().SetSessionRefused(true);
+            if (*success && !refused) {
+                for (const auto& fetch : *decoded) AccountSync::ApplyFetch(fetch, pTask.get());
                 CacheRequestManager::Instance().Store().DropFirst(pTask->cachedReportCount);
                 if (pTask->requestChainType == RequestChainType::ChainAndNonLogged) {
                     NonLoggedRequestManager::Instance().Store().DropFirst(pTask->notLoggedInReportCount);
                 }
-                AccountSync::MarkChainAccepted(*pTask, *decoded);
             }
-            const bool failedAnswer = !*success && !pError;
-            CallBack(*pTask, ResponseRequest(pTask->typeTask, failedAnswer ? std::optional<std::string>(kBadAnswer) : pError,
-                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus));
-            if (!decoded->empty()) AccountManager::Instance().NotifyUserUpdate();
+            const bool stored = *success && !refused && outcome.failedStatus == 0;
+            std::optional<std::string> error = pError;
+            if (!*success && !pError) error = kBadAnswer;
+            if (*success && !stored) error = "HTTP " + std::to_string(outcome.failedStatus);
+            const RequestError kind = *success ? RequestErrorOf::FromStatus(stored ? 200 : outcome.failedStatus)
+                                               : KindOf(*pTask, false, pHttpStatus);
+            CallBack(*pTask, ResponseRequest(pTask->typeTask, error, stored ? pResponse : std::nullopt, pTask->param, stored,
+                                             stored ? pHttpStatus : (*success ? outcome.failedStatus : pHttpStatus), kind));
+            if (*success) AccountManager::Instance().NotifyUserUpdate();
         });
 }

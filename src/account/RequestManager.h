@@ -30,8 +30,10 @@ public:
 
     // Log in (or create the account) with e-mail and password. On success the
     // account is initialised with the e-mail and the token, and the response is
-    // the answer text.
-    void RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback);
+    // the answer text. pCreate false asks the server not to make an account for
+    // an unknown e-mail (it answers 404, RequestError::NotFound).
+    void RequestEnter(const std::string& pEmailUser, const std::string& pPasswordUser, RequestCallback pCallback,
+                      std::optional<bool> pCreate = std::nullopt);
     // The account's kids from the server. Logged out: the callback at once gets
     // "Not connected". With kid changes not yet sent (or reports waiting), a
     // chain with fetch goes instead, so that the changes reach the server before
@@ -74,6 +76,8 @@ private:
     std::shared_ptr<Task> MakeTask(const std::string& pVerb, const std::string& pSuffix, ::TypeTask pType,
                                    std::string pParam, RequestCallback pCallback);
     void ExecuteTask(const std::shared_ptr<Task>& pTask);
+    void SendFetch(RequestCallback pCallback);
+    void SendChain(RequestCallback pCallback, RequestChainType pType);
     void ParseFetch(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
                     const std::optional<std::string>& pResponse, int pHttpStatus);
     void ParseChain(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,

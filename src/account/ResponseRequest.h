@@ -4,15 +4,18 @@
 #include <optional>
 #include <string>
 
+#include "account/RequestError.h"
 #include "account/messages/TypeTask.h"
 
 // What a server request's caller receives, on the main thread.
 class ResponseRequest {
 public:
     ResponseRequest(::TypeTask pTypeTask, std::optional<std::string> pError, std::optional<std::string> pResponse,
-                    std::string pParam, bool pSuccess, int pHttpStatus = 0)
+                    std::string pParam, bool pSuccess, int pHttpStatus = 0,
+                    std::optional<RequestError> pKind = std::nullopt)
         : typeTask(pTypeTask), error(std::move(pError)), response(std::move(pResponse)), param(std::move(pParam)),
-          successReq(pSuccess), httpStatus(pHttpStatus) {}
+          successReq(pSuccess), httpStatus(pHttpStatus),
+          kind(pSuccess ? RequestError::NoError : pKind.value_or(RequestErrorOf::Guess(error, pHttpStatus, pSuccess))) {}
 
     ::TypeTask TypeTask() const { return typeTask; }
     // The transport's error text ("timeOut", "HTTP 401", ...), or none.
@@ -24,6 +27,8 @@ public:
     bool SuccessRequest() const { return successReq; }
     // The answer's HTTP status; 0 when no answer came.
     int HttpStatus() const { return httpStatus; }
+    // Why it failed, so that a screen can tell the parent what to do; NoError on success.
+    RequestError ErrorKind() const { return kind; }
 
 private:
     ::TypeTask typeTask;
@@ -32,6 +37,7 @@ private:
     std::string param;
     bool successReq;
     int httpStatus;
+    RequestError kind;
 };
 
 using RequestCallback = std::function<void(const ResponseRequest&)>;

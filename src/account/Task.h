@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "account/KidFlagUpdate.h"
 #include "account/ResponseRequest.h"
+#include "engine/platform/IHttp.h"
 #include "account/messages/ConstantRequest.h"
 #include "account/messages/RequestChainType.h"
 #include "account/messages/TypeTask.h"
 
 class KidData;
+class KidState;
 
 // One server request, from the façade through the queue to its answer.
 struct Task {
@@ -28,6 +31,8 @@ struct Task {
     RequestChainType requestChainType = RequestChainType::None;
     RequestCallback callback;
     std::string contentType = "application/json";
+    // What the transport said of a failed request (HttpFailure::NoFailure when an answer came).
+    HttpFailure transportFailure = HttpFailure::NoFailure;
 
     // A chain remembers what it carried, so that its answer marks as accepted
     // only what the server got: each kid sent with the sub-request built for
@@ -35,6 +40,9 @@ struct Task {
     struct SentKid {
         std::weak_ptr<KidData> kid;
         std::string subRequest;
+        // What went out: it becomes the kid's base once the server stored it.
+        std::shared_ptr<KidState> sentState;
+        KidFlagUpdate sentFlag = KidFlagUpdate::STATE_NONE;
     };
     std::vector<SentKid> lstSentKids;
     std::size_t cachedReportCount = 0;

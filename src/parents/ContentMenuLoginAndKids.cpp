@@ -73,6 +73,25 @@ void ContentMenuLoginAndKids::SetInLoading(bool pValue) {
     if (panLoading) panLoading->SetActive(pValue);
 }
 
+std::string ContentMenuLoginAndKids::ErrorTextOf(RequestError pKind) {
+    switch (pKind) {
+        case RequestError::Unauthorized:
+            return "errorPassword";
+        case RequestError::NotFound:
+            return "errorNoAccount";
+        case RequestError::AppRefused:
+            return "errorAppRefused";
+        case RequestError::Certificate:
+            return "errorCertificate";
+        case RequestError::Unreachable:
+        case RequestError::TimeOut:
+        case RequestError::NotConnected:
+            return "errorUnreachable";
+        default:
+            return "errorServer";
+    }
+}
+
 void ContentMenuLoginAndKids::ShowError(const std::string& pErrorTextCode) {
     if (btnValidate) btnValidate->SetActive(true);
     if (!lblError) return;
@@ -100,7 +119,10 @@ void ContentMenuLoginAndKids::Submit() {
         ShowError("shortPassword");
     } else {
         SetInLoading(true);
-        RequestManager::Instance().RequestEnter(email, password, [this](const ResponseRequest& pResponse) { RequestComplete(pResponse); });
+        // "I have an account": a typo in the e-mail must not make a new, empty account.
+        const std::optional<bool> create = inCreationMode ? std::nullopt : std::optional<bool>(false);
+        RequestManager::Instance().RequestEnter(
+            email, password, [this](const ResponseRequest& pResponse) { RequestComplete(pResponse); }, create);
         GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_LogIn_Attempt");
         return;
     }
@@ -134,7 +156,7 @@ void ContentMenuLoginAndKids::RequestComplete(const ResponseRequest& pResponse) 
         } catch (const UnauthorizedAccessException& exception) {
             Log::Info("ScriptConnectWithEmail => Enter : " + exception.Message());
         }
-        ShowError("errorPassword");
+        ShowError(ErrorTextOf(pResponse.ErrorKind()));
         return;
     }
     switch (pResponse.TypeTask()) {
@@ -190,6 +212,15 @@ Routine ContentMenuLoginAndKids::Connect() {
 void ContentMenuLoginAndKids::Logout() {
     // The log-out chain, then the local log-out.
     RequestManager::Instance().RequestLogOut(nullptr);
+    ClearForm();
+}
+
+void ContentMenuLoginAndKids::ClearForm() {
+    for (InputField* field : {txtEmail, txtPassword}) {
+        if (field) field->SetText("");
+    }
+    if (btnForgotPassword) btnForgotPassword->SetActive(true);
+    if (lblForgotPasswordSent) lblForgotPasswordSent->SetActive(false);
 }
 
 void ContentMenuLoginAndKids::Update() {

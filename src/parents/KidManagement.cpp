@@ -5,10 +5,10 @@
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/KidData.h"
-#include "account/RequestManager.h"
+#include "account/KidLibrary.h"
+#include "account/NameFold.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
-#include "engine/Strings.h"
 #include "engine/Tween.h"
 #include "engine/ui/InputField.h"
 #include "parents/DashboardController.h"
@@ -17,10 +17,8 @@
 #include "parents/KidNameItem.h"
 
 namespace {
-void QueueChain() { RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndFetch); }
-
-// Lower case for the search: ASCII letters, the rest as typed.
-std::string Folded(const std::string& pText) { return Strings::ToLowerAscii(pText); }
+// The search finds a name whatever its case or width.
+std::string Folded(const std::string& pText) { return NameFold::Key(pText); }
 }  // namespace
 
 void KidManagement::OnEnable() {
@@ -78,10 +76,7 @@ void KidManagement::OnItemSelected(KidNameItem& pItem) {
     }
     if (refreshingFromServer) return;
     openingSelected = true;
-    AccountManager& account = AccountManager::Instance();
-    account.SetCurrentKid(pItem.Kid());
-    account.SaveUserData();
-    QueueChain();
+    KidLibrary::Instance().SelectKid(pItem.Kid());
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_ChangeCurrentKidInDashboard");
 }
 
@@ -96,12 +91,8 @@ void KidManagement::OnCreatedNewKidConfirmed(const std::string& pNewName, bool p
     if (!pSuccess || pDelete) return;
     if (txtSearchField) txtSearchField->SetTextWithoutNotify("");
     RefreshSearchFilter();
-    AccountManager& account = AccountManager::Instance();
-    auto kid = account.CreateLocalKid(pNewName, nullptr);
+    auto kid = KidLibrary::Instance().CreateKid(pNewName, false);
     if (!kid) return;
-    KidName::MarkCreated(*kid);
-    account.SaveUserData();
-    QueueChain();
     KidNameItem& row = CreateItem(kid);
     row.SetIsSelected(false);
     row.GetObject().SetSiblingIndex(0);
@@ -116,11 +107,8 @@ void KidManagement::DeleteItem(KidNameItem& pKidItem) {
     AccountManager& account = AccountManager::Instance();
     const auto kid = pKidItem.Kid();
     const bool wasCurrent = kid && kid == account.CurrentKid();
-    if (kid) kid->SetFlagUpdate(KidFlagUpdate::STATE_DELETE);
-    account.SaveUserData();
-    QueueChain();
+    KidLibrary::Instance().DeleteKid(kid);
     if (wasCurrent) {
-        account.SetCurrentKidFirstNonDelete();
         if (KidNameItem* current = RowOf(account.CurrentKid())) current->SetIsSelected(true);
     }
     pKidItem.GetObject().Destroy();
@@ -141,7 +129,7 @@ KidNameItem* KidManagement::RowOf(const std::shared_ptr<KidData>& pKid) const {
         const auto& kid = row->Kid();
         if (!kid) continue;
         const bool sameId = KidData::hasValidID(kid) && KidData::hasValidID(pKid) && *kid->id == *pKid->id;
-        if (sameId || (kid->firstname && kid->firstname == pKid->firstname)) return row;
+        if (sameId || (kid->firstname && pKid->firstname && NameFold::Same(*kid->firstname, *pKid->firstname))) return row;
     }
     return nullptr;
 }

@@ -124,13 +124,20 @@ TEST_F(AccountTest, KidNamesCountFromTwoAndADeletedKidIsRevived) {
     EXPECT_EQ(Names(account.user->kids), (Strings{"Kid 2", "Kid 3", "Kid"}));
 }
 
-TEST_F(AccountTest, NamesAreComparedCaseSensitively) {
+// The server takes names of one fold for one kid: two such kids here would
+// become one there, the drawings of one lost.
+TEST_F(AccountTest, NamesAreComparedFolded) {
     AccountManager& account = AccountManager::Instance();
-    EXPECT_EQ(account.VerifyKidName(std::string("kid")), "kid");
+    EXPECT_EQ(account.VerifyKidName(std::string("kid")), "kid 2");
     EXPECT_EQ(account.VerifyKidName(std::string("Kid")), "Kid 2");
+    EXPECT_EQ(account.VerifyKidName(std::string("Kidd")), "Kidd");
     const auto emma = account.CreateLocalKid(std::string("Emma"), nullptr);
     EXPECT_EQ(emma->firstname, "Emma");
     EXPECT_EQ(account.CreateLocalKid(std::string("Emma"), nullptr)->firstname, "Emma 2");
+    // "Emma 2" is taken too.
+    EXPECT_EQ(account.CreateLocalKid(std::string("ＥＭＭＡ"), nullptr)->firstname, "ＥＭＭＡ 3");
+    EXPECT_EQ(account.CreateLocalKid(std::string("Анна"), nullptr)->firstname, "Анна");
+    EXPECT_EQ(account.CreateLocalKid(std::string("АННА"), nullptr)->firstname, "АННА 2");
 }
 
 TEST_F(AccountTest, CreatingAKidWithAStateKeepsTheCurrentKid) {

@@ -164,14 +164,18 @@ TEST_F(PipelineTest, FailedAnswersChangeNothingAndTellTheCaller) {
         ApiTestServer::Override answer;
         const char* error;
         bool unauthorized;
+        RequestError kind;
     };
     const Case cases[] = {
-        {"garbage", {200, "<html>oops</html>"}, "badAnswer", false},
-        {"not an object", {200, "[1,2]"}, "badAnswer", false},
-        {"results of the wrong shape", {200, R"({"results":[7]})"}, "badAnswer", false},
-        {"fetch result of the wrong shape", {200, R"({"results":[{"body":{"user":{},"kids":{}}}]})"}, "badAnswer", false},
-        {"server error", {500, "{}"}, "HTTP 500", false},
-        {"unauthorized", {401, R"({"error":"token"})"}, "HTTP 401", true},
+        {"garbage", {200, "<html>oops</html>"}, "badAnswer", false, RequestError::BadAnswer},
+        {"not an object", {200, "[1,2]"}, "badAnswer", false, RequestError::BadAnswer},
+        {"results of the wrong shape", {200, R"({"results":[7]})"}, "badAnswer", false, RequestError::BadAnswer},
+        {"fetch result of the wrong shape", {200, R"({"results":[{"body":{"user":{},"kids":{}}}]})"}, "badAnswer", false,
+         RequestError::BadAnswer},
+        {"server error", {500, "{}"}, "HTTP 500", false, RequestError::ServerError},
+        {"unauthorized", {401, R"({"error":"token"})"}, "HTTP 401", true, RequestError::Unauthorized},
+        {"app key refused", {403, R"({"error":"key"})"}, "HTTP 403", false, RequestError::AppRefused},
+        {"busy", {503, "{}"}, "HTTP 503", false, RequestError::Busy},
     };
     LogIn("ann@example.org");
     AccountManager& account = AccountManager::Instance();
@@ -188,6 +192,7 @@ TEST_F(PipelineTest, FailedAnswersChangeNothingAndTellTheCaller) {
         EXPECT_EQ(chain.response->Error(), c.error);
         EXPECT_FALSE(chain.response->Response());
         EXPECT_EQ(CheckErrorResponse::IsUnauthorized(*chain.response), c.unauthorized);
+        EXPECT_EQ(chain.response->ErrorKind(), c.kind);
         // Nothing local is lost: the kid stays pending, the stored report waits, the session stays.
         ASSERT_TRUE(KidNamed("Zoe"));
         EXPECT_EQ(KidNamed("Zoe")->flagSend, KidFlagSend::STATE_NONE);

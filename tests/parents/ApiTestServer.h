@@ -135,6 +135,7 @@ private:
         const std::string email = body["user"].value("email", "");
         const std::string password = body["user"].value("password", "");
         auto found = accounts.find(email);
+        if (found == accounts.end() && body["user"].value("create", true) == false) return Refuse(pResponse, 404);
         if (found == accounts.end()) found = accounts.emplace(email, Account{password, "", {}}).first;
         if (found->second.password != password) return Refuse(pResponse, 401);
         found->second.token = "token-" + std::to_string(++lastToken);

@@ -48,7 +48,7 @@ TEST_F(ParentServerTest, LoggingInShowsTheAccountsKidsAndReportsTheSuccess) {
 }
 
 TEST_F(ParentServerTest, EachFailureOfTheFormShowsItsMarkLineAndSound) {
-    enum class Fault { None, NoNetwork, ServerError, ServerDown };
+    enum class Fault { None, NoNetwork, ServerError, AppRefused, ServerDown };
     struct Case {
         const char* name;
         std::string email;
@@ -64,8 +64,10 @@ TEST_F(ParentServerTest, EachFailureOfTheFormShowsItsMarkLineAndSound) {
         {"invalid e-mail", "parent@@example", "secret1", Fault::None, "", "imgEmailError", true, false},
         {"password of 5", "parent@example.org", "12345", Fault::None, "shortPassword", "imgPasswordError", true, false},
         {"wrong password", "parent@example.org", "wrong-one", Fault::None, "errorPassword", nullptr, false, true},
-        {"server error", "parent@example.org", "secret1", Fault::ServerError, "errorPassword", nullptr, false, true},
-        {"server down", "parent@example.org", "secret1", Fault::ServerDown, "errorPassword", nullptr, false, false},
+        {"typo in the e-mail", "parent@exmaple.org", "secret1", Fault::None, "errorNoAccount", nullptr, false, true},
+        {"server error", "parent@example.org", "secret1", Fault::ServerError, "errorServer", nullptr, false, true},
+        {"app not accepted", "parent@example.org", "secret1", Fault::AppRefused, "errorAppRefused", nullptr, false, true},
+        {"server down", "parent@example.org", "secret1", Fault::ServerDown, "errorUnreachable", nullptr, false, false},
     };
     server.AddAccount("parent@example.org", "secret1", {"Léa"});
     Start();
@@ -73,6 +75,7 @@ TEST_F(ParentServerTest, EachFailureOfTheFormShowsItsMarkLineAndSound) {
     for (const Case& c : cases) {
         platform.Network().reachable = c.fault != Fault::NoNetwork;
         if (c.fault == Fault::ServerError) server.FailWith(500);
+        if (c.fault == Fault::AppRefused) server.FailWith(403);
         if (c.fault == Fault::ServerDown) server.Stop();
         const int enters = server.Count("/api/enter");
         const int errors = Plays(platform.Audio(), "Error");

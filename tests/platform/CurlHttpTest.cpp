@@ -6,7 +6,12 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "LoopbackServer.h"
+#include "SelfSignedCertificate.h"
 #include "engine/platform/HttpUrl.h"
 #include "platform/curl/CurlHttp.h"
 
@@ -44,6 +49,31 @@ private:
     int port = 0;
 };
 
+// HTTPS on 127.0.0.1 with a self-signed certificate, which the transport must refuse.
+class TlsServer {
+public:
+    TlsServer()
+        : folder(std::filesystem::temp_directory_path() / ("tessary-tls-" + std::to_string(::getpid()))),
+          certificate((std::filesystem::create_directories(folder), folder.string())),
+          server(certificate.CertificatePath().c_str(), certificate.KeyPath().c_str()) {
+        server.Get("/ok", [](const httplib::Request&, httplib::Response& pResponse) { pResponse.set_content("fine", "text/plain"); });
+        port = StartOnLoopback(server, thread);
+    }
+    ~TlsServer() {
+        server.stop();
+        thread.join();
+        std::filesystem::remove_all(folder);
+    }
+    std::string Url(const std::string& pPath) const { return "https://127.0.0.1:" + std::to_string(port) + pPath; }
+
+private:
+    std::filesystem::path folder;
+    SelfSignedCertificate certificate;
+    httplib::SSLServer server;
+    std::thread thread;
+    int port = 0;
+};
+
 HttpAnswer Fetch(CurlHttp& pHttp, const HttpRequest& pRequest) {
     const auto id = pHttp.Start(pRequest);
     for (int i = 0; i < 20000; ++i) {
@@ -58,6 +88,7 @@ HttpAnswer Fetch(CurlHttp& pHttp, const HttpRequest& pRequest) {
 
 TEST(CurlHttp, AnswersAndRefusals) {
     LocalServer server;
+    TlsServer tls;
     CurlHttp http(5);
     struct Case {
         const char* name;
@@ -65,19 +96,22 @@ TEST(CurlHttp, AnswersAndRefusals) {
         int status;
         std::optional<std::string> error;  // "*" for any error
         std::string body;
+        HttpFailure failure;
     };
     const Case cases[] = {
-        {"GET on the loopback", {"GET", server.Url("/ok"), "", {}}, 200, std::nullopt, "fine"},
+        {"GET on the loopback", {"GET", server.Url("/ok"), "", {}}, 200, std::nullopt, "fine", HttpFailure::NoFailure},
         {"POST with its header", {"POST", server.Url("/echo"), "{\"a\":1}", {{"Content-Type", "application/json"}}}, 200,
-         std::nullopt, "POST application/json {\"a\":1}"},
-        {"error status", {"GET", server.Url("/missing"), "", {}}, 404, "HTTP 404", ""},
-        {"unauthorized", {"GET", server.Url("/refused"), "", {}}, 401, "HTTP 401", ""},
-        {"redirect to plain http", {"GET", server.Url("/to-http"), "", {}}, 0, "*", ""},
-        {"answer over the cap", {"GET", server.Url("/huge"), "", {}}, 0, "answer too large", ""},
+         std::nullopt, "POST application/json {\"a\":1}", HttpFailure::NoFailure},
+        {"error status", {"GET", server.Url("/missing"), "", {}}, 404, "HTTP 404", "", HttpFailure::BadStatus},
+        {"unauthorized", {"GET", server.Url("/refused"), "", {}}, 401, "HTTP 401", "", HttpFailure::BadStatus},
+        {"redirect to plain http", {"GET", server.Url("/to-http"), "", {}}, 0, "*", "", HttpFailure::Other},
+        {"answer over the cap", {"GET", server.Url("/huge"), "", {}}, 0, "answer too large", "", HttpFailure::TooLarge},
         {"plain http off this machine", {"GET", "http://192.0.2.1/api", "", {}}, 0,
-         "refused: only https, or http to this machine", ""},
-        {"not http at all", {"GET", "file:///etc/passwd", "", {}}, 0, "refused: only https, or http to this machine", ""},
-        {"nobody listening", {"GET", "http://127.0.0.1:1/ok", "", {}}, 0, "*", ""},
+         "refused: only https, or http to this machine", "", HttpFailure::Refused},
+        {"not http at all", {"GET", "file:///etc/passwd", "", {}}, 0, "refused: only https, or http to this machine", "",
+         HttpFailure::Refused},
+        {"nobody listening", {"GET", "http://127.0.0.1:1/ok", "", {}}, 0, "*", "", HttpFailure::Unreachable},
+        {"certificate nobody vouches for", {"GET", tls.Url("/ok"), "", {}}, 0, "*", "", HttpFailure::Certificate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +125,7 @@ TEST(CurlHttp, AnswersAndRefusals) {
             EXPECT_EQ(answer.error, c.error);
         }
         EXPECT_EQ(answer.body, c.body);
+        EXPECT_EQ(answer.failure, c.failure);
     }
 }
 

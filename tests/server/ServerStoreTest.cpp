@@ -1,4 +1,5 @@
 // The store across restarts and shared by several server processes.
+#include "SchemaMigrations.h"
 #include "ServerTestBase.h"
 
 namespace {
@@ -18,7 +19,10 @@ TEST_P(ServerStoreTest, EverythingStaysAcrossARestartAndTheSchemaIsAppliedOnce) 
     ASSERT_EQ(fetched.body["kids"].size(), 1u);
     EXPECT_EQ(DrawingsOf(fetched.body["kids"][0]), std::vector<std::string>{"0|1|1|1,0,0|1,0,0"});
     EXPECT_FALSE(Enter(*again, "steady@example.org").empty());
-    EXPECT_EQ(Query(*again, "SELECT version FROM schema_migrations").size(), 1u);
+    // One row per step, each step once.
+    const auto versions = Query(*again, "SELECT version FROM schema_migrations ORDER BY version");
+    ASSERT_EQ(versions.size(), static_cast<std::size_t>(SchemaMigrations::LatestVersion()));
+    for (std::size_t i = 0; i < versions.size(); ++i) EXPECT_EQ(versions[i][0], std::to_string(i + 1));
 }
 
 // Several server processes behind one address share a PostgreSQL store.

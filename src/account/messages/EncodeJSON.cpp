@@ -19,10 +19,13 @@ Json EncodeJSON::StateText(const std::shared_ptr<KidState>& pState) {
 std::string EncodeJSON::CreateParam_RequestEnter(const std::string& pApiKey, const std::string& pEmailUser,
                                                  const std::string& pPasswordUser, const std::string& pLocale,
                                                  const std::string& pVendorId, const std::string& pPlatform,
-                                                 const std::string& pVersion, const std::string& pProduct) {
+                                                 const std::string& pVersion, const std::string& pProduct,
+                                                 std::optional<bool> pCreate) {
     Json body;
     body["apiKey"] = pApiKey;
     body["user"] = {{"email", pEmailUser}, {"locale", pLocale}, {"password", pPasswordUser}};
+    // Absent: the server makes an account for an unknown e-mail.
+    if (pCreate) body["user"]["create"] = *pCreate;
     body["device"] = {{"vendorId", pVendorId}, {"platform", pPlatform}, {"version", pVersion}, {"product", pProduct}};
     return body.dump();
 }
@@ -36,6 +39,18 @@ std::string EncodeJSON::CreateParam_RequestForgotPassword(const std::optional<st
 
 std::string EncodeJSON::CreateParam_RequestFetch(const std::optional<std::string>& pToken) {
     return ConstantRequest::FETCH_QUERY + pToken.value_or("");
+}
+
+std::string EncodeJSON::CreateParam_RequestFetch(const std::optional<std::string>& pToken,
+                                                 const std::vector<std::pair<std::string, std::string>>& pKnown) {
+    std::string query = CreateParam_RequestFetch(pToken);
+    if (pKnown.empty()) return query;
+    query += "&known=";
+    for (std::size_t i = 0; i < pKnown.size(); ++i) {
+        if (i > 0) query += ",";
+        query += pKnown[i].first + "." + pKnown[i].second;
+    }
+    return query;
 }
 
 Json EncodeJSON::CreateParam_RequestCreateKid(const std::optional<std::string>& pToken,
@@ -88,6 +103,8 @@ void EncodeJSON::CreateChainUpdateKid(Json& pRequests, const std::optional<std::
                                                          withPicture ? pKid.pictureData : std::nullopt,
                                                          pKid.flagUpdate == KidFlagUpdate::STATE_DELETE, pKid.state,
                                                          pKid.gender);
+            // The server refuses the change (409) when its kid moved on since this base.
+            if (pKid.revision) entry["body"]["kid"]["revision"] = *pKid.revision;
             pRequests.push_back(std::move(entry));
             break;
         }
@@ -173,7 +190,7 @@ std::optional<std::string> EncodeJSON::CreateParam_RequestChain(RequestChainType
         case RequestChainType::ChainAndFetch: {
             Json entry;
             entry["method"] = ConstantRequest::GET_REQUEST;
-            entry["resource"] = ConstantRequest::URL_API_SUFFIX_FETCH + CreateParam_RequestFetch(pContent.token);
+            entry["resource"] = ConstantRequest::URL_API_SUFFIX_FETCH + CreateParam_RequestFetch(pContent.token, pContent.known);
             requests.push_back(std::move(entry));
             break;
         }

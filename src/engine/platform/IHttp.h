@@ -14,12 +14,30 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// Why a request got no 2xx answer, as far as the transport can tell.
+enum class HttpFailure {
+    NoFailure,
+    // No connection: no network, the host unknown or not listening.
+    Unreachable,
+    // The TLS handshake failed or the server's certificate was refused.
+    Certificate,
+    TimedOut,
+    TooLarge,
+    // The transport refused the URL itself (see HttpUrl::IsAllowed).
+    Refused,
+    // An answer came with a status other than 2xx (see HttpAnswer::status).
+    BadStatus,
+    Other
+};
+
 // What came back: the status and body of a 2xx answer, or an error text (the
-// transport's, or "HTTP <status>" for any other status, whose body is not read).
+// transport's, or "HTTP <status>" for any other status, whose body is not read)
+// with its kind.
 struct HttpAnswer {
     int status = 0;
     std::string body;
     std::optional<std::string> error;
+    HttpFailure failure = HttpFailure::NoFailure;
 };
 
 // The HTTP transport: requests run without blocking and advance when Poll() is

@@ -11,6 +11,31 @@ struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
+HttpFailure FailureOf(int pCurlCode) {
+    switch (pCurlCode) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+            return HttpFailure::Unreachable;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return HttpFailure::Certificate;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpFailure::TimedOut;
+        case CURLE_FILESIZE_EXCEEDED:
+            return HttpFailure::TooLarge;
+        default:
+            return HttpFailure::Other;
+    }
+}
+
 }  // namespace
 
 struct CurlHttp::Transfer {
@@ -55,7 +80,7 @@ IHttp::RequestId CurlHttp::Start(const HttpRequest& pRequest) {
     const RequestId id = nextId++;
     auto transfer = std::make_unique<Transfer>();
     if (!HttpUrl::IsAllowed(pRequest.url)) {
-        transfer->answer = HttpAnswer{0, "", "refused: only https, or http to this machine"};
+        transfer->answer = HttpAnswer{0, "", "refused: only https, or http to this machine", HttpFailure::Refused};
         lstTransfers.emplace(id, std::move(transfer));
         return id;
     }
@@ -120,8 +145,10 @@ void CurlHttp::Finish(Transfer& pTransfer, int pCurlCode) {
     HttpAnswer answer;
     if (pTransfer.tooLarge || pCurlCode == CURLE_FILESIZE_EXCEEDED) {
         answer.error = "answer too large";
+        answer.failure = HttpFailure::TooLarge;
     } else if (pCurlCode != CURLE_OK) {
         answer.error = curl_easy_strerror(static_cast<CURLcode>(pCurlCode));
+        answer.failure = FailureOf(pCurlCode);
     } else {
         long status = 0;
         curl_easy_getinfo(pTransfer.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -130,6 +157,7 @@ void CurlHttp::Finish(Transfer& pTransfer, int pCurlCode) {
             answer.body = std::move(pTransfer.answerBody);
         } else {
             answer.error = "HTTP " + std::to_string(status);
+            answer.failure = HttpFailure::BadStatus;
         }
     }
     pTransfer.answer = std::move(answer);

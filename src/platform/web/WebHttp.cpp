@@ -36,7 +36,7 @@ IHttp::RequestId WebHttp::Start(const HttpRequest& pRequest) {
     const RequestId id = nextId++;
     auto transfer = std::make_unique<Transfer>();
     if (!HttpUrl::IsAllowed(pRequest.url)) {
-        transfer->answer = HttpAnswer{0, "", "refused: only https, or http to this machine"};
+        transfer->answer = HttpAnswer{0, "", "refused: only https, or http to this machine", HttpFailure::Refused};
         lstTransfers.emplace(id, std::move(transfer));
         return id;
     }
@@ -80,11 +80,15 @@ void WebHttp::Finished(emscripten_fetch_t* pFetch) {
     HttpAnswer answer;
     answer.status = pFetch->status;
     if (pFetch->status == 0) {
+        // The browser tells no more: a refused certificate looks the same.
         answer.error = "no answer (network, time-out or an origin the server does not allow)";
+        answer.failure = HttpFailure::Unreachable;
     } else if (pFetch->status < 200 || pFetch->status >= 300) {
         answer.error = "HTTP " + std::to_string(pFetch->status);
+        answer.failure = HttpFailure::BadStatus;
     } else if (pFetch->numBytes > kMaxAnswerBytes) {
         answer.error = "answer too large";
+        answer.failure = HttpFailure::TooLarge;
     } else if (pFetch->numBytes > 0) {
         answer.body.assign(pFetch->data, static_cast<std::size_t>(pFetch->numBytes));
     }
