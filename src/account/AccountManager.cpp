@@ -195,19 +195,55 @@ void AccountManager::TakeSalvagedDrawings() {
 void AccountManager::SaveUserData() {
     std::lock_guard lock(recordMutex);
     if (!user) return;
+    NoteBackgroundSaves();
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.
     const fs::path path = ConstantPath::PATH_USER_DATA();
-    const UserDataFile::Built file = userDataFile.Build(*user);
-    // The screens save after every change and again when they rebuild; the
-    // same bytes are not written twice (a kid's file runs to megabytes).
-    if (writtenFingerprint == file.fingerprint && FileManager::FileExists(path)) {
-        NoteSaveResult(true, path);
-        return;
-    }
-    const bool saved = FileManager::WriteFileSafely(path, file.pieces);
-    writtenFingerprint = saved ? std::optional<std::uint64_t>(file.fingerprint) : std::nullopt;
-    NoteSaveResult(saved, path);
+    NoteSaveResult(dataFileWriter.WriteNow(*user, path), path);
+}
+
+void AccountManager::SaveUserDataInBackground() {
+    std::lock_guard lock(recordMutex);
+    if (!user) return;
+    NoteBackgroundSaves();
+    dataFileWriter.Hand(Snapshot(), ConstantPath::PATH_USER_DATA());
+    // Written at once where there is no thread.
+    NoteBackgroundSaves();
+}
+
+void AccountManager::WaitForSaves() {
+    dataFileWriter.Wait();
+    std::lock_guard lock(recordMutex);
+    NoteBackgroundSaves();
+}
+
+void AccountManager::NoteBackgroundSaves() {
+    for (const bool saved : dataFileWriter.TakeOutcomes()) NoteSaveResult(saved, ConstantPath::PATH_USER_DATA());
+}
+
+std::shared_ptr<const UserData> AccountManager::Snapshot() {
+    auto copy = std::make_shared<UserData>(*user);
+    std::map<const KidData*, FrozenKid> seen;
+    const auto frozen = [&](const std::shared_ptr<KidData>& pKid) -> std::shared_ptr<KidData> {
+        if (!pKid) return nullptr;
+        if (const auto known = seen.find(pKid.get()); known != seen.end()) return known->second.copy;
+        XmlFileWriter content = XmlFileWriter::Fingerprinting();
+        pKid->WriteFile(content, "Kid");
+        FrozenKid entry{content.Fingerprint(), nullptr};
+        if (const auto last = frozenKids.find(pKid.get()); last != frozenKids.end() && last->second.content == entry.content) {
+            entry.copy = last->second.copy;
+        } else {
+            entry.copy = std::make_shared<KidData>(*pKid);
+            if (pKid->state) entry.copy->state = std::make_shared<KidState>(*pKid->state);
+        }
+        seen.emplace(pKid.get(), entry);
+        return entry.copy;
+    };
+    copy->currentKid = frozen(user->currentKid);
+    for (auto& kid : copy->kids) kid = frozen(kid);
+    copy->guestKid = frozen(user->guestKid);
+    frozenKids = std::move(seen);
+    return copy;
 }
 
 void AccountManager::NoteSaveResult(bool pSaved, const fs::path& pPath) {
@@ -230,7 +266,9 @@ bool AccountManager::SaveBeforeQuit() {
         manager = Holder().get();
     }
     if (!manager) return true;
+    manager->WaitForSaves();
     std::lock_guard lock(manager->recordMutex);
+    manager->NoteBackgroundSaves();
     const auto unsaved = [manager] {
         return std::any_of(manager->lstStorageProblems.begin(), manager->lstStorageProblems.end(),
                            [](const StorageProblem& pProblem) { return pProblem.kind == StorageProblem::Kind::SaveFailed; });
@@ -242,11 +280,13 @@ bool AccountManager::SaveBeforeQuit() {
 
 std::vector<StorageProblem> AccountManager::StorageProblems() {
     std::lock_guard lock(recordMutex);
+    NoteBackgroundSaves();
     return lstStorageProblems;
 }
 
 bool AccountManager::HasStorageProblems() {
     std::lock_guard lock(recordMutex);
+    NoteBackgroundSaves();
     return !lstStorageProblems.empty();
 }
 
@@ -409,6 +449,9 @@ void AccountManager::DeleteUserDataNonLoggedIn() {
 
 void AccountManager::LogOut() {
     std::lock_guard lock(recordMutex);
+    // The file is copied and deleted below: no write of it may still be on its way.
+    dataFileWriter.Wait();
+    NoteBackgroundSaves();
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_LogOut");
     const fs::path dataFile = ConstantPath::PATH_USER_DATA();
     IFileSystem& files = *PlatformServices::Current().files;
