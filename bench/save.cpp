@@ -3,11 +3,17 @@
 // sync chain of a logged-in account (its server out of reach), with one kid
 // holding N drawings. The frames that follow (the request failing) are not
 // timed; each iteration is one save from a settled state.
+//   BackHomeFrames/N  a frame-time trace of a child going back home: a new
+//                     drawing painted, back, then two seconds of frames, each
+//                     frame's work timed on the real clock (the longest, and
+//                     the trace itself in the log).
 //
 //   bench_save [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -15,6 +21,10 @@
 #include "account/KidLibrary.h"
 #include "account/RequestManager.h"
 #include "app/MainScene.h"
+#include "canvas/Grille.h"
+#include "canvas/GrilleController.h"
+#include "canvas/Triangle.h"
+#include "library/ControllerMenu.h"
 #include "engine/Scene.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -55,6 +65,57 @@ void OneSave(benchmark::State& pState) {
     KidLibrary::ResetForTests();
     RequestManager::ResetForTests();
 }
+void BackHomeFrames(benchmark::State& pState) {
+    Quiet quiet;
+    ::setenv("TESSARY_SERVER_PROD", "http://127.0.0.1:9", 1);
+    ::setenv("TESSARY_SERVER_STAGING", "http://127.0.0.1:9", 1);
+    HeadlessPlatform platform;
+    AccountManager::ResetForTests();
+    KidLibrary::ResetForTests();
+    RequestManager::ResetForTests();
+    AccountManager& account = AccountManager::Instance();
+    account.InitializeAccount(std::string("parent@example.com"), std::string("0123456789abcdef"));
+    account.CurrentKid()->state->LibertyList = Drawings(static_cast<int>(pState.range(0)));
+    account.SaveUserData();
+    Scene scene("main", platform.Services().clock.get());
+    BuildMainScene(scene);
+    ControllerMenu& controller = *scene.Find("canvasMenus")->GetComponent<ControllerMenu>();
+    std::vector<double> trace;
+    const auto frames = [&](int pCount, bool pTimed) {
+        for (int frame = 0; frame < pCount; ++frame) {
+            platform.Clock().Advance(1.0 / 60.0);
+            const auto start = std::chrono::steady_clock::now();
+            scene.RunFrame();
+            if (pTimed) trace.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    };
+    frames(30, false);
+    double longest = 0;
+    for (auto _ : pState) {
+        controller.PrepareNewDrawing();
+        frames(2, false);
+        Grille* grille = controller.grilleController->tabGrilles.back();
+        controller.StartNewDrawing(*grille);
+        frames(30, false);
+        for (int i = 0; i < 12; ++i) grille->GetTriangleAt(i).SetColor(Color::Red(), false);
+        trace.clear();
+        const auto start = std::chrono::steady_clock::now();
+        controller.Back();
+        trace.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        frames(120, true);
+        AccountManager::Instance().WaitForSaves();
+        for (double ms : trace) longest = std::max(longest, ms);
+    }
+    std::string line = "BackHomeFrames/" + std::to_string(pState.range(0)) + " ms (the back tap, then each frame):";
+    for (double ms : trace) line += " " + std::to_string(ms).substr(0, 5);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    pState.counters["longest_frame_ms"] = longest;
+    AccountManager::ResetForTests();
+    KidLibrary::ResetForTests();
+    RequestManager::ResetForTests();
+}
+BENCHMARK(BackHomeFrames)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 BENCHMARK(OneSave)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 

@@ -75,8 +75,9 @@ AccountManager& AccountManager::Instance() {
         manager->CreateLocalKid(std::nullopt, nullptr);
         manager->TakeSalvagedDrawings();
     } else if (created) {
+        // Written off the main thread: a start does not wait for a library of megabytes.
         ++manager->user->launchCount;
-        manager->SaveUserData();
+        manager->SaveUserDataInBackground();
     }
     return *manager;
 }

@@ -104,9 +104,11 @@ TEST_F(AccountTest, KilledAtAnyMomentWhileSavingTheFileHoldsTheOldOrTheNewRecord
         completedSaves += static_cast<int>(drawings.size() - previousCount);
         previousCount = drawings.size();
 
-        // The next round goes on from what is on the disk, as a restart would.
+        // The next round goes on from what is on the disk, as a restart would;
+        // the start's own save is written before the next child takes over.
         Restart();
         ASSERT_EQ(AccountManager::Instance().CurrentKid()->state->LibertyList.size(), previousCount);
+        AccountManager::Instance().WaitForSaves();
     }
     // The kills did land between saves and in the middle of them.
     EXPECT_GT(completedSaves, 0);
