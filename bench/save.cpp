@@ -3,6 +3,9 @@
 // sync chain of a logged-in account (its server out of reach), with one kid
 // holding N drawings. The frames that follow (the request failing) are not
 // timed; each iteration is one save from a settled state.
+//   ChainBuild/N      the sync chain's body for that kid, as the request
+//                     pipeline builds it on the main thread when the server
+//                     is reachable (the figure OneSave leaves out).
 //   BackHomeFrames/N  a frame-time trace of a child going back home: a new
 //                     drawing painted, back, then two seconds of frames, each
 //                     frame's work timed on the real clock (the longest, and
@@ -18,7 +21,10 @@
 #include <random>
 
 #include "account/AccountManager.h"
+#include "account/AccountSync.h"
 #include "account/KidLibrary.h"
+#include "account/Task.h"
+#include "account/messages/EncodeJSON.h"
 #include "account/RequestManager.h"
 #include "app/MainScene.h"
 #include "canvas/Grille.h"
@@ -115,6 +121,27 @@ void BackHomeFrames(benchmark::State& pState) {
     RequestManager::ResetForTests();
 }
 BENCHMARK(BackHomeFrames)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void ChainBuild(benchmark::State& pState) {
+    Quiet quiet;
+    HeadlessPlatform platform;
+    AccountManager::ResetForTests();
+    AccountManager& account = AccountManager::Instance();
+    account.InitializeAccount(std::string("parent@example.com"), std::string("0123456789abcdef"));
+    account.CurrentKid()->state->LibertyList = Drawings(static_cast<int>(pState.range(0)));
+    account.CurrentKid()->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+    std::size_t bytes = 0;
+    for (auto _ : pState) {
+        Task task;
+        const auto body = EncodeJSON::CreateParam_RequestChain(RequestChainType::ChainAndFetch,
+                                                               AccountSync::ChainContentNow(RequestChainType::ChainAndFetch, task));
+        bytes = body ? body->size() : 0;
+        benchmark::DoNotOptimize(body);
+    }
+    pState.counters["body_MB"] = static_cast<double>(bytes) / 1e6;
+    AccountManager::ResetForTests();
+}
+BENCHMARK(ChainBuild)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(OneSave)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace

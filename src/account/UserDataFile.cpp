@@ -1,5 +1,6 @@
 #include "account/UserDataFile.h"
 
+#include <iterator>
 #include <unordered_map>
 
 UserDataFile::Built UserDataFile::Build(const UserData& pUser) {
@@ -28,7 +29,9 @@ UserDataFile::Built UserDataFile::Build(const UserData& pUser) {
         pWriter.AppendKept(kept.bytes);
         whole.Text(pName, std::to_string(kept.content) + "@" + std::to_string(pWriter.Depth()));
     });
-    std::erase_if(keptKids, [](const auto& pEntry) { return !pEntry.second.used; });
+    for (auto entry = keptKids.begin(); entry != keptKids.end();) {
+        entry = entry->second.used ? std::next(entry) : keptKids.erase(entry);
+    }
     Built built;
     built.pieces = lastFile.Pieces();
     // The writer's own pieces are the even ones; the kept ones are named by their content above.
