@@ -17,7 +17,7 @@ packages=(
   fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg
   xvfb xauth
   locales-all
-  emscripten chromium dpkg-dev
+  emscripten chromium dpkg-dev brotli
   python3-fonttools
 )
 
