@@ -18,7 +18,7 @@ packages=(
   xvfb xauth
   lintian desktop-file-utils
   locales-all
-  emscripten chromium dpkg-dev
+  emscripten chromium dpkg-dev brotli
   python3 python3-fonttools
 )
 
