@@ -43,7 +43,8 @@ bool FileManager::FileExists(const fs::path& pPath) {
 
 bool FileManager::WriteFileSafely(const fs::path& pPath, std::string_view pBytes) {
     const fs::path temporary = pPath.string() + ".tmp";
-    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The account files hold a session token and a family's drawings: for this user alone.
+    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (file < 0) {
         Log::Error("FileManager: cannot write " + temporary.string() + ": " + ErrorText(errno));
         return false;
