@@ -162,6 +162,7 @@ void RequestManager::SendChain(RequestCallback pCallback, RequestChainType pType
                          std::move(pCallback));
     task->requestChainType = pType;
     task->mergeRound = pMergeRound;
+    task->compressible = true;
     const auto body = EncodeJSON::CreateParam_RequestChain(pType, AccountSync::ChainContentNow(pType, *task));
     if (!body) {
         CallBack(*task, ResponseRequest(::TypeTask::TASK_CHAIN, std::string("emptyChain"), std::nullopt, "", false, 0,
@@ -236,6 +237,15 @@ void RequestManager::eraseCache() { CacheRequestManager::Instance().EraseCacheRe
 void RequestManager::ParserResponse(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
                                     const std::optional<std::string>& pResponse, int pHttpStatus) {
     const Task& task = *pTask;
+    // A server that does not take gzip bodies gets the same request plain.
+    if (task.sentCompressed && (pHttpStatus == 400 || pHttpStatus == 415)) {
+        Log::Warning("RequestManager: the server refused a compressed body; bodies go plain from now on");
+        TaskManager::Instance().asyncHttpRequest.compressBodies = false;
+        pTask->sentCompressed = false;
+        pTask->state = ConstantRequest::STATE_NONE;
+        ExecuteTask(pTask);
+        return;
+    }
     switch (task.typeTask) {
         case ::TypeTask::TASK_ENTER: {
             DecodeJSON::EnterAnswer answer;

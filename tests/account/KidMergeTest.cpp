@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "account/Gzip.h"
 #include "account/KidBase.h"
 #include "account/KidMerge.h"
 
@@ -52,4 +53,14 @@ TEST(KidMerge, TombstonesAreBoundedAndDigestsStable) {
     EXPECT_NE(KidBase::RecordDigest("0|1|1|1,0,0"), KidBase::RecordDigest("0|1|1|1,0,1"));
     // Ids that could leave the data folder name no file.
     for (const char* id : {"", "../x", "a/b", "a b", "..", "x\n"}) EXPECT_FALSE(KidBase::PathOf(id)) << id;
+}
+
+TEST(Gzip, ABodyGoesAndComesBackAndABombIsRefused) {
+    std::string chain;
+    for (int i = 0; i < 2000; ++i) chain += "0|8|6|1,0,0|0,0,1|" + std::to_string(i % 7) + ",";
+    const std::string packed = Gzip::Compress(chain);
+    EXPECT_LT(packed.size() * 10, chain.size());
+    EXPECT_EQ(Gzip::Decompress(packed, chain.size()), chain);
+    EXPECT_FALSE(Gzip::Decompress(packed, chain.size() - 1));
+    EXPECT_FALSE(Gzip::Decompress("not gzip at all", 1000));
 }
