@@ -21,6 +21,8 @@
 #include "account/FileManager.h"
 #include "account/UserData.h"
 
+#include "AgainstLimit.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -173,8 +175,39 @@ void BM_RawRead(benchmark::State& pState) {
     SetBytes(pState);
 }
 
+std::size_t ReadRaw(const fs::path& pPath, std::string& pBuffer) {
+    const int file = ::open(pPath.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t total = 0;
+    while (total < pBuffer.size()) {
+        const ssize_t got = ::read(file, pBuffer.data() + total, pBuffer.size() - total);
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+    }
+    ::close(file);
+    return total;
+}
+
+// The ratios to read: the load against a raw read of the same file, the save
+// against a raw write of the same bytes with the same flushes and rename.
+void BM_LoadAgainstRawRead(benchmark::State& pState) {
+    Fixture& f = Shared();
+    std::string buffer(f.bytes.size(), '\0');
+    MeasureAgainstLimit(
+        pState, [&] { benchmark::DoNotOptimize(FileManager::DeserializeData<UserData>(f.dataFile)); },
+        [&] { benchmark::DoNotOptimize(ReadRaw(f.dataFile, buffer)); });
+}
+
+void BM_SaveAgainstRawWrite(benchmark::State& pState) {
+    Fixture& f = Shared();
+    MeasureAgainstLimit(
+        pState, [&] { benchmark::DoNotOptimize(FileManager::SerializeData(f.record, f.dataFile)); },
+        [&] { benchmark::DoNotOptimize(FileManager::WriteFileSafely(f.rawFile, f.bytes)); });
+}
+
 }  // namespace
 
+BENCHMARK(BM_LoadAgainstRawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAgainstRawWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreEncodeOnly)->Unit(benchmark::kMillisecond);

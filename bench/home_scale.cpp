@@ -35,6 +35,7 @@
 #include "library/ThumbnailCache.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "AgainstLimit.h"
 #include "BenchDrawings.h"
 
 namespace {
@@ -87,6 +88,41 @@ void HomeReady(benchmark::State& pState) {
     AccountManager::ResetForTests();
 }
 BENCHMARK(HomeReady)->Arg(10)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The ratio to read: home ready with 1,000 drawings against with 10, alternately
+// from two data folders of the same machine.
+void HomeReadyThousandAgainstTen(benchmark::State& pState) {
+    Quiet quiet;
+    HeadlessPlatform platform;
+    const auto fileWith = [](int pCount) {
+        GivenDrawings(pCount);
+        std::ifstream in(ConstantPath::PATH_USER_DATA(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string ten = fileWith(10), thousand = fileWith(1000);
+    // The scene of the last start is dropped in the set-up, untimed.
+    std::unique_ptr<Scene> scene;
+    const auto given = [&scene](const std::string& pBytes) {
+        return [&scene, &pBytes] {
+            scene.reset();
+            std::ofstream(ConstantPath::PATH_USER_DATA(), std::ios::binary | std::ios::trunc) << pBytes;
+            AccountManager::ResetForTests();
+            ThumbnailCache::Clear();
+        };
+    };
+    const auto ready = [&platform, &scene] {
+        scene = std::make_unique<Scene>("main", platform.Services().clock.get());
+        BuildMainScene(*scene);
+        for (int frame = 0; frame < 3; ++frame) {
+            platform.Clock().Advance(1.0 / 60.0);
+            scene->RunFrame();
+        }
+    };
+    MeasureAgainstLimit(pState, ready, ready, given(thousand), given(ten));
+    scene.reset();
+    AccountManager::ResetForTests();
+}
+BENCHMARK(HomeReadyThousandAgainstTen)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void RebuildAfterSave(benchmark::State& pState) {
     Quiet quiet;

@@ -2,7 +2,7 @@
 // triangles): the per-pixel reference, the run painter, and memset of the same
 // number of bytes as the memory limit; at the home thumbnail's height (180)
 // and the export's (2048). Then reading the grid string, the whole GetSprite
-// path and the export's JPEG.
+// path and the export's JPEG. The AgainstLimit rows give the ratios to read.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,8 @@
 #include "canvas/GridString.h"
 #include "canvas/GridTextureRenderer.h"
 #include "platform/sdl/PictureEncoder.h"
+
+#include "AgainstLimit.h"
 
 namespace {
 
@@ -97,8 +99,56 @@ void EncodeJpeg(benchmark::State& pState) {
     pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations() * sprite->texture->SizeInBytes()));
 }
 
+// One pass over the text, the least any reader of it must do.
+std::uint8_t OnePass(std::string_view pText) {
+    std::uint8_t sum = 0;
+    for (char c : pText) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+    return sum;
+}
+
+// What a caller pays for a picture against the memory limit: a home thumbnail
+// against one pass over its string and a memset of its pixels; the exported
+// picture against a memset of its pixels.
+void PictureAgainstLimit(benchmark::State& pState) {
+    const std::string chaineData = ChaineData();
+    const int height = static_cast<int>(pState.range(0));
+    const bool readsString = height < 1000;
+    Texture limit = PictureTexture(height);
+    int value = 0;
+    MeasureAgainstLimit(
+        pState, [&] { benchmark::DoNotOptimize(GridTextureRenderer::GetSprite(chaineData, height)); },
+        [&] {
+            if (readsString) benchmark::DoNotOptimize(OnePass(chaineData));
+            std::memset(limit.Data(), ++value & 0xFF, limit.SizeInBytes());
+            benchmark::DoNotOptimize(limit.Data());
+            benchmark::ClobberMemory();
+        });
+}
+
+// The painter alone into a picture already in memory, against a memset of it.
+void PaintAgainstMemset(benchmark::State& pState) {
+    const auto grid = Grid();
+    Texture texture = PictureTexture(static_cast<int>(pState.range(0)));
+    Texture limit = PictureTexture(static_cast<int>(pState.range(0)));
+    int value = 0;
+    MeasureAgainstLimit(
+        pState,
+        [&] {
+            GridTextureRenderer::PaintPixels(grid, texture);
+            benchmark::DoNotOptimize(texture.Data());
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::memset(limit.Data(), ++value & 0xFF, limit.SizeInBytes());
+            benchmark::DoNotOptimize(limit.Data());
+            benchmark::ClobberMemory();
+        });
+}
+
 }  // namespace
 
+BENCHMARK(PictureAgainstLimit)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintAgainstMemset)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Reference)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Runs)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memset)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);

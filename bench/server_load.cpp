@@ -4,9 +4,12 @@
 // (a throwaway cluster). Reports requests per second, the median and 99th
 // percentile latency of each kind, the errors and the server's memory.
 //
-//   bench_server_load [--benchmark_filter=sqlite|postgresql]
+//   bench_server_load [--benchmark_filter=sqlite|postgresql|trivial]
 //
 // TESSARY_BENCH_CLIENTS (64) and TESSARY_BENCH_SECONDS (5) change the load.
+// The trivial route (/healthz, which touches no store) is the ceiling of the
+// HTTP layer itself; TESSARY_BENCH_PORT points it at a server already running
+// on 127.0.0.1 instead of a new one.
 // Every enter runs Argon2id (64 MiB, a few tens of milliseconds) on purpose:
 // it is the price of a login, and one client in ten logs in again each round.
 
@@ -210,9 +213,53 @@ void ServerUnderLoad(benchmark::State& pState, bool pPostgres) {
     }
 }
 
+// Clients on kept-alive connections asking /healthz as fast as it answers.
+void BM_TrivialRoute(benchmark::State& pState) {
+    std::unique_ptr<ServerProcess> own;
+    int port = Setting("TESSARY_BENCH_PORT", 0);
+    if (port == 0) {
+        own = std::make_unique<ServerProcess>(ServerProcess::Options{});
+        port = own->Port();
+    }
+    const int clients = Setting("TESSARY_BENCH_CLIENTS", 64);
+    const int seconds = Setting("TESSARY_BENCH_SECONDS", 5);
+    for (auto _ : pState) {
+        std::vector<Samples> samples(static_cast<std::size_t>(clients));
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        std::vector<std::thread> threads;
+        for (int c = 0; c < clients; ++c) {
+            threads.emplace_back([&, c] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                auto& mine = samples[static_cast<std::size_t>(c)];
+                while (Clock::now() < end) {
+                    const auto start = Clock::now();
+                    const auto result = client.Get("/healthz");
+                    mine.fetch.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                    if (!result) ++mine.transportErrors;
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        std::vector<double> every;
+        long failed = 0;
+        for (const auto& s : samples) {
+            every.insert(every.end(), s.fetch.begin(), s.fetch.end());
+            failed += s.transportErrors;
+        }
+        pState.counters["clients"] = clients;
+        pState.counters["req_per_s"] = static_cast<double>(every.size()) / seconds;
+        pState.counters["p50_ms"] = Percentile(every, 0.50);
+        pState.counters["p99_ms"] = Percentile(every, 0.99);
+        pState.counters["no_answer"] = static_cast<double>(failed);
+        if (own) pState.counters["server_peak_MiB"] = MemoryOf(own->Pid(), "VmHWM");
+    }
+}
+
 void BM_ServerUnderLoad_sqlite(benchmark::State& pState) { ServerUnderLoad(pState, false); }
 void BM_ServerUnderLoad_postgresql(benchmark::State& pState) { ServerUnderLoad(pState, true); }
 
+BENCHMARK(BM_TrivialRoute)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ServerUnderLoad_sqlite)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ServerUnderLoad_postgresql)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -14,6 +14,13 @@ constexpr std::int64_t kTouchInterval = 86400;
 
 ApiAnswer Unauthorized() { return ApiAnswer::Error(401, "not logged in"); }
 
+// A kid other requests kept changing under every try of this one.
+ApiAnswer Busy() {
+    ApiAnswer answer = ApiAnswer::Error(503, "the server is busy, try again");
+    answer.retryAfter = 1;
+    return answer;
+}
+
 }  // namespace
 
 AccountApi::AccountApi(std::string pLinkOrigin, MailOutbox& pOutbox, std::string pSupportAddress)
@@ -66,19 +73,33 @@ AccountApi::Json AccountApi::StoredAnswer(const AccountStore::Kid& pKid) {
     return Json{{"kid", Json{{"id", pKid.id}, {"revision", pKid.revision}, {"firstName", pKid.firstName}}}};
 }
 
-ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession, std::string_view pKnown) const {
+ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession,
+                            const RequestReader::KnownRevisions& pKnown) const {
     const auto account = pStore.FindAccount(pSession.accountId);
     if (!account) return Unauthorized();
-    const auto known = RequestReader::ReadKnownRevisions(pKnown);
     Json answer = EncodeJSON::CreateAnswer_Fetch(account->email, account->locale, {});
     Json& kids = answer["kids"];
-    for (const auto& kid : pStore.ActiveKids(pSession.accountId)) {
-        const auto found = known.find(kid.id);
-        if (found != known.end() && found->second == kid.revision) {
+    // Listed without states when some may be skipped: the others' are read
+    // one by one, at the listed revision.
+    const bool skipping = !pKnown.empty();
+    for (auto& kid : pStore.ActiveKidsToShow(pSession.accountId, !skipping)) {
+        const auto found = pKnown.find(kid.id);
+        if (found != pKnown.end() && found->second == kid.revision) {
             kids.push_back(Json{{"id", kid.id}, {"revision", kid.revision}, {"unchanged", true}});
-        } else {
-            kids.push_back(FullKid(kid));
+            continue;
         }
+        if (skipping) {
+            auto state = pStore.StateAt(kid.id, kid.revision);
+            // Changed since the list was read (another writer, on PostgreSQL): the whole newer kid.
+            if (!state) {
+                auto newer = pStore.FindKid(pSession.accountId, kid.id);
+                if (!newer || !newer->active) continue;
+                kid = std::move(*newer);
+            } else {
+                kid.state = std::move(*state);
+            }
+        }
+        kids.push_back(FullKid(kid));
     }
     return ApiAnswer::Ok(std::move(answer));
 }
@@ -129,19 +150,20 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
     const std::string key = NameKey(pBody.firstName);
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         std::optional<AccountStore::Kid> match;
-        for (auto& kid : pStore.ActiveKids(session->accountId)) {
+        for (const auto& kid : pStore.ActiveKidsToShow(session->accountId, false)) {
             if (NameKey(kid.firstName) == key) {
-                match = std::move(kid);
+                match = pStore.FindKid(session->accountId, kid.id);
                 break;
             }
         }
+        if (match && !match->active) continue;
         if (!match) return ApiAnswer::Ok(StoredAnswer(InsertKid(pStore, session->accountId, pBody, pNow)));
         const std::string base = match->revision;
         ApplyToMatch(*match, pBody);
         NextRevision(*match);
         if (pStore.UpdateKid(*match, base, pNow)) return ApiAnswer::Ok(StoredAnswer(*match));
     }
-    return ApiAnswer::Error(503, "the server is busy, try again");
+    return Busy();
 }
 
 AccountStore::Kid AccountApi::InsertKid(AccountStore& pStore, const std::string& pAccountId,
@@ -181,7 +203,7 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
         NextRevision(*kid);
         if (pStore.UpdateKid(*kid, base, pNow)) return ApiAnswer::Ok(StoredAnswer(*kid));
     }
-    return ApiAnswer::Error(503, "the server is busy, try again");
+    return Busy();
 }
 
 ApiAnswer AccountApi::Events(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const {

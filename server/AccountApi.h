@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -38,9 +37,9 @@ public:
     // Marks a stale session used (a write).
     static void Touch(AccountStore& pStore, const Session& pSession, std::int64_t pNow);
 
-    // pKnown: "<kidId>.<revision>,..." of the kids the device is current on,
-    // answered without their state.
-    ApiAnswer Fetch(AccountStore& pStore, const Session& pSession, std::string_view pKnown = {}) const;
+    // pKnown: the kids the device is current on, answered without their state.
+    ApiAnswer Fetch(AccountStore& pStore, const Session& pSession,
+                    const RequestReader::KnownRevisions& pKnown = {}) const;
     // The kid bodies are read before the transaction (RequestReader::ReadKid):
     // their states are the largest part of a chain.
     ApiAnswer CreateKid(AccountStore& pStore, const RequestReader::KidBody& pBody, std::int64_t pNow) const;

@@ -114,14 +114,23 @@ AccountStore::Kid AccountStore::KidOf(const SqlRow& pRow) {
     return kid;
 }
 
-std::vector<AccountStore::Kid> AccountStore::ActiveKids(const std::string& pAccountId) {
-    const SqlRows rows = connection.Execute(std::string("SELECT ") + kKidColumns +
-                                                " FROM kids WHERE account_id = $1 AND active = 1 ORDER BY position DESC",
-                                            {pAccountId});
+std::vector<AccountStore::Kid> AccountStore::ActiveKidsToShow(const std::string& pAccountId, bool pWithStates) {
+    const std::string columns = std::string("id, account_id, first_name, gender, ") + (pWithStates ? "state" : "NULL") +
+                                ", CASE WHEN picture IS NULL THEN NULL ELSE '' END, picture_version, active, position,"
+                                " revision, history";
+    const SqlRows rows = connection.Execute(
+        "SELECT " + columns + " FROM kids WHERE account_id = $1 AND active = 1 ORDER BY position DESC", {pAccountId});
     std::vector<Kid> kids;
     kids.reserve(rows.size());
     for (const auto& row : rows) kids.push_back(KidOf(row));
     return kids;
+}
+
+std::optional<std::optional<std::string>> AccountStore::StateAt(const std::string& pKidId, const std::string& pRevision) {
+    const SqlRows rows =
+        connection.Execute("SELECT state FROM kids WHERE id = $1 AND revision = $2", {pKidId, pRevision});
+    if (rows.empty()) return std::nullopt;
+    return rows.front()[0];
 }
 
 std::optional<AccountStore::Kid> AccountStore::FindKid(const std::string& pAccountId, const std::string& pKidId) {

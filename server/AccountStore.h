@@ -68,8 +68,12 @@ public:
     void DeleteSessionsOf(const std::string& pAccountId);
     void DeleteSessionsUnusedSince(const std::string& pAccountId, std::int64_t pBefore);
 
-    // Active kids, the newest first, as the app keeps its list.
-    std::vector<Kid> ActiveKids(const std::string& pAccountId);
+    // The active kids, the newest first as the app keeps its list, as an answer
+    // shows them: the picture only marked present (empty), the states left out
+    // unless pWithStates. Never stored back.
+    std::vector<Kid> ActiveKidsToShow(const std::string& pAccountId, bool pWithStates);
+    // The state of a kid while it is still at that revision.
+    std::optional<std::optional<std::string>> StateAt(const std::string& pKidId, const std::string& pRevision);
     std::optional<Kid> FindKid(const std::string& pAccountId, const std::string& pKidId);
     std::int64_t NextKidPosition(const std::string& pAccountId);
     void InsertKid(const Kid& pKid, std::int64_t pNow);

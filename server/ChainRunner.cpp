@@ -36,7 +36,34 @@ ChainRunner::Prepared ChainRunner::Prepare(RequestReader::SubRequest pRequest) {
     return prepared;
 }
 
-ApiAnswer ChainRunner::Dispatch(AccountStore& pStore, const Prepared& pPrepared, std::int64_t pNow) const {
+void ChainRunner::NoteMove(KidMoves& pMoves, const Prepared& pPrepared, const ApiAnswer& pAnswer) {
+    const std::string path = PathOf(pPrepared.request.resource);
+    if (pPrepared.request.method != "PUT" || path.rfind("/kids/", 0) != 0) return;
+    const std::string id = path.substr(6);
+    const std::optional<RequestReader::KidBody>& kid = pPrepared.kid;
+    const bool own = pAnswer.Succeeded() && kid && kid->revision && !kid->pictureData;
+    const std::string stored = pAnswer.Succeeded() ? pAnswer.body["kid"].value("revision", "") : std::string();
+    const auto found = pMoves.find(id);
+    if (found == pMoves.end()) {
+        // A refused change before any stored one moved nothing.
+        if (pAnswer.Succeeded()) pMoves[id] = KidMove{own ? *kid->revision : std::string(), stored, own};
+        return;
+    }
+    KidMove& move = found->second;
+    move.current = move.current && own && *kid->revision == move.to;
+    if (pAnswer.Succeeded()) move.to = stored;
+}
+
+RequestReader::KnownRevisions ChainRunner::KnownAfter(RequestReader::KnownRevisions pKnown, const KidMoves& pMoves) {
+    for (auto& [id, revision] : pKnown) {
+        const auto move = pMoves.find(id);
+        if (move != pMoves.end() && move->second.current && move->second.from == revision) revision = move->second.to;
+    }
+    return pKnown;
+}
+
+ApiAnswer ChainRunner::Dispatch(AccountStore& pStore, const Prepared& pPrepared, const KidMoves& pMoves,
+                                std::int64_t pNow) const {
     const RequestReader::SubRequest& request = pPrepared.request;
     const std::string path = PathOf(request.resource);
     const std::string& method = request.method;
@@ -45,7 +72,8 @@ ApiAnswer ChainRunner::Dispatch(AccountStore& pStore, const Prepared& pPrepared,
         const auto session = AccountApi::Authenticate(pStore, RequestReader::TokenOfQuery(query), pNow);
         if (!session) return ApiAnswer::Error(401, "not logged in");
         AccountApi::Touch(pStore, *session, pNow);
-        return api.Fetch(pStore, *session, RequestReader::QueryValue(query, "known").value_or(""));
+        const auto known = RequestReader::ReadKnownRevisions(RequestReader::QueryValue(query, "known").value_or(""));
+        return api.Fetch(pStore, *session, KnownAfter(known, pMoves));
     }
     const bool known = IsKidChange(path) || path == "/events" || path == "/support" || path == "/logout";
     if (!known) return ApiAnswer::Error(404, "no such resource in a chain");
@@ -75,10 +103,12 @@ ApiAnswer ChainRunner::Run(const Json& pBody) {
     AccountStore store(*connection);
     SqlTransaction transaction(*connection, SqlTransaction::Kind::Write);
     Json results = Json::array();
+    KidMoves moves;
     for (const auto& entry : prepared) {
         const RequestReader::SubRequest& request = entry.request;
         connection->Execute("SAVEPOINT sub_request");
-        ApiAnswer answer = Dispatch(store, entry, now);
+        ApiAnswer answer = Dispatch(store, entry, moves, now);
+        NoteMove(moves, entry, answer);
         if (answer.status == 401 && NeedsSession(request)) return answer;
         connection->Execute(answer.Succeeded() ? "RELEASE SAVEPOINT sub_request" : "ROLLBACK TO SAVEPOINT sub_request");
         if (!answer.Succeeded()) connection->Execute("RELEASE SAVEPOINT sub_request");

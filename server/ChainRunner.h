@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -36,8 +37,23 @@ private:
         std::string error;
     };
 
+    // A kid this chain changed: from the revision the device named to the one
+    // stored. "current" while the device has exactly what is stored (only its
+    // own changes on the revisions it named, no new picture).
+    struct KidMove {
+        std::string from;
+        std::string to;
+        bool current = false;
+    };
+    using KidMoves = std::unordered_map<std::string, KidMove>;
+
     static Prepared Prepare(RequestReader::SubRequest pRequest);
-    ApiAnswer Dispatch(AccountStore& pStore, const Prepared& pPrepared, std::int64_t pNow) const;
+    ApiAnswer Dispatch(AccountStore& pStore, const Prepared& pPrepared, const KidMoves& pMoves,
+                       std::int64_t pNow) const;
+    static void NoteMove(KidMoves& pMoves, const Prepared& pPrepared, const ApiAnswer& pAnswer);
+    // What a fetch of the chain names, moved on past the chain's own changes:
+    // a device is current on a kid it has just sent.
+    static RequestReader::KnownRevisions KnownAfter(RequestReader::KnownRevisions pKnown, const KidMoves& pMoves);
     // Sub-requests whose refusal for want of a session refuses the whole chain.
     static bool NeedsSession(const RequestReader::SubRequest& pRequest);
 

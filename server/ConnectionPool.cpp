@@ -56,3 +56,8 @@ void ConnectionPool::Return(std::unique_ptr<SqlConnection> pConnection, bool pDi
     }
     returned.notify_one();
 }
+
+std::size_t ConnectionPool::InUse() {
+    std::lock_guard lock(mutex);
+    return openCount - idle.size();
+}

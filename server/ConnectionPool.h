@@ -41,6 +41,9 @@ public:
     Lease Acquire();
     // "sqlite" or "postgresql".
     const std::string& Backend() const { return backend; }
+    // Connections lent now, and how many may be open at once.
+    std::size_t InUse();
+    std::size_t Capacity() const { return maxConnections; }
     static bool IsPostgresAddress(const std::string& pAddress);
 
 private:

@@ -188,8 +188,8 @@ std::optional<std::string> RequestReader::QueryValue(std::string_view pQuery, st
     return std::nullopt;
 }
 
-std::unordered_map<std::string, std::string> RequestReader::ReadKnownRevisions(std::string_view pList) {
-    std::unordered_map<std::string, std::string> known;
+RequestReader::KnownRevisions RequestReader::ReadKnownRevisions(std::string_view pList) {
+    KnownRevisions known;
     while (!pList.empty() && known.size() < kMaxKnownKids) {
         const auto end = pList.find(',');
         const std::string_view entry = pList.substr(0, end);

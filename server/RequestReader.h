@@ -91,7 +91,8 @@ public:
     static std::optional<std::string> QueryValue(std::string_view pQuery, std::string_view pName);
     // The kids a fetch is current on, kid id to revision, from
     // "<kidId>.<revision>,<kidId>.<revision>"; malformed entries are left out.
-    static std::unordered_map<std::string, std::string> ReadKnownRevisions(std::string_view pList);
+    using KnownRevisions = std::unordered_map<std::string, std::string>;
+    static KnownRevisions ReadKnownRevisions(std::string_view pList);
     // An e-mail address trimmed and lower-cased, or none when it has not the
     // form name@domain within the size limit.
     static std::optional<std::string> NormalisedEmail(std::string_view pEmail);

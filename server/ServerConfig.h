@@ -33,8 +33,19 @@ struct ServerConfig {
     std::string mailFrom = "Tessary <no-reply@localhost>";
     std::string supportAddress;
     std::string spotUrl;
-    // A kept-alive connection holds its thread: many tablets need many threads.
+    // Workers for the requests that touch the store or files; connections
+    // themselves cost no thread.
     unsigned threads = 64;
+    // Requests waiting for a worker; more are answered 503 at once.
+    std::size_t maxQueuedRequests = 1024;
+    unsigned ioThreads = 2;
+    std::size_t maxConnections = 4096;
+    std::size_t maxConnectionsPerAddress = 256;
+    int headerTimeoutSeconds = 10;
+    int bodyTimeoutSeconds = 60;
+    int idleTimeoutSeconds = 15;
+    // How long a drain (SIGTERM) waits for requests in flight.
+    int drainSeconds = 10;
     // Store connections of this process; 0: one per thread on SQLite (they
     // cost little, and readers need not wait behind queued writers), 16 on
     // PostgreSQL, whose limit (100 by default) several processes share.

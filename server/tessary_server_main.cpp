@@ -2,6 +2,7 @@
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 #include <curl/curl.h>
@@ -26,13 +27,21 @@ int main(int pArgc, char** pArgv) {
         return 1;
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    // Every connection is a descriptor: take all the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
-    // SIGTERM and SIGINT are taken by one thread that stops the server cleanly;
-    // every other thread inherits the blocked mask.
+    // SIGTERM and SIGINT are taken by one thread that drains the server: no
+    // new connections, requests in flight answered, then the end. Every other
+    // thread inherits the blocked mask.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -44,15 +53,17 @@ int main(int pArgc, char** pArgv) {
     std::thread stopper([&] {
         int received = 0;
         sigwait(&signals, &received);
-        std::cerr << "tessary-server: stopping\n";
-        server.Stop();
+        if (received == SIGUSR1) return;
+        std::cerr << "tessary-server: draining\n";
+        server.Drain();
     });
     const bool served = server.Run();
     if (stopper.joinable()) {
-        // Run() also ends when listening fails: wake the stopper so it can end.
-        pthread_kill(stopper.native_handle(), SIGTERM);
+        // Run() may end without a signal: wake the stopper so it can end.
+        pthread_kill(stopper.native_handle(), SIGUSR1);
         stopper.join();
     }
+    std::cerr << "tessary-server: stopped\n";
     curl_global_cleanup();
     return served ? 0 : 1;
 }

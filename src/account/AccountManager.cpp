@@ -139,10 +139,15 @@ void AccountManager::LoadUserData() {
     std::lock_guard lock(recordMutex);
     const fs::path path = ConstantPath::PATH_USER_DATA();
     FileManager::ReadStatus status;
-    std::string bytes;
-    auto loaded = FileManager::DeserializeData<UserData>(path, &status, &bytes);
+    // The bytes are read again in the rare cases that need them (a damaged
+    // file, a copy kept aside): the load itself converts them in place.
+    const auto fileBytes = [&path] {
+        FileManager::ReadStatus again;
+        return FileManager::ReadFile(path, again).value_or("");
+    };
+    auto loaded = FileManager::DeserializeData<UserData>(path, &status);
     if (!loaded) {
-        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(bytes);
+        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(fileBytes());
         KeepDamagedAside(path, status);
         return;
     }
@@ -157,11 +162,11 @@ void AccountManager::LoadUserData() {
         }
         if (!entry) {
             Log::Warning("AccountManager: the current kid of " + path.filename().string() + " is not in the kid list");
-            KeepCopyAside(path, WithoutToken(*user, bytes));
+            KeepCopyAside(path, WithoutToken(*user, fileBytes()));
         } else if (!entry->SameRecordAs(*user->currentKid)) {
             Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
                          " differs from its entry in the kid list; the entry is used");
-            KeepCopyAside(path, WithoutToken(*user, bytes));
+            KeepCopyAside(path, WithoutToken(*user, fileBytes()));
         }
         if (entry) user->currentKid = entry;
     }

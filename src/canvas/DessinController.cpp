@@ -47,7 +47,11 @@ void DessinController::Start() {
 }
 
 void DessinController::Update() {
-    if (!AnyPointerActive() || IsPointerOverUIObject()) return;
+    if (!AnyPointerActive()) return;
+    if (IsPointerOverUIObject()) {
+        for (const auto& record : lstLasPositions) record->downPathKnown = false;
+        return;
+    }
     PollTouches();
     if (!hasTouchScreen) PollMouse();
 }
@@ -105,26 +109,28 @@ void DessinController::Draw(Vector3 pScreenPosition, std::shared_ptr<LastPosForF
         PaintDownPoint(*pLastWorldPos, world);
     }
 
-    const Vector3 anchor = pLastWorldPos->lastPos;
-    const float dx = world.x - anchor.x;
-    const float dy = world.y - anchor.y;
-    const float planar = std::sqrt(dx * dx + dy * dy);
-    if (planar > MAX_DISTANCE_BETWEEN_DRAW && std::isfinite(planar)) {
-        const Vector3 delta = world - anchor;
-        const int samples = std::clamp(RoundHalfToEven(planar / MAX_DISTANCE_BETWEEN_DRAW), 1, kMaxSamplesPerSegment);
-        for (int i = 0; i < samples; ++i) {
-            DrawAtWorldPos(anchor + delta * (static_cast<float>(i) / static_cast<float>(samples)), pLastWorldPos.get());
-        }
-        pLastWorldPos->lastPos = world;
-    }
+    if (FillGap(pLastWorldPos->lastPos, world, *pLastWorldPos)) pLastWorldPos->lastPos = world;
     DrawAtWorldPos(world, pLastWorldPos.get());
 }
 
+bool DessinController::FillGap(Vector3 pFrom, Vector3 pTo, LastPosForFingerId& pRecord) {
+    const float dx = pTo.x - pFrom.x;
+    const float dy = pTo.y - pFrom.y;
+    const float planar = std::sqrt(dx * dx + dy * dy);
+    if (!(planar > MAX_DISTANCE_BETWEEN_DRAW) || !std::isfinite(planar)) return false;
+    const Vector3 delta = pTo - pFrom;
+    const int samples = std::clamp(RoundHalfToEven(planar / MAX_DISTANCE_BETWEEN_DRAW), 1, kMaxSamplesPerSegment);
+    for (int i = 0; i < samples; ++i) DrawAtWorldPos(pFrom + delta * (static_cast<float>(i) / static_cast<float>(samples)), &pRecord);
+    return true;
+}
+
 void DessinController::PaintDownPoint(LastPosForFingerId& pRecord, Vector3 pFirstSample) {
-    // A quick swipe leaves the triangle the finger came down on before its
-    // first move; the stroke still starts there.
+    // A quick swipe is first seen far from where the finger came down: the
+    // stretch between is filled as any gap is, and the stroke's anchor stays
+    // at its first sample, as for a slow stroke.
     const std::optional<Vector3> down = std::exchange(pRecord.downPos, std::nullopt);
-    if (down && TriangleAt(down->XY()) != TriangleAt(pFirstSample.XY())) DrawAtWorldPos(*down, &pRecord);
+    if (!down || (pRecord.downPathKnown && FillGap(*down, pFirstSample, pRecord))) return;
+    if (TriangleAt(down->XY()) != TriangleAt(pFirstSample.XY())) DrawAtWorldPos(*down, &pRecord);
 }
 
 void DessinController::DrawAtWorldPos(Vector3 pWorldPosition, const LastPosForFingerId*) {

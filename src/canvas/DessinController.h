@@ -21,9 +21,10 @@ class Triangle;
 
 // Turns touches and mouse drags into coloured triangles. Every frame it reads
 // the pointers, fills the gaps of fast strokes by sampling the segment from
-// the stroke's last sample, and paints the triangle under each sample with the
-// current colour; it reports every change to its observers and drives the
-// drawing music. It sits beside the GrilleController.
+// the stroke's last sample (the first one from where the finger came down),
+// and paints the triangle under each sample with the current colour; it
+// reports every change to its observers and drives the drawing music. It sits
+// beside the GrilleController.
 class DessinController : public Component {
 public:
     // The longest gap between two painted samples of one stroke, world units.
@@ -90,6 +91,9 @@ private:
     std::shared_ptr<LastPosForFingerId> AddRecord(int pId);
     std::optional<Vector3> ScreenToWorld(Vector2 pScreen) const;
     void PaintDownPoint(LastPosForFingerId& pRecord, Vector3 pFirstSample);
+    // Paints samples from pFrom towards pTo (pTo itself not) when they are
+    // further apart than the sample distance; false when they are not.
+    bool FillGap(Vector3 pFrom, Vector3 pTo, LastPosForFingerId& pRecord);
     bool AnyPointerActive() const;
     Triangle* TriangleAt(Vector2 pWorld) const;
     static bool IsEraseHeld();

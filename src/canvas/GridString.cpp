@@ -42,22 +42,64 @@ bool ReadSide(std::string_view pText, const char* pWhat, int& pValue, std::strin
     return true;
 }
 
+// Powers of ten that a float holds exactly.
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr std::uint32_t kExactMantissaLimit = 1u << 24;
+
+// The plain decimals the app writes ("1", "0.7843137", "-0"), read without a
+// locale or an allocation. Below 2^24 digits and 10^10 both are exact floats,
+// so their one division rounds as strtof does. False for anything else
+// (an exponent, more digits, blanks): the general reader decides those.
+bool ReadPlainDecimal(std::string_view pText, float& pValue) {
+    const char* at = pText.data();
+    const char* const end = at + pText.size();
+    const bool negative = at < end && *at == '-';
+    if (negative) ++at;
+    std::uint32_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = -1;
+    for (; at < end; ++at) {
+        const unsigned digit = static_cast<unsigned char>(*at) - '0';
+        if (digit <= 9) {
+            mantissa = mantissa * 10 + digit;
+            if (mantissa >= kExactMantissaLimit) return false;
+            ++digits;
+            if (fractionDigits >= 0) ++fractionDigits;
+        } else if (*at == '.' && fractionDigits < 0) {
+            fractionDigits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || fractionDigits > 10) return false;
+    const float value = static_cast<float>(mantissa) / kExactPowersOfTen[fractionDigits > 0 ? fractionDigits : 0];
+    pValue = negative ? -value : value;
+    return true;
+}
+
 bool ReadComponent(std::string_view pText, float& pValue) {
-    const auto value = FloatText::Read(Strings::Trim(pText));
-    if (!value) return false;
-    pValue = std::clamp(*value, 0.0f, 1.0f);
+    float value;
+    if (!ReadPlainDecimal(pText, value)) {
+        const auto general = FloatText::Read(Strings::Trim(pText));
+        if (!general) return false;
+        value = *general;
+    }
+    pValue = std::clamp(value, 0.0f, 1.0f);
     return true;
 }
 
 bool ReadColor(std::string_view pField, std::size_t pIndex, Color& pColor, std::string& pError) {
-    if (std::count(pField.begin(), pField.end(), ',') != 2) {
+    const auto firstComma = pField.find(',');
+    const auto secondComma = firstComma == std::string_view::npos ? firstComma : pField.find(',', firstComma + 1);
+    if (secondComma == std::string_view::npos || pField.find(',', secondComma + 1) != std::string_view::npos) {
         pError = "colour " + std::to_string(pIndex) + " " + Quote(pField) + " is not red,green,blue";
         return false;
     }
-    std::string_view rest = pField;
     float components[3];
-    for (float& component : components) {
-        if (!ReadComponent(TakeField(rest, ','), component)) {
+    const std::string_view texts[3] = {pField.substr(0, firstComma), pField.substr(firstComma + 1, secondComma - firstComma - 1),
+                                       pField.substr(secondComma + 1)};
+    for (int c = 0; c < 3; ++c) {
+        if (!ReadComponent(texts[c], components[c])) {
             pError = "colour " + std::to_string(pIndex) + " " + Quote(pField) + " holds a component that is not a number";
             return false;
         }
@@ -65,6 +107,39 @@ bool ReadColor(std::string_view pField, std::size_t pIndex, Color& pColor, std::
     pColor = Color(components[0], components[1], components[2], 1.0f);
     return true;
 }
+
+// A drawing holds a handful of paint colours many times over: the colours
+// already read are looked up by their exact text instead of read again.
+class ColourTable {
+public:
+    bool Find(std::string_view pField, Color& pColor) {
+        for (int i = 0; i < count; ++i) {
+            const int slot = (last + i) % kSlots;
+            if (texts[slot] == pField) {
+                pColor = colors[slot];
+                last = slot;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Add(std::string_view pField, const Color& pColor) {
+        last = next;
+        texts[next] = pField;
+        colors[next] = pColor;
+        next = (next + 1) % kSlots;
+        count = std::min(count + 1, kSlots);
+    }
+
+private:
+    static constexpr int kSlots = 16;
+    std::string_view texts[kSlots];
+    Color colors[kSlots];
+    int count = 0;
+    int next = 0;
+    int last = 0;
+};
 }  // namespace
 
 std::string GridString::FormatComponent(float pValue) {
@@ -108,8 +183,12 @@ std::optional<GridString> GridString::Read(std::string_view pText, std::string& 
         return std::nullopt;
     }
     grid.lstColors.resize(needed);
+    ColourTable table;
     for (std::size_t i = 0; i < needed; ++i) {
-        if (!ReadColor(TakeField(rest, '|'), i, grid.lstColors[i], pError)) return std::nullopt;
+        const std::string_view field = TakeField(rest, '|');
+        if (table.Find(field, grid.lstColors[i])) continue;
+        if (!ReadColor(field, i, grid.lstColors[i], pError)) return std::nullopt;
+        table.Add(field, grid.lstColors[i]);
     }
     return grid;
 }

@@ -237,7 +237,8 @@ std::shared_ptr<Texture> GridTextureRenderer::CreateTexture(const GridString& pG
                  " would be " + std::to_string(width) + " pixels wide, outside 1.." + std::to_string(MaxPictureSide);
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(width, pHeight);
+    // PaintPixels writes every byte.
+    auto texture = std::make_shared<Texture>(width, pHeight, Texture::Unset{});
     PaintPixels(pGrid, *texture);
     texture->Apply();
     return texture;

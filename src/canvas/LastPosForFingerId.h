@@ -12,6 +12,9 @@ struct LastPosForFingerId {
     Vector3 lastPos;
     // Where a finger came down, until its stroke's first sample.
     std::optional<Vector3> downPos;
+    // Whether the way from downPos to the first sample is known: not when
+    // frames went unread meanwhile (the pointer was over a widget).
+    bool downPathKnown = true;
 
     bool HasLastPos() const { return lastPos.x * lastPos.x + lastPos.y * lastPos.y + lastPos.z * lastPos.z >= 1e-10f; }
 };

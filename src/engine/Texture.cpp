@@ -16,6 +16,11 @@ Texture::Texture(int pWidth, int pHeight, bool pHasAlpha)
     pixels.assign(static_cast<std::size_t>(pWidth) * pHeight * Channels(), 0);
 }
 
+Texture::Texture(int pWidth, int pHeight, Unset) : width(pWidth), height(pHeight), hasAlpha(false) {
+    if (pWidth < 0 || pHeight < 0) throw std::invalid_argument("Texture: negative size");
+    pixels.resize(static_cast<std::size_t>(pWidth) * pHeight * Channels());
+}
+
 void Texture::SetPixel(int pX, int pY, const Color& pColor) {
     if (pX < 0 || pY < 0 || pX >= width || pY >= height) return;
     std::uint8_t* pixel = pixels.data() + (static_cast<std::size_t>(pY) * width + pX) * Channels();

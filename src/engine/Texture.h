@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Color.h"
@@ -13,7 +14,12 @@
 // version changed.
 class Texture {
 public:
+    // For a painter that writes every byte: the pixels start unset, which
+    // spares a pass over a picture of megabytes.
+    struct Unset {};
+
     Texture(int pWidth, int pHeight, bool pHasAlpha = false);
+    Texture(int pWidth, int pHeight, Unset);
 
     int Width() const { return width; }
     int Height() const { return height; }
@@ -38,7 +44,27 @@ private:
     int width;
     int height;
     bool hasAlpha;
-    std::vector<std::uint8_t> pixels;
+    // Bytes that resize leaves unset; the constructors decide whether to clear them.
+    template <class T>
+    struct UnsetAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <class U>
+        UnsetAllocator(const UnsetAllocator<U>&) {}
+        template <class U>
+        void construct(U* pAt) {
+            ::new (static_cast<void*>(pAt)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* pAt, Args&&... pArgs) {
+            ::new (static_cast<void*>(pAt)) U(std::forward<Args>(pArgs)...);
+        }
+    };
+
+    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> pixels;
     std::uint64_t version = 0;
     bool streaming = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/ObjectHandle.h"
 #include "engine/SceneManager.h"
 #include "engine/Texture.h"
 #include "engine/platform/PlatformServices.h"
@@ -84,12 +85,33 @@ Routine LoadingScreenController::AfterVideo() {
     if (loadingScene) loadingScene->SetActive(true);
     co_await NextFrame{};
     co_await NextFrame{};
-    GoogleAnalyticsSingleton::Instance().LogEvent("AppOpened");
-    AccountManager::Instance().forceUserUpdate = true;
-    RequestManager::Instance().RequestFetch([this](const RequestManager::ResponseRequest& pRes) { FetchCallback(pRes); });
+    // The answer may come after the start scene is gone: it then only updates the account.
+    const ObjectHandle<LoadingScreenController> self(this);
+    ReportOpeningAndFetch([self](const RequestManager::ResponseRequest& pRes) {
+        if (LoadingScreenController* controller = self.Get()) controller->FetchCallback(pRes);
+    });
+    StartRoutine(StopWaitingForFetch(), "StopWaitingForFetch");
 }
 
-void LoadingScreenController::FetchCallback(const RequestManager::ResponseRequest&) { StartRoutine(LoadMain(), "LoadMain"); }
+void LoadingScreenController::ReportOpeningAndFetch(RequestManager::RequestCallback pCallback) {
+    GoogleAnalyticsSingleton::Instance().LogEvent("AppOpened");
+    AccountManager::Instance().forceUserUpdate = true;
+    RequestManager::Instance().RequestFetch(std::move(pCallback));
+}
+
+void LoadingScreenController::FetchCallback(const RequestManager::ResponseRequest&) { GoToMain(); }
+
+Routine LoadingScreenController::StopWaitingForFetch() {
+    co_await WaitForSeconds{longestWaitForFetch};
+    if (!mainStarted) Log::Info("LoadingScreenController: no answer to the start's fetch yet; home comes first, the answer later");
+    GoToMain();
+}
+
+void LoadingScreenController::GoToMain() {
+    if (mainStarted) return;
+    mainStarted = true;
+    StartRoutine(LoadMain(), "LoadMain");
+}
 
 Routine LoadingScreenController::LoadMain() {
     co_await WaitForSeconds{delayBeforeMain};

@@ -81,6 +81,14 @@ void MenuAccueuil::Hide() {
     GetObject().SetActive(false);
 }
 
+bool MenuAccueuil::RowsAreBehind() const {
+    AccountManager& account = AccountManager::Instance();
+    const std::shared_ptr<KidData> kid = account.CurrentKid();
+    std::lock_guard lock(account.Mutex());
+    if (!kid || !kid->state) return !liberty.lstRecords.empty() || !tuto.lstRecords.empty();
+    return kid->state->LibertyList != liberty.lstRecords || kid->state->TutoList != tuto.lstRecords;
+}
+
 void MenuAccueuil::RefreshDrawingList() {
     MenuGestion* manage = controllerMenu ? controllerMenu->menuGestion : nullptr;
     const DrawingItem* managed = manage ? manage->CurrentDrawing() : nullptr;

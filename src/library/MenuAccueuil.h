@@ -52,6 +52,8 @@ public:
     void Show();
     void Hide();
     void RefreshDrawingList();
+    // Whether the current kid's lists differ from the rows (a server answer brought drawings).
+    bool RowsAreBehind() const;
     void AddItem(const std::string& pChaine, bool pInsertInFirstPosition, bool isNewDrawing, Object& parent);
     void SendItemToFirstPosition(DrawingItem& pItem);
     void SaveList();

@@ -212,6 +212,15 @@ Routine ContentMenuLoginAndKids::Connect() {
 void ContentMenuLoginAndKids::Logout() {
     // The log-out chain, then the local log-out.
     RequestManager::Instance().RequestLogOut(nullptr);
+    ClearForm();
+}
+
+void ContentMenuLoginAndKids::ClearForm() {
+    for (InputField* field : {txtEmail, txtPassword}) {
+        if (field) field->SetText("");
+    }
+    if (btnForgotPassword) btnForgotPassword->SetActive(true);
+    if (lblForgotPasswordSent) lblForgotPasswordSent->SetActive(false);
 }
 
 void ContentMenuLoginAndKids::Update() {

@@ -50,6 +50,8 @@ public:
     static bool IsMailValid(const std::string& pEmailAddress);
     void RequestComplete(const ResponseRequest& pResponse);
     void Logout();
+    // Empties the e-mail and the password, so a log-out leaves nothing to log back in with.
+    void ClearForm();
     Routine Error(Object* pErrorObject);
     Routine Connect();
 

@@ -37,7 +37,9 @@ Routine CurrentKidWidget::ResetScrollsAfterDelay() {
 
 void CurrentKidWidget::SetCurrentKid() {
     const std::string shown = KidName::Shown(AccountManager::Instance().CurrentKid());
-    if (lblKid && !lblKid->text.empty() && lblKid->text != shown && menuAccueuil) {
+    const bool otherKid = lblKid && !lblKid->text.empty() && lblKid->text != shown;
+    // Another kid, or drawings that came from the server (a start's late fetch): the rows follow.
+    if (menuAccueuil && (otherKid || menuAccueuil->RowsAreBehind())) {
         menuAccueuil->UpdateLegacyList();
         menuAccueuil->RefreshDrawingList();
     }

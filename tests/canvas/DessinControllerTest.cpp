@@ -407,3 +407,35 @@ TEST(DessinController, AQuickSwipePaintsTheTriangleTheFingerCameDownOn) {
     Input::FeedFingerUp(0, first);
     world.Frame();
 }
+
+// A swipe seen in few moves paints what a slow one along the same line does:
+// the stretch from where the finger came down to its first move is filled too.
+// The lines cross each triangle further than the sample distance (a line
+// grazing corners depends on where its samples fall, slow or fast).
+TEST(DessinController, SwipesOfFewOrManyMovesAlongOneLinePaintTheSameTriangles) {
+    struct Line {
+        const char* name;
+        std::pair<int, int> from, to;
+    };
+    for (const Line& line : {Line{"along a row", {1, 4}, {14, 4}}, Line{"up a column", {6, 1}, {6, 8}}, Line{"short", {5, 3}, {8, 3}}, Line{"backwards", {13, 6}, {3, 6}}}) {
+        std::set<int> slow;
+        for (int moves : {200, 40, 9, 4, 2}) {
+            DrawingScene world(true);
+            const Vector2 from = world.ScreenPointInCell(*world.grille, line.from.first, line.from.second, 0.5f, 0.5f);
+            const Vector2 to = world.ScreenPointInCell(*world.grille, line.to.first, line.to.second, 0.5f, 0.5f);
+            Input::FeedFingerDown(0, from);
+            world.Frame();
+            for (int i = 1; i <= moves; ++i) {
+                Input::FeedFingerMove(0, from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+                world.Frame();
+            }
+            Input::FeedFingerUp(0, to);
+            world.Frame();
+            std::set<int> painted;
+            for (const Triangle* triangle : world.lstDrawn) painted.insert(triangle->TriangleIndex());
+            if (moves == 200) slow = painted;
+            EXPECT_GT(painted.size(), 4u) << line.name;
+            EXPECT_EQ(painted, slow) << line.name << ": " << moves << " moves";
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "engine/UiTestCanvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectLayout.h"
 #include "platform/headless/HeadlessTextInput.h"
 
 namespace {
@@ -186,4 +187,67 @@ TEST(InputField, HeldBackspaceRepeatsAfterAPause) {
     Input::FeedKey(KeyCode::Backspace, false);
     scene.test.RunFor(1.0);
     EXPECT_EQ(scene.field->Text(), "abcdef");
+}
+
+// A phone's keyboard edits the page's own field in place: the app takes its
+// whole text, composing, deleting and Enter included, under the field's rules.
+TEST(InputField, ThePlatformFieldsEditsReplaceTheTextUnderTheFieldsRules) {
+    FieldScene scene;
+    scene.field->contentType = InputField::ContentType::Email;
+    auto& keyboard = static_cast<HeadlessTextInput&>(*scene.test.platform.Services().textInput);
+    auto edit = [&](const std::string& pText) {
+        keyboard.edit = pText;
+        keyboard.edited = true;
+        scene.test.Frame();
+    };
+    scene.field->SetText("a");
+    scene.TapField();
+    EXPECT_EQ(keyboard.field.kind, TextInputField::Kind::Email);
+    EXPECT_EQ(keyboard.field.text, "a");
+    const Rect where = RectLayout::ScreenRect(scene.field->GetObject());
+    EXPECT_EQ(keyboard.field.x, where.x);
+    EXPECT_EQ(keyboard.field.y, where.y);
+    EXPECT_EQ(keyboard.field.width, where.width);
+    EXPECT_EQ(keyboard.field.height, where.height);
+    EXPECT_GT(where.width, 0);
+
+    edit("ab");
+    edit("xab");
+    EXPECT_EQ(scene.field->Text(), "xab") << "an edit before the end";
+    EXPECT_EQ(keyboard.shown, "");
+    edit("x a@b@c");
+    EXPECT_EQ(scene.field->Text(), "xa@bc");
+    EXPECT_EQ(keyboard.shown, "xa@bc") << "the refused characters leave the platform's field too";
+    edit("");
+    EXPECT_EQ(scene.field->Text(), "");
+    EXPECT_EQ(scene.lstChanges, (std::vector<std::string>{"a", "ab", "xab", "xa@bc", ""}));
+
+    edit("kid@example.org");
+    keyboard.enter = true;
+    scene.test.Frame();
+    EXPECT_FALSE(scene.field->IsFocused());
+    EXPECT_FALSE(keyboard.active);
+    EXPECT_EQ(scene.lstEnds, std::vector<std::string>{"kid@example.org"});
+}
+
+TEST(InputField, ATapOnAnotherFieldKeepsTheKeyboardAndATapOnTheFocusedOneReopensIt) {
+    FieldScene scene;
+    Object& second = UiTestCanvas::ImageBox(scene.canvasObject, "txtPassword", 100, 300, 800, 120).GetObject();
+    auto& password = second.AddComponent<InputField>();
+    password.contentType = InputField::ContentType::Password;
+    scene.test.Frame();
+    auto& keyboard = static_cast<HeadlessTextInput&>(*scene.test.platform.Services().textInput);
+
+    scene.TapField();
+    scene.Tap({500, 360});
+    EXPECT_TRUE(password.IsFocused());
+    EXPECT_FALSE(scene.field->IsFocused());
+    EXPECT_TRUE(keyboard.active);
+    EXPECT_EQ(keyboard.field.kind, TextInputField::Kind::Password);
+
+    keyboard.Stop();  // the user closed the keyboard
+    scene.Tap({500, 360});
+    EXPECT_TRUE(keyboard.active);
+    scene.Tap({500, 800});
+    EXPECT_FALSE(keyboard.active);
 }

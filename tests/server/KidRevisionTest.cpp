@@ -7,6 +7,7 @@
 
 #include "AccountApi.h"
 #include "ServerTestBase.h"
+#include "StoreBackup.h"
 
 namespace {
 
@@ -221,6 +222,52 @@ TEST_P(KidRevisionTest, AFetchSkipsTheKidsTheDeviceIsCurrentOn) {
     EXPECT_EQ(DrawingsOf(kid), std::vector<std::string>{"0|1|1|1,1,1|1,1,1"});
 }
 
+// The fetch after a save in the same chain: the device has what it just sent.
+TEST_P(KidRevisionTest, AChainsFetchSkipsTheKidsTheChainJustStoredFromTheDevice) {
+    const Json ana = Create("Ana", "0|1|1|1,0,0|1,0,0");
+    const Json ben = Create("Ben", "0|1|1|0,1,0|0,1,0");
+    const std::string anaId = ana["id"], benId = ben["id"];
+    std::string anaRevision = ana["revision"], benRevision = ben["revision"];
+    struct Case {
+        const char* what;
+        // Changes of Ana: their extra keys, "revision" set to the one the device knows.
+        std::vector<Json> changes;
+        bool anaSkipped;
+    };
+    const Json painted = {{"state", KidStateWith("0|1|1|1,1,0|1,1,0")}};
+    const std::vector<Case> cases = {
+        {"its own change on the named revision", {painted}, true},
+        {"a rename on the named revision", {Json::object()}, true},
+        {"a change without revision", {Json{{"revision", nullptr}}}, false},
+        {"a change then a refused one", {painted, Json::object()}, false},
+        {"a new picture", {Json{{"pictureData", kTinyPng}}}, false},
+        {"no change", {}, true},
+    };
+    for (const Case& c : cases) {
+        Json requests = Json::array();
+        for (Json extra : c.changes) {
+            if (!extra.contains("revision")) extra["revision"] = anaRevision;
+            requests.push_back(PutRequest(anaId, "Ana", extra));
+        }
+        requests.push_back(Json{{"method", "GET"},
+                                {"resource", "/fetch?token=" + token + "&known=" + anaId + "." + anaRevision + "," +
+                                                 benId + "." + benRevision},
+                                {"body", Json::object()}});
+        const Reply reply = Chain(*server, requests);
+        ASSERT_EQ(reply.status, 200) << c.what << ": " << reply.text;
+        const Json& kids = reply.body["results"].back()["body"]["kids"];
+        ASSERT_EQ(kids.size(), 2u) << c.what;
+        const std::string stored = FetchedKid(anaId)["revision"];
+        EXPECT_EQ(kids[0]["id"], benId);
+        EXPECT_EQ(kids[0], (Json{{"id", benId}, {"revision", benRevision}, {"unchanged", true}})) << c.what;
+        EXPECT_EQ(kids[1]["revision"], stored) << c.what;
+        EXPECT_EQ(kids[1].contains("unchanged"), c.anaSkipped) << c.what;
+        EXPECT_EQ(kids[1].contains("state"), !c.anaSkipped) << c.what;
+        if (!c.changes.empty()) EXPECT_EQ(reply.body["results"][0]["status"], 200) << c.what;
+        anaRevision = stored;
+    }
+}
+
 TEST_P(KidRevisionTest, KidNamesOfOneFoldAreOneKid) {
     struct Case {
         const char* first;
@@ -340,10 +387,12 @@ TEST_P(KidRevisionTest, KidsOfAStoreWithoutRevisionsGetOne) {
     const Json created = Create("Ada", "0|1|1|1,0,0|1,0,0");
     const std::string id = created["id"];
     const std::string data = server->DataFolder();
-    ASSERT_TRUE(server->Stop());
-    Query(*server, "ALTER TABLE kids DROP COLUMN history");
-    Query(*server, "ALTER TABLE kids DROP COLUMN revision");
-    Query(*server, "DELETE FROM schema_migrations WHERE version >= 2");
+    // The first server owns the data folder: it stays until the end.
+    const auto owner = std::move(server);
+    ASSERT_TRUE(owner->Stop());
+    Query(*owner, "ALTER TABLE kids DROP COLUMN history");
+    Query(*owner, "ALTER TABLE kids DROP COLUMN revision");
+    Query(*owner, "DELETE FROM schema_migrations WHERE version >= 2");
     server = StartServer({}, data);
 
     const Json kid = FetchedKid(id);
@@ -356,6 +405,58 @@ TEST_P(KidRevisionTest, KidsOfAStoreWithoutRevisionsGetOne) {
     const Reply stale = Put(id, "Ada", {{"revision", created["revision"]}});
     EXPECT_EQ(stale.status, 409);
     EXPECT_EQ(Put(id, "Ada", {{"revision", revision}}).status, 200);
+}
+
+// The store put back from an older backup: it answers its older kids, which
+// the devices can tell from their revisions, and takes the newer ones again.
+TEST_P(KidRevisionTest, ARestoredOlderStoreAnswersItsOlderKidsAndTakesNewerOnesAgain) {
+    const Json iris = Create("Iris", "0|1|1|1,0,0|1,0,0");
+    const std::string id = iris["id"];
+    const Reply first = Put(id, "Iris", {{"state", KidStateWith("0|1|1|0,1,0|0,1,0")}});
+    ASSERT_EQ(first.status, 200);
+    const std::string backedUp = first.body["kid"]["revision"];
+    const std::string data = server->DataFolder();
+    StoreBackup backup(data, cluster.get());
+    const auto owner = std::move(server);
+    ASSERT_TRUE(owner->Stop());
+    backup.Take();
+    server = StartServer({}, data);
+
+    const Reply newer = Put(id, "Iris", {{"state", KidStateWith("0|1|1|0,0,1|0,0,1")}, {"revision", backedUp}});
+    ASSERT_EQ(newer.status, 200) << newer.text;
+    const std::string latest = newer.body["kid"]["revision"];
+    const Json jo = Create("Jo", "0|1|1|1,1,0|1,1,0");
+    const std::string laterSession = Enter(*server, "family@example.org");
+    ASSERT_TRUE(server->Stop());
+    backup.Restore();
+    server = StartServer({}, data);
+
+    const Json restored = FetchedKid(id, id + "." + latest + "," + jo["id"].get<std::string>() + "." +
+                                             jo["revision"].get<std::string>());
+    ASSERT_TRUE(restored.is_object());
+    EXPECT_FALSE(restored.contains("unchanged"));
+    EXPECT_EQ(restored["revision"], backedUp);
+    EXPECT_EQ(restored["history"], Json::array({iris["revision"]}));
+    EXPECT_EQ(DrawingsOf(restored), std::vector<std::string>{"0|1|1|0,1,0|0,1,0"});
+    EXPECT_TRUE(FetchedKid(jo["id"]).is_null());
+    EXPECT_EQ(Fetch(*server, laterSession).status, 401);
+
+    // The device's newer change, on its own revision the store never saw: 409,
+    // then merged onto the restored revision it is stored.
+    const Reply stale = Put(id, "Iris", {{"state", KidStateWith("0|1|1|0,0,1|0,0,1")}, {"revision", latest}});
+    EXPECT_EQ(stale.status, 409);
+    EXPECT_EQ(stale.body["kid"]["revision"], backedUp);
+    EXPECT_EQ(Put(id, "Iris", {{"state", KidStateWith("0|1|1|0,0,1|0,0,1")}, {"revision", backedUp}}).status, 200);
+    // A kid the store does not know is refused; sent as a creation it comes back.
+    EXPECT_EQ(Put(jo["id"], "Jo", {{"revision", jo["revision"]}}).status, 404);
+    EXPECT_NE(Create("Jo", "0|1|1|1,1,0|1,1,0")["id"], jo["id"]);
+    EXPECT_EQ(Fetch(*server, token).body["kids"].size(), 2u);
+
+    // Restored again from the same copy.
+    ASSERT_TRUE(server->Stop());
+    backup.Restore();
+    server = StartServer({}, data);
+    EXPECT_EQ(FetchedKid(id)["revision"], backedUp);
 }
 
 }  // namespace

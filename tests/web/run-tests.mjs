@@ -3,6 +3,7 @@
 // there after a reload; the export; the app in Japanese; the app opened again offline from its
 // service worker; the replay scripts (replays.mjs); and the account sync with tessary-server
 // (sync-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
+// (TESSARY_WEB_ONLY=pattern for the checks whose names match)
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -47,7 +48,10 @@ const browser = await chromium.launch({
 });
 
 const failures = [];
+// TESSARY_WEB_ONLY=pattern runs only the checks whose names match (while working on some).
+const only = process.env.TESSARY_WEB_ONLY ? new RegExp(process.env.TESSARY_WEB_ONLY) : null;
 async function check(name, body) {
+  if (only && !only.test(name)) return;
   try {
     await body();
     console.log(`ok   ${name}`);
@@ -206,6 +210,39 @@ await check('a drawing painted with two fingers is saved and still there after a
   expect(drawings(await storedData(page)) === drawings(before), 'the stored drawings changed across the reload');
   await page.screenshot({ path: path.join(out, 'home-after-reload.png') });
   expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+});
+
+// A quick swipe paints what a slow one does along the same line: each swipe
+// in a new drawing, saved, then the saved drawings compared.
+await check('swipes of 40, 9, 4 and 2 moves along one line paint the same triangles', async () => {
+  const swiping = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+  const page = await open(swiping);
+  const cdp = await swiping.newCDPSession(page);
+  for (const moves of [40, 9, 4, 2]) {
+    await tap(page, 'NewDrawingButton');
+    await tap(page, 'btnNewDrawing');
+    await frames(page, 30);
+    const from = await locate(page, 'Cell 0,2');
+    const to = await locate(page, 'Cell 7,2');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from.x, y: from.y, id: 0 }] });
+    await frames(page, 1);
+    for (let i = 1; i <= moves; ++i) {
+      const t = i / moves;
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 0 }] });
+      await frames(page, 1);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await frames(page, 10);
+    const stored = await page.evaluate(() => tessaryPage.storedCount);
+    await tap(page, 'btnBack');
+    await page.waitForFunction((n) => tessaryPage.storedCount > n, stored, { timeout: 20000 });
+    await locate(page, 'DrawingItem');
+  }
+  const records = ((await storedData(page)).match(/<Drawings>[\s\S]*?<\/Drawings>/) || [''])[0].match(/<string>[^<]*<\/string>/g) || [];
+  expect(records.length === 4, records.length + ' drawings saved, not 4');
+  expect(new Set(records).size === 1, 'the swipes painted different triangles:\n' + records.join('\n'));
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+  await swiping.close();
 });
 
 await check('the export hands a JPEG to the browser', async () => {

@@ -17,6 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
+import { phoneKeyboard } from './phone-keyboard.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const serverProgram = path.resolve(here, '../../build/server/tessary-server');
@@ -140,11 +141,47 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
     await waitForScene(page, String.raw`/^\s*panLogin active/m.test(text) && /^\s*btnTabNew active/m.test(text)`, 'the account page');
     await frames(page, 30);
     await tap(page, 'btnTabNew');
+    const keys = phoneKeyboard(page);
     await tap(page, 'txtEmail');
-    await page.keyboard.type(email);
+    await keys.type(email, 'email');
     await tap(page, 'txtPassword');
-    await page.keyboard.type(password);
+    await keys.type(password, 'password');
+    await waitForScene(page, String.raw`/^\s*lblText active.*text="\*{${password.length}}"/m.test(text)`, 'the password typed');
     if (send) await tap(page, 'btnValidate');
+  }
+
+  // A kid named through a Japanese input method, then renamed: deleted back and composed again.
+  async function addAndRenameKid(page) {
+    const keys = phoneKeyboard(page);
+    const nameShown = (name) => String.raw`/^\s*KidNameItem active[^\n]*(\n\s+[^\n]*)*?\n\s*lblKidName active.*text="${name}"/m.test(text)`;
+    await frames(page, 30);
+    await tap(page, 'btnCreateKid');
+    await waitForScene(page, String.raw`/^\s*panKidEditor active/m.test(text)`, 'the kid editor');
+    await frames(page, 30);
+    await tap(page, 'txtKidName');
+    await keys.compose(['は', 'はな', 'はなこ'], '花子', 'text');
+    await keys.enter();
+    await tap(page, 'btnSaveKid');
+    await waitForScene(page, nameShown('花子'), 'the new kid 花子');
+    await frames(page, 30);
+    await tap(page, 'btnEditKidRow');
+    await waitForScene(page, String.raw`/^\s*panKidEditor active/m.test(text)`, 'the kid editor again');
+    await frames(page, 30);
+    await tap(page, 'txtKidName');
+    await keys.deleteBackward(1);
+    await keys.compose(['み', 'みか'], '美香');
+    await tap(page, 'btnSaveKid');
+    await waitForScene(page, nameShown('花美香'), 'the kid renamed 花美香');
+    const heard = (await keys.heard()).join(' ');
+    for (const event of ['beforeinput:insertText', 'input:insertText', 'compositionstart', 'compositionend', 'input:deleteContentBackward']) {
+      expect(heard.includes(event), 'the input element never heard ' + event + ': ' + heard);
+    }
+    let kids = [];
+    for (let tries = 0; tries < 60 && !kids.some((kid) => kid.firstName === '花美香'); ++tries) {
+      await frames(page, 30);
+      kids = await serverKids(server, 'hosted.parent@example.org');
+    }
+    expect(kids.some((kid) => kid.firstName === '花美香'), 'the renamed kid is not on the server: ' + JSON.stringify(kids.map((kid) => kid.firstName)));
   }
 
   // A new drawing with one stroke, saved on the way back home.
@@ -175,6 +212,7 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
       await passGate(page);
       await logIn(page, 'hosted.parent@example.org');
       await waitForScene(page, String.raw`/^\s*panKidManagement active/m.test(text)`, 'the kids panel after the login');
+      await addAndRenameKid(page);
       await tap(page, 'btnBackSubPage');
       await waitForScene(page, String.raw`/^\s*lblEmailConnected active.*text="hosted.parent@example.org"/m.test(text)`, 'logged in on the dashboard');
       await frames(page, 30);
@@ -211,10 +249,14 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
       await tap(page, 'btn_feedback');
       await waitForScene(page, String.raw`/^\s*txtFeedback active/m.test(text)`, 'the feedback page');
       await frames(page, 30);
+      const keys = phoneKeyboard(page);
       await tap(page, 'txtFeedbackEmail');
-      await page.keyboard.type('hosted.parent@example.org');
+      await keys.type('hosted.parent@example.org', 'email');
       await tap(page, 'txtFeedback');
-      await page.keyboard.type('Drawn in the browser');
+      await keys.type('Drawn in the browser, ', 'text');
+      await keys.compose(['え', 'えい', 'えいご'], '英語');
+      await keys.enter();
+      await waitForScene(page, String.raw`/^\s*lblText active.*text="Drawn in the browser, 英語"/m.test(text)`, 'the feedback typed');
       await tap(page, 'btnSend');
       for (let tries = 0; tries < 60 && !/POST \/api\/support 200/.test(server.log); ++tries) await frames(page, 10);
       expect(/POST \/api\/support 200/.test(server.log), 'the feedback did not reach the server');
@@ -231,7 +273,7 @@ export async function syncJourneys({ browser, root, out, check, expect, locate, 
       await frames(page, 30);
       await tap(page, 'btnTabExisting');
       await tap(page, 'txtEmail');
-      await page.keyboard.type('hosted.parent@example.org');
+      await phoneKeyboard(page).type('hosted.parent@example.org', 'email');
       await tap(page, 'btnForgotPassword');
       for (let tries = 0; tries < 60 && !/POST \/api\/forgot_password 200/.test(server.log); ++tries) await frames(page, 10);
       expect(/POST \/api\/forgot_password 200/.test(server.log), 'the reset request did not reach the server');

@@ -7,6 +7,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectLayout.h"
 
 namespace {
 bool IsContinuation(unsigned char pByte) { return (pByte & 0xC0) == 0x80; }
@@ -75,12 +76,38 @@ bool InputField::Accepts(const std::string& pSoFar, const std::string& pCharacte
     return true;
 }
 
-void InputField::Type(const std::string& pUtf8) {
-    std::string typed = text;
+std::string InputField::Kept(std::string pSoFar, const std::string& pUtf8) const {
     for (const std::string& character : CodePoints(pUtf8)) {
-        if (Accepts(typed, character)) typed += character;
+        if (Accepts(pSoFar, character)) pSoFar += character;
     }
-    Assign(typed, true);
+    return pSoFar;
+}
+
+void InputField::Type(const std::string& pUtf8) { Assign(Kept(text, pUtf8), true); }
+
+// The platform's field was edited in place: its whole text, under this field's rules.
+void InputField::TakeEdit(ITextInput& pInput) {
+    std::string edited;
+    if (!pInput.TakeEdit(edited)) return;
+    const std::string kept = Kept({}, edited);
+    Assign(kept, true);
+    if (kept != edited) pInput.Show(kept);
+}
+
+TextInputField InputField::PlatformField() const {
+    TextInputField field;
+    field.kind = contentType == ContentType::Email      ? TextInputField::Kind::Email
+                 : contentType == ContentType::Password ? TextInputField::Kind::Password
+                                                        : TextInputField::Kind::Text;
+    field.text = text;
+    if (GetObject().rect && RectLayout::CanvasOf(GetObject())) {
+        const Rect screen = RectLayout::ScreenRect(GetObject());
+        field.x = screen.x;
+        field.y = screen.y;
+        field.width = screen.width;
+        field.height = screen.height;
+    }
+    return field;
 }
 
 void InputField::Backspace() {
@@ -113,17 +140,20 @@ void InputField::RepeatBackspace() {
 void InputField::ActivateInputField() {
     if (!interactable || !IsActiveAndEnabled()) return;
     EventSystem::SetSelected(this);
+    // A tap on the focused field opens a keyboard the user closed again.
+    if (ITextInput* input = TextInput()) input->Start(PlatformField());
     if (focused) return;
     focused = true;
     focusedAt = Time::time;
-    if (ITextInput* input = TextInput()) input->Start();
 }
 
 void InputField::DeactivateInputField() {
     if (!focused) return;
     focused = false;
     if (EventSystem::Selected() == this) EventSystem::SetSelected(nullptr);
-    if (ITextInput* input = TextInput()) input->Stop();
+    // A tap on another field moved the platform's field there: it stays open.
+    ITextInput* input = TextInput();
+    if (input && !dynamic_cast<InputField*>(EventSystem::Selected())) input->Stop();
     Notify(lstOnEndEdit, text);
 }
 
@@ -139,8 +169,10 @@ void InputField::Update() {
         return;
     }
     if (!Input::InputString().empty()) Type(Input::InputString());
+    ITextInput* input = TextInput();
+    if (input) TakeEdit(*input);
     RepeatBackspace();
-    if (Input::GetKeyDown(KeyCode::Return)) DeactivateInputField();
+    if (Input::GetKeyDown(KeyCode::Return) || (input && input->TakeEnter())) DeactivateInputField();
 }
 
 void InputField::OnDisable() { DeactivateInputField(); }

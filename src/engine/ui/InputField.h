@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/platform/ITextInput.h"
 #include "engine/ui/PointerEvents.h"
 
 class Label;
@@ -12,7 +13,8 @@ class Label;
 // A one-line text field. A tap gives it the focus (EventSystem::Selected) and
 // asks the platform for text input; typed text comes from Input::InputString(),
 // Backspace removes one character (one UTF-8 code point), Return or a press
-// elsewhere ends the edit. textComponent shows the text (masked with '*' for
+// elsewhere ends the edit. Where the platform edits a field of its own (a
+// phone's keyboard, composing in place), its whole text replaces this one's. textComponent shows the text (masked with '*' for
 // passwords), placeholder shows while the text is empty.
 class InputField : public Component, public IPointerHandler {
 public:
@@ -58,7 +60,10 @@ public:
 private:
     void Assign(std::string pText, bool pNotify);
     bool Accepts(const std::string& pSoFar, const std::string& pCharacter) const;
+    std::string Kept(std::string pSoFar, const std::string& pUtf8) const;
     void Type(const std::string& pUtf8);
+    void TakeEdit(ITextInput& pInput);
+    TextInputField PlatformField() const;
     void Backspace();
     void RepeatBackspace();
     void Refresh();

@@ -129,8 +129,10 @@ void SceneRenderer::Submit(SDL_Texture* pTexture) {
 }
 
 void SceneRenderer::Render(Scene& pScene) {
-    int width = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &outputHeight);
+    // The scene's area: the viewport the display set (a band of a portrait window), else all of it.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    outputHeight = viewport.h;
     lstClips.clear();
     ApplyClip();
     const Camera* camera = FindCamera(pScene);

@@ -2,6 +2,6 @@
 
 #include <SDL.h>
 
-void SdlTextInput::Start() { SDL_StartTextInput(); }
+void SdlTextInput::Start(const TextInputField&) { SDL_StartTextInput(); }
 
 void SdlTextInput::Stop() { SDL_StopTextInput(); }

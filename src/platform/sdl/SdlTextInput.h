@@ -5,6 +5,6 @@
 // Switches SDL's text events (and the on-screen keyboard where there is one).
 class SdlTextInput : public ITextInput {
 public:
-    void Start() override;
+    void Start(const TextInputField& pField) override;
     void Stop() override;
 };

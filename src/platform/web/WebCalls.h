@@ -24,4 +24,10 @@ char* tessary_replay_waiting();
 void tessary_replay_started();
 void tessary_replay_ended(const char* pError);
 int tessary_replay_resize(int pWidth, int pHeight);
+// The page's hidden input element over the app's field (pKind: TextInputField::Kind; screen pixels from the bottom left).
+void tessary_text_start(int pKind, const char* pText, float pX, float pY, float pWidth, float pHeight);
+void tessary_text_stop();
+char* tessary_text_take_edit();
+int tessary_text_take_enter();
+void tessary_text_show(const char* pText);
 }

@@ -8,7 +8,6 @@
 #include "platform/sdl/SdlClipAudio.h"
 #include "platform/sdl/SdlMusicEngine.h"
 #include "platform/sdl/SdlResources.h"
-#include "platform/sdl/SdlTextInput.h"
 #include "platform/web/JsSynthesizer.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebDevice.h"
@@ -16,6 +15,7 @@
 #include "platform/web/WebHttp.h"
 #include "platform/web/WebNetwork.h"
 #include "platform/web/WebSettings.h"
+#include "platform/web/WebTextInput.h"
 #include "platform/web/WebUrlOpener.h"
 #include "platform/web/WebVideoPlayer.h"
 #include "platform/web/WebWebViews.h"
@@ -34,7 +34,7 @@ WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     services.network = std::make_unique<WebNetwork>();
     services.http = std::make_unique<WebHttp>();
     services.urlOpener = std::make_unique<WebUrlOpener>();
-    services.textInput = std::make_unique<SdlTextInput>();
+    services.textInput = std::make_unique<WebTextInput>();
     services.gallery = std::make_unique<WebGallery>();
     services.webViews = std::make_unique<WebWebViews>();
     services.video = std::make_unique<WebVideoPlayer>();

@@ -30,6 +30,126 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // The hidden input element a phone's keyboard types into (WebTextInput).
+  $TessaryText: {
+    element: null,
+    edit: null,
+    enter: false,
+    field: null,
+    kinds: [
+      {type: 'text', autocomplete: 'off', autocapitalize: 'sentences'},
+      {type: 'email', autocomplete: 'email', autocapitalize: 'none'},
+      {type: 'password', autocomplete: 'current-password', autocapitalize: 'none'},
+    ],
+    Element: function() {
+      if (TessaryText.element) return TessaryText.element;
+      var input = document.createElement('input');
+      input.id = 'tessary-text';
+      input.setAttribute('enterkeyhint', 'done');
+      input.setAttribute('autocorrect', 'off');
+      input.spellcheck = false;
+      // Seen by the keyboard, not by the eye; 16px keeps phones from zooming in on it.
+      input.style.cssText = 'position:fixed;left:0;top:-100px;width:1px;height:1px;margin:0;padding:0;border:0;' +
+        'opacity:0;color:transparent;background:transparent;caret-color:transparent;font-size:16px;z-index:1';
+      input.addEventListener('input', function() { TessaryText.edit = input.value; });
+      input.addEventListener('compositionend', function() { TessaryText.edit = input.value; });
+      input.addEventListener('beforeinput', function(event) {
+        if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+          event.preventDefault();
+          TessaryText.enter = true;
+        }
+      });
+      // The app's own key handling (on the window) must not see the typing twice; Escape stays the app's back.
+      ['keydown', 'keypress', 'keyup'].forEach(function(kind) {
+        input.addEventListener(kind, function(event) {
+          if (event.key === 'Escape') return;
+          event.stopPropagation();
+          if (kind === 'keydown' && event.key === 'Enter' && !event.isComposing) {
+            event.preventDefault();
+            TessaryText.enter = true;
+          }
+        });
+      });
+      if (window.visualViewport) {
+        window.visualViewport.addEventListener('resize', TessaryText.Place);
+        window.visualViewport.addEventListener('scroll', TessaryText.Place);
+      }
+      window.addEventListener('resize', TessaryText.Place);
+      document.body.appendChild(input);
+      TessaryText.element = input;
+      return input;
+    },
+    // Over the field, with the canvas lifted as far as the keyboard covers the field.
+    Place: function() {
+      var field = TessaryText.field;
+      var input = TessaryText.element;
+      var canvas = Module['canvas'];
+      if (!field || !input || !canvas) return;
+      var box = canvas.getBoundingClientRect();
+      var scale = canvas.clientWidth / canvas.width;
+      var top = box.top - TessaryText.lift + (canvas.height - field.y - field.height) * scale;
+      var height = field.height * scale;
+      var viewport = window.visualViewport;
+      var visibleBottom = viewport ? viewport.offsetTop + viewport.height : window.innerHeight;
+      var lift = Math.max(0, Math.min(top, top + height + 8 - visibleBottom));
+      if (window.scrollY) window.scrollTo(0, 0);
+      TessaryText.lift = lift;
+      canvas.style.transform = lift ? 'translateY(' + -lift + 'px)' : '';
+      input.style.left = box.left + field.x * scale + 'px';
+      input.style.top = top - lift + 'px';
+      input.style.width = field.width * scale + 'px';
+      input.style.height = height + 'px';
+    },
+    lift: 0,
+  },
+
+  tessary_text_start__deps: ['$TessaryText'],
+  tessary_text_start: function(kind, text, x, y, width, height) {
+    var input = TessaryText.Element();
+    var shape = TessaryText.kinds[kind] || TessaryText.kinds[0];
+    var value = UTF8ToString(text);
+    if (input.type !== shape.type) input.type = shape.type;
+    input.setAttribute('autocomplete', shape.autocomplete);
+    input.setAttribute('autocapitalize', shape.autocapitalize);
+    if (document.activeElement !== input || input.value !== value) input.value = value;
+    TessaryText.field = {x: x, y: y, width: width, height: height};
+    TessaryText.edit = null;
+    TessaryText.enter = false;
+    TessaryText.Place();
+    input.focus({preventScroll: true});
+  },
+
+  tessary_text_stop__deps: ['$TessaryText'],
+  tessary_text_stop: function() {
+    var input = TessaryText.element;
+    TessaryText.field = null;
+    TessaryText.lift = 0;
+    if (Module['canvas']) Module['canvas'].style.transform = '';
+    if (!input) return;
+    input.blur();
+    input.value = '';
+    input.style.top = '-100px';
+  },
+
+  tessary_text_take_edit__deps: ['$TessaryText'],
+  tessary_text_take_edit: function() {
+    var edit = TessaryText.edit;
+    TessaryText.edit = null;
+    return edit === null ? 0 : allocateUTF8(edit);
+  },
+
+  tessary_text_take_enter__deps: ['$TessaryText'],
+  tessary_text_take_enter: function() {
+    var enter = TessaryText.enter;
+    TessaryText.enter = false;
+    return enter ? 1 : 0;
+  },
+
+  tessary_text_show__deps: ['$TessaryText'],
+  tessary_text_show: function(text) {
+    if (TessaryText.element) TessaryText.element.value = UTF8ToString(text);
+  },
+
   // SDL's browser code calls the last two without declaring them.
   tessary_mount_data__deps: ['$TessaryData', '$autoResumeAudioContext', '$dynCall'],
   tessary_mount_data: function(folder, ready) {
