@@ -149,7 +149,7 @@ public:
         ServerProcess::Options options;
         if (cluster) options.database = cluster->Url();
         // Every client comes from 127.0.0.1: the per-address limits would stop them.
-        options.arguments = {"--max-address-failures", "100000000"};
+        options.arguments = {"--max-address-failures", "100000000", "--max-accounts", "100000000"};
         server = std::make_unique<ServerProcess>(options);
     }
     std::string Host() const override { return "127.0.0.1"; }
@@ -190,7 +190,7 @@ public:
         // As the single process's throwaway cluster: no fsync.
         setenv("TESSARY_CLUSTER_FAST", "1", 1);
         setenv("TESSARY_CLUSTER_PGBOUNCER", Setting("TESSARY_BENCH_PGBOUNCER", 0) == 1 ? "1" : "0", 1);
-        setenv("TESSARY_CLUSTER_SERVER_ARGS", "--max-address-failures 100000000", 1);
+        setenv("TESSARY_CLUSTER_SERVER_ARGS", "--max-address-failures 100000000 --max-accounts 100000000", 1);
         setenv("TESSARY_CLUSTER_CPUS_PER_SERVER", std::to_string(Setting("TESSARY_BENCH_CPUS_PER_SERVER", 2)).c_str(), 1);
         if (RunProgram({kScript, "start", folder}) != 0) throw std::runtime_error("cluster.sh start failed");
         std::istringstream lines(ReadAll(folder + "/cluster.env"));
@@ -264,9 +264,10 @@ httplib::Client ClientOf(const Deployment& pDeployment) {
 
 void LogIn(const Deployment& pDeployment, ClientAccount& pAccount) {
     auto client = ClientOf(pDeployment);
-    // A login of the warm-up that got no answer is tried again: the measure is
-    // of logged-in clients.
-    for (int attempt = 0; attempt < 5 && pAccount.token.empty(); ++attempt) {
+    // A login of the warm-up that got no answer, or "busy" (the hashing queue
+    // is short), is tried again: the measure is of logged-in clients.
+    for (int attempt = 0; attempt < 30 && pAccount.token.empty(); ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const auto result = client.Post("/api/enter", EnterBody(pAccount.email).dump(), "application/json");
         if (result && result->status == 200) pAccount.token = Json::parse(result->body).value("token", "");
     }

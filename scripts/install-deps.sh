@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libfribidi-dev
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   libpugixml-dev nlohmann-json3-dev libpcre2-dev libutf8proc-dev
   libcurl4-openssl-dev libssl-dev libturbojpeg0-dev libpng-dev
@@ -18,7 +18,7 @@ packages=(
   xvfb xauth
   lintian desktop-file-utils
   locales-all
-  emscripten chromium dpkg-dev
+  emscripten chromium dpkg-dev brotli
   python3 python3-fonttools
 )
 

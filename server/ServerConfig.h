@@ -54,10 +54,34 @@ struct ServerConfig {
     unsigned databaseConnections = 0;
     std::size_t maxBodyBytes = 16u * 1024u * 1024u;
     std::int64_t resetLifetimeSeconds = 3600;
-    // Failed logins allowed in the window, per account and per address.
+    // Failed logins allowed in the window, per account and per address; the
+    // same window bounds the wrong reset codes an address may try.
     int maxFailuresPerAccount = 5;
     int maxFailuresPerAddress = 20;
     std::int64_t failureWindowSeconds = 15 * 60;
+    // Per address and hour: accounts made, reset mails asked for.
+    int maxAccountsPerAddress = 20;
+    int maxResetRequestsPerAddress = 20;
+    // Per account: kids, and the characters of all its kids' states and pictures.
+    int maxKidsPerAccount = 50;
+    std::int64_t maxKidBytesPerAccount = 32 * 1024 * 1024;
+    // Per day: events of an account, tickets of an account or an address,
+    // mails sent on behalf of an address.
+    int maxEventsPerDay = 2000;
+    int maxTicketsPerDay = 20;
+    int maxMailsPerDay = 20;
+    // A chain's sub-requests stop running once their answers pass this size.
+    std::size_t maxAnswerBytes = 32u * 1024u * 1024u;
+    // Password hashes at once (each takes 64 MiB), and hashes that may wait for one.
+    unsigned hashThreads = DefaultHashThreads();
+    unsigned hashQueueLength = 16;
+    // How long a request waits for a store connection or for SQLite's write
+    // turn, and how long one PostgreSQL statement may run, before it answers
+    // "busy" (503).
+    std::int64_t storeWaitMilliseconds = 2000;
+    std::int64_t statementTimeoutMilliseconds = 10000;
+
+    static unsigned DefaultHashThreads();
 
     // Reads the environment, then the arguments. On a bad option or --help,
     // pError is set (empty for --help) and none is returned. The tools that

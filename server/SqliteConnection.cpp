@@ -1,6 +1,9 @@
 #include "SqliteConnection.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 namespace {
 
@@ -14,18 +17,25 @@ std::string WithSqlitePlaceholders(const std::string& pSql) {
 }
 
 // One turn per database file in this process.
-std::shared_ptr<std::mutex> WriteTurnOf(const std::string& pPath) {
+std::shared_ptr<std::timed_mutex> WriteTurnOf(const std::string& pPath) {
     static std::mutex guard;
-    static std::unordered_map<std::string, std::shared_ptr<std::mutex>> turns;
+    static std::unordered_map<std::string, std::shared_ptr<std::timed_mutex>> turns;
     std::lock_guard lock(guard);
     auto& turn = turns[pPath];
-    if (!turn) turn = std::make_shared<std::mutex>();
+    if (!turn) turn = std::make_shared<std::timed_mutex>();
     return turn;
+}
+
+// The store holds every account: the server's user alone reads it. SQLite
+// gives its -wal and -shm files the mode of the database file.
+void KeepPrivate(const std::string& pPath) {
+    for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((pPath + suffix).c_str(), 0600);
 }
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& pPath) : writeTurn(WriteTurnOf(pPath)) {
+SqliteConnection::SqliteConnection(const std::string& pPath, std::int64_t pWaitMilliseconds)
+    : writeTurn(WriteTurnOf(pPath)), waitMilliseconds(pWaitMilliseconds) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(pPath.c_str(), &database, flags, nullptr) != SQLITE_OK) {
         const std::string message = database ? sqlite3_errmsg(database) : "out of memory";
@@ -33,7 +43,13 @@ SqliteConnection::SqliteConnection(const std::string& pPath) : writeTurn(WriteTu
         database = nullptr;
         throw SqlError("cannot open " + pPath + ": " + message);
     }
-    sqlite3_busy_timeout(database, 30000);
+    if (sqlite3_db_readonly(database, "main") == 1) {
+        sqlite3_close(database);
+        database = nullptr;
+        throw SqlError("the store " + pPath + " is read-only: the server's user must be able to write it and its folder");
+    }
+    KeepPrivate(pPath);
+    sqlite3_busy_timeout(database, static_cast<int>(waitMilliseconds));
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=NORMAL");
     Execute("PRAGMA foreign_keys=ON");
@@ -60,7 +76,17 @@ SqliteConnection::~SqliteConnection() {
 }
 
 void SqliteConnection::Fail(const std::string& pWhat) const {
+    const int code = sqlite3_errcode(database) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw SqlBusy(pWhat + ": " + sqlite3_errmsg(database));
     throw SqlError(pWhat + ": " + sqlite3_errmsg(database));
+}
+
+void SqliteConnection::TakeWriteTurn() {
+    heldTurn = std::unique_lock(*writeTurn, std::defer_lock);
+    if (!heldTurn.try_lock_for(std::chrono::milliseconds(waitMilliseconds))) {
+        heldTurn = {};
+        throw SqlBusy("the store's write turn did not come in " + std::to_string(waitMilliseconds) + " ms");
+    }
 }
 
 sqlite3_stmt* SqliteConnection::Prepared(const std::string& pSql) {
@@ -120,7 +146,7 @@ void SqliteConnection::Begin(bool pWrite) {
         Execute("BEGIN");
         return;
     }
-    heldTurn = std::unique_lock(*writeTurn);
+    TakeWriteTurn();
     try {
         Execute("BEGIN IMMEDIATE");
     } catch (...) {
@@ -130,7 +156,7 @@ void SqliteConnection::Begin(bool pWrite) {
 }
 
 void SqliteConnection::BeginSchemaChange() {
-    heldTurn = std::unique_lock(*writeTurn);
+    TakeWriteTurn();
     try {
         Execute("BEGIN EXCLUSIVE");
     } catch (...) {
