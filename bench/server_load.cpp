@@ -306,7 +306,11 @@ void RunClient(const Deployment& pDeployment, Workload pWorkload, ClientAccount&
                           : Json{{"method", "PUT"}, {"resource", "/kids/" + pAccount.kidId}, {"body", body}};
         Json requests = Json::array({change, {{"method", "GET"}, {"resource", fetchResource()}}});
         Json chainBody = {{"requests", requests}};
-        if (withRequestId) chainBody["requestId"] = pAccount.email + "-" + std::to_string(round);
+        if (withRequestId) {
+            std::string id = pAccount.email + "-" + std::to_string(round);
+            std::replace(id.begin(), id.end(), '@', '.');
+            chainBody["requestId"] = id;
+        }
         const auto result = timed(pSamples.chain, [&] {
             return client.Post("/api/chain", chainBody.dump(), "application/json");
         });
