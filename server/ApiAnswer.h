@@ -10,15 +10,14 @@
 struct ApiAnswer {
     int status = 200;
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    // Seconds a refused client should wait before trying again (the
-    // Retry-After header of a 503 or 429); none when it may retry at once.
+    // Seconds after which a refused request (503, 429) may be tried again.
     std::optional<int> retryAfter;
 
     static ApiAnswer Ok(nlohmann::ordered_json pBody = nlohmann::ordered_json::object()) {
-        return ApiAnswer{200, std::move(pBody)};
+        return ApiAnswer{200, std::move(pBody), std::nullopt};
     }
     static ApiAnswer Error(int pStatus, const std::string& pReason) {
-        ApiAnswer answer{pStatus, nlohmann::ordered_json::object()};
+        ApiAnswer answer{pStatus, nlohmann::ordered_json::object(), std::nullopt};
         answer.body["error"] = pReason;
         return answer;
     }

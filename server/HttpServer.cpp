@@ -1,12 +1,9 @@
 #include "HttpServer.h"
 
-#include <httplib.h>
-
-#include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 
 #include "AccountApi.h"
 #include "AccountStore.h"
@@ -14,61 +11,72 @@
 #include "AuthService.h"
 #include "ChainRunner.h"
 #include "ConnectionPool.h"
+#include "DataFolder.h"
+#include "ForwardedFor.h"
+#include "Gzip.h"
 #include "MailOutbox.h"
 #include "PageRoutes.h"
+#include "RequestLog.h"
 #include "RequestReader.h"
 #include "SchemaMigrations.h"
 #include "SqlTransaction.h"
+#include "WorkerPool.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-thread_local std::chrono::steady_clock::time_point requestStart;
+// Answers smaller than this go as they are: gzip would save little.
+constexpr std::size_t kCompressFrom = 1024;
 
-std::mutex& LogMutex() {
-    static std::mutex mutex;
-    return mutex;
+std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::string ErrorReason(int pStatus) {
+    switch (pStatus) {
+    case 404: return "not found";
+    case 405: return "method not allowed";
+    case 413: return "the request is too large";
+    case 503: return "the server is busy, try again";
+    default: return pStatus >= 500 ? "the server could not answer, try again" : "bad request";
+    }
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
-// A path as the log may show it: printable, short. The query is never given.
-std::string LoggedPath(const std::string& pPath) {
-    std::string out;
-    for (char c : pPath.substr(0, 200)) out += (c > ' ' && c < 0x7f) ? c : '?';
-    return out;
-}
-
-void LogRequest(const httplib::Request& pRequest, const httplib::Response& pResponse) {
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
-    char duration[32];
-    std::snprintf(duration, sizeof duration, "%.1fms", milliseconds);
-    const std::string line = UtcStamp() + " " + pRequest.remote_addr + " " + LoggedPath(pRequest.method) + " " +
-                             LoggedPath(pRequest.path) + " " + std::to_string(pResponse.status) + " " + duration +
-                             " " + std::to_string(pResponse.body.size()) + "B\n";
-    std::lock_guard lock(LogMutex());
-    std::cerr << line << std::flush;
+HttpTransport::Settings TransportSettings(const ServerConfig& pConfig) {
+    HttpTransport::Settings settings;
+    settings.address = pConfig.listenAddress;
+    settings.port = pConfig.port;
+    settings.tlsCertificate = pConfig.tlsCertificate;
+    settings.tlsKey = pConfig.tlsKey;
+    settings.ioThreads = pConfig.ioThreads;
+    settings.maxConnections = pConfig.maxConnections;
+    settings.maxConnectionsPerAddress = pConfig.maxConnectionsPerAddress;
+    settings.headerTimeout = std::chrono::seconds(pConfig.headerTimeoutSeconds);
+    settings.bodyTimeout = std::chrono::seconds(pConfig.bodyTimeoutSeconds);
+    settings.idleTimeout = std::chrono::seconds(pConfig.idleTimeoutSeconds);
+    settings.limits.maxBodyBytes = pConfig.maxBodyBytes;
+    settings.limits.maxInflatedBytes = pConfig.maxBodyBytes;
+    return settings;
 }
 
 }  // namespace
 
 HttpServer::HttpServer(ServerConfig pConfig) : config(std::move(pConfig)) {}
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+    // Jobs still queued use the store and the routes: they end first.
+    if (workers) workers->Stop();
+    transport.reset();
+}
 
 bool HttpServer::Start(std::string& pError) {
     try {
-        std::filesystem::create_directories(config.dataFolder);
-        pool = std::make_unique<ConnectionPool>(config.DatabaseAddress(), config.DatabaseConnections());
+        if (const auto problem = DataFolder::Prepare(config.dataFolder)) {
+            pError = *problem;
+            return false;
+        }
+        pool = std::make_unique<ConnectionPool>(
+            config.DatabaseAddress(), config.DatabaseConnections(),
+            ConnectionPool::Limits{config.storeWaitMilliseconds, config.statementTimeoutMilliseconds});
         auto connection = pool->Acquire();
         const auto version = SchemaMigrations::Apply(*connection);
         std::cerr << "tessary-server: " << pool->Backend() << " store at schema version " << version << "\n";
@@ -77,39 +85,15 @@ bool HttpServer::Start(std::string& pError) {
         return false;
     }
 
-    if (config.UsesTls()) {
-        server = std::make_unique<httplib::SSLServer>(config.tlsCertificate.c_str(), config.tlsKey.c_str());
-    } else {
-        server = std::make_unique<httplib::Server>();
-    }
-    if (!server->is_valid()) {
-        pError = "cannot read the TLS certificate or key";
-        return false;
-    }
-    const unsigned threads = config.threads;
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server->set_payload_max_length(config.maxBodyBytes);
-    // What the browser app needs beyond httplib's own table.
-    server->set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
-    server->set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
-    server->set_read_timeout(30);
-    server->set_write_timeout(30);
-    // Kept-alive connections hand their thread on now and then, so that no
-    // client waits behind others that keep theirs.
-    server->set_keep_alive_max_count(100);
-    server->set_keep_alive_timeout(5);
-
-    if (config.port == 0) {
-        boundPort = server->bind_to_any_port(config.listenAddress);
-    } else if (server->bind_to_port(config.listenAddress, config.port)) {
-        boundPort = config.port;
-    } else {
-        boundPort = -1;
-    }
-    if (boundPort <= 0) {
-        pError = "cannot listen on " + config.listenAddress + ":" + std::to_string(config.port);
-        return false;
-    }
+    transport = std::make_unique<HttpTransport>(
+        TransportSettings(config),
+        [this](HttpRequest pRequest, HttpTransport::Answer pAnswer) {
+            pRequest.remoteAddress = ForwardedFor::ClientAddress(pRequest, config.trustedProxy);
+            Handle(std::move(pRequest), std::move(pAnswer));
+        },
+        metrics);
+    if (!transport->Listen(pError)) return false;
+    boundPort = transport->BoundPort();
     if (config.publicUrl.empty() && (config.listenAddress == "0.0.0.0" || config.listenAddress == "::")) {
         std::cerr << "tessary-server: no --public-url; reset links and pictures will name localhost\n";
     }
@@ -118,10 +102,16 @@ bool HttpServer::Start(std::string& pError) {
     outbox = std::make_unique<MailOutbox>(MailOutbox::Settings{config.OutboxFolder(), config.smtpUrl, config.smtpUser,
                                                                config.smtpPassword, config.mailFrom});
     auth = std::make_unique<AuthService>(*pool, config, *outbox, origin);
-    api = std::make_unique<AccountApi>(origin, *outbox, config.supportAddress);
-    chain = std::make_unique<ChainRunner>(*pool, *api);
+    api = std::make_unique<AccountApi>(origin, *outbox, config);
+    chain = std::make_unique<ChainRunner>(*pool, *api, config.maxAnswerBytes);
     pages = std::make_unique<PageRoutes>(config, origin, *auth);
-    Route();
+    workers = std::make_unique<WorkerPool>(config.threads, config.maxQueuedRequests);
+    RouteOperations();
+    RouteApi();
+    RoutePictures();
+    pages->Route(router);
+    RouteCors();
+    AddGauges();
 
     if (!config.portFile.empty()) {
         const std::string temporary = config.portFile + ".tmp";
@@ -133,28 +123,98 @@ bool HttpServer::Start(std::string& pError) {
     return true;
 }
 
-bool HttpServer::Run() { return server->listen_after_bind(); }
+bool HttpServer::Run() {
+    transport->Run();
+    return true;
+}
 
 void HttpServer::Stop() {
-    if (server) server->stop();
+    if (transport) transport->Stop();
 }
 
-void HttpServer::Respond(httplib::Response& pResponse, const ApiAnswer& pAnswer) const {
-    pResponse.status = pAnswer.status;
-    pResponse.set_header("Cache-Control", "no-store");
-    pResponse.set_content(pAnswer.body.dump(), "application/json");
+void HttpServer::Drain() {
+    if (transport) transport->Drain(std::chrono::seconds(config.drainSeconds));
 }
 
-template <typename Handler>
-void HttpServer::Guarded(httplib::Response& pResponse, Handler pHandler) const {
-    try {
-        Respond(pResponse, pHandler());
-    } catch (const std::exception& error) {
-        {
-            std::lock_guard lock(LogMutex());
-            std::cerr << UtcStamp() << " store failure: " << error.what() << "\n";
+void HttpServer::Handle(HttpRequest pRequest, HttpTransport::Answer pAnswer) {
+    const HttpRouter::Route* route = router.Find(pRequest);
+    if (route && route->runs == HttpRouter::Runs::Inline) {
+        HttpResponse response = route->handler(pRequest);
+        response.route = route->name;
+        Finish(pRequest, response);
+        return pAnswer(std::move(response));
+    }
+    const auto answer = pAnswer;
+    auto job = [this, route, request = std::move(pRequest), pAnswer = std::move(pAnswer)] {
+        HttpResponse response = route ? route->handler(request) : Fallback(request);
+        if (route) response.route = route->name;
+        Finish(request, response);
+        pAnswer(std::move(response));
+    };
+    if (!workers->TryPost(std::move(job))) {
+        HttpResponse busy = Respond(ApiAnswer::Error(503, ErrorReason(503)));
+        busy.Set("Retry-After", "1");
+        busy.route = "busy";
+        answer(std::move(busy));
+    }
+}
+
+// Files of the pages and of the browser app; 404 for any other path.
+HttpResponse HttpServer::Fallback(const HttpRequest& pRequest) const {
+    if (pRequest.method == "GET" || pRequest.method == "HEAD") {
+        if (auto file = pages->ServeFile(pRequest)) return std::move(*file);
+    }
+    HttpResponse response;
+    response.status = 404;
+    response.route = "other";
+    return response;
+}
+
+void HttpServer::Finish(const HttpRequest& pRequest, HttpResponse& pResponse) const {
+    if (pResponse.status >= 400 && pResponse.body.empty()) {
+        pResponse.SetContent(ApiAnswer::Error(pResponse.status, ErrorReason(pResponse.status)).body.dump(),
+                             "application/json");
+    }
+    // Only the configured origin may read the answers from a browser.
+    if (!config.webOrigin.empty() && pRequest.Header("origin") == config.webOrigin) {
+        pResponse.Set("Access-Control-Allow-Origin", config.webOrigin);
+        pResponse.Set("Vary", pResponse.Has("Vary") ? pResponse.Get("Vary") + ", Origin" : "Origin");
+    }
+    if (pResponse.body.size() > kCompressFrom && !pResponse.Has("Content-Encoding") &&
+        Gzip::Worthwhile(pResponse.Get("Content-Type")) && pRequest.Accepts("gzip")) {
+        pResponse.body = Gzip::Deflate(pResponse.body);
+        pResponse.Set("Content-Encoding", "gzip");
+        const std::string vary = pResponse.Get("Vary");
+        if (vary.find("Accept-Encoding") == std::string::npos) {
+            pResponse.Set("Vary", vary.empty() ? "Accept-Encoding" : vary + ", Accept-Encoding");
         }
-        Respond(pResponse, ApiAnswer::Error(500, "the server could not store this, try again"));
+        // The compressed bytes are another entity: their tag differs.
+        const std::string tag = pResponse.Get("ETag");
+        if (tag.size() > 2 && tag.back() == '"') pResponse.Set("ETag", tag.substr(0, tag.size() - 1) + "-gzip\"");
+    }
+}
+
+HttpResponse HttpServer::Respond(const ApiAnswer& pAnswer) {
+    HttpResponse response;
+    response.status = pAnswer.status;
+    response.Set("Cache-Control", "no-store");
+    if (pAnswer.retryAfter) response.Set("Retry-After", std::to_string(*pAnswer.retryAfter));
+    response.SetContent(pAnswer.body.dump(), "application/json");
+    return response;
+}
+
+HttpResponse HttpServer::Guarded(const std::function<ApiAnswer()>& pHandler) {
+    try {
+        return Respond(pHandler());
+    } catch (const SqlBusy& error) {
+        // A store that stalls: the client tries again in a moment.
+        RequestLog::Message(std::string("store busy: ") + error.what());
+        ApiAnswer busy = ApiAnswer::Error(503, "the server is busy, try again");
+        busy.retryAfter = 1;
+        return Respond(busy);
+    } catch (const std::exception& error) {
+        RequestLog::Message(std::string("store failure: ") + error.what());
+        return Respond(ApiAnswer::Error(500, "the server could not store this, try again"));
     }
 }
 
@@ -167,132 +227,154 @@ ApiAnswer HttpServer::WithStore(bool pWrite, const std::function<ApiAnswer(Accou
     return answer;
 }
 
-void HttpServer::Route() {
-    server->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
+HttpRouter::Handler HttpServer::WithBody(
+    std::function<ApiAnswer(const Json&, const HttpRequest&)> pHandler) const {
+    return [pHandler](const HttpRequest& pRequest) {
+        return Guarded([&] {
+            std::string error;
+            const auto body = RequestReader::ParseObject(pRequest.body, error);
+            if (!body) return ApiAnswer::Error(400, error);
+            return pHandler(*body, pRequest);
+        });
+    };
+}
+
+void HttpServer::RouteOperations() {
+    router.Add("GET", "/healthz", "/healthz", [](const HttpRequest&) {
+        HttpResponse response = Respond(ApiAnswer::Ok(Json{{"status", "alive"}}));
+        return response;
+    }, HttpRouter::Runs::Inline);
+    router.Add("GET", "/readyz", "/readyz", [this](const HttpRequest&) {
+        if (transport->Draining()) return Respond(ApiAnswer::Error(503, "draining"));
+        try {
+            auto connection = pool->Acquire();
+            connection->Execute("SELECT 1");
+        } catch (const std::exception& error) {
+            RequestLog::Message(std::string("store unreachable: ") + error.what());
+            return Respond(ApiAnswer::Error(503, "the store is unreachable"));
+        }
+        return Respond(ApiAnswer::Ok(Json{{"status", "ready"}}));
     });
-    server->set_logger(LogRequest);
-    server->set_error_handler([](const httplib::Request&, httplib::Response& pResponse) {
-        if (!pResponse.body.empty()) return;
-        const std::string reason = pResponse.status == 413 ? "the request is too large"
-                                   : pResponse.status == 404 ? "not found"
-                                                             : "bad request";
-        pResponse.set_content(ApiAnswer::Error(pResponse.status, reason).body.dump(), "application/json");
-    });
-    RouteApi();
-    RoutePictures();
-    pages->Route(*server);
-    SetUpCors();
+    router.Add("GET", "/metrics", "/metrics", [this](const HttpRequest&) {
+        HttpResponse response;
+        response.Set("Cache-Control", "no-store");
+        response.SetContent(metrics.Text(), "text/plain; version=0.0.4; charset=utf-8");
+        return response;
+    }, HttpRouter::Runs::Inline);
+}
+
+void HttpServer::AddGauges() {
+    metrics.AddGauge("tessary_http_open_connections", "Client connections open now.",
+                     [this] { return static_cast<double>(transport->OpenConnections()); });
+    metrics.AddGauge("tessary_worker_queue_depth", "Requests waiting for a worker.",
+                     [this] { return static_cast<double>(workers->Queued()); });
+    metrics.AddGauge("tessary_workers_busy", "Workers running a request.",
+                     [this] { return static_cast<double>(workers->Busy()); });
+    metrics.AddGauge("tessary_workers", "Worker threads.", [this] { return static_cast<double>(workers->Threads()); });
+    metrics.AddGauge("tessary_store_connections_in_use", "Store connections lent to a request now.",
+                     [this] { return static_cast<double>(pool->InUse()); });
+    metrics.AddGauge("tessary_store_connections_max", "Store connections this process may open.",
+                     [this] { return static_cast<double>(pool->Capacity()); });
+    metrics.AddGauge("tessary_draining", "1 once the server drains.", [this] { return transport->Draining() ? 1.0 : 0.0; });
 }
 
 void HttpServer::RouteApi() {
-    const auto withBody = [this](auto pHandler) {
-        return [this, pHandler](const httplib::Request& pRequest, httplib::Response& pResponse) {
-            Guarded(pResponse, [&] {
-                std::string error;
-                const auto body = RequestReader::ParseObject(pRequest.body, error);
-                if (!body) return ApiAnswer::Error(400, error);
-                return pHandler(*body, pRequest);
-            });
-        };
-    };
-    const auto now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
-
-    server->Post("/api/enter", withBody([this](const Json& pBody, const httplib::Request& pRequest) {
-                     return auth->Enter(pBody, pRequest.remote_addr);
-                 }));
-    server->Post("/api/forgot_password", withBody([this](const Json& pBody, const httplib::Request& pRequest) {
-                     return auth->ForgotPassword(pBody, pRequest.remote_addr);
-                 }));
-    server->Get("/api/fetch", [this, now](const httplib::Request& pRequest, httplib::Response& pResponse) {
-        Guarded(pResponse, [&] {
+    router.Add("POST", "/api/enter", "/api/enter", WithBody([this](const Json& pBody, const HttpRequest& pRequest) {
+                   return auth->Enter(pBody, pRequest.remoteAddress);
+               }));
+    router.Add("POST", "/api/forgot_password", "/api/forgot_password",
+               WithBody([this](const Json& pBody, const HttpRequest& pRequest) {
+                   return auth->ForgotPassword(pBody, pRequest.remoteAddress);
+               }));
+    router.Add("GET", "/api/fetch", "/api/fetch", [this](const HttpRequest& pRequest) {
+        return Guarded([&] {
             const std::optional<std::string> token =
-                pRequest.has_param("token") ? std::optional(pRequest.get_param_value("token")) : std::nullopt;
+                pRequest.HasParam("token") ? std::optional(pRequest.Param("token")) : std::nullopt;
             std::optional<AccountApi::Session> session;
             ApiAnswer answer = WithStore(false, [&](AccountStore& pStore) {
-                session = AccountApi::Authenticate(pStore, token, now());
-                return session ? api->Fetch(pStore, *session, pRequest.get_param_value("known"))
+                session = AccountApi::Authenticate(pStore, token, Now());
+                return session ? api->Fetch(pStore, *session,
+                                            RequestReader::ReadKnownRevisions(pRequest.Param("known")))
                                : ApiAnswer::Error(401, "not logged in");
             });
             if (session && session->stale) {
                 WithStore(true, [&](AccountStore& pStore) {
-                    AccountApi::Touch(pStore, *session, now());
+                    AccountApi::Touch(pStore, *session, Now());
                     return ApiAnswer::Ok();
                 });
             }
             return answer;
         });
     });
-    server->Post("/api/logout", withBody([this](const Json& pBody, const httplib::Request&) {
-                     return WithStore(true, [&](AccountStore& pStore) { return api->Logout(pStore, pBody); });
-                 }));
-    server->Post("/api/kids", withBody([this, now](const Json& pBody, const httplib::Request&) {
-                     std::string error;
-                     const auto kid = RequestReader::ReadKid(pBody, error);
-                     if (!kid) return ApiAnswer::Error(400, error);
-                     return WithStore(true, [&](AccountStore& pStore) { return api->CreateKid(pStore, *kid, now()); });
-                 }));
-    server->Put(R"(/api/kids/([^/]*))", withBody([this, now](const Json& pBody, const httplib::Request& pRequest) {
-                    const std::string id = pRequest.matches[1];
-                    std::string error;
-                    const auto kid = RequestReader::ReadKid(pBody, error);
-                    if (!kid) return ApiAnswer::Error(400, error);
-                    return WithStore(true,
-                                     [&](AccountStore& pStore) { return api->UpdateKid(pStore, id, *kid, now()); });
-                }));
-    server->Post("/api/events", withBody([this, now](const Json& pBody, const httplib::Request&) {
-                     return WithStore(true, [&](AccountStore& pStore) { return api->Events(pStore, pBody, now()); });
-                 }));
-    server->Post("/api/support", withBody([this, now](const Json& pBody, const httplib::Request&) {
-                     return WithStore(true, [&](AccountStore& pStore) { return api->Support(pStore, pBody, now()); });
-                 }));
-    server->Post("/api/chain", withBody([this](const Json& pBody, const httplib::Request&) { return chain->Run(pBody); }));
+    router.Add("POST", "/api/logout", "/api/logout", WithBody([this](const Json& pBody, const HttpRequest&) {
+                   return WithStore(true, [&](AccountStore& pStore) { return api->Logout(pStore, pBody); });
+               }));
+    router.Add("POST", "/api/kids", "/api/kids", WithBody([this](const Json& pBody, const HttpRequest&) {
+                   std::string error;
+                   const auto kid = RequestReader::ReadKid(pBody, error);
+                   if (!kid) return ApiAnswer::Error(400, error);
+                   return WithStore(true, [&](AccountStore& pStore) { return api->CreateKid(pStore, *kid, Now()); });
+               }));
+    router.Add("PUT", R"(/api/kids/([^/]*))", "/api/kids/{id}",
+               WithBody([this](const Json& pBody, const HttpRequest& pRequest) {
+                   const std::string id = pRequest.matches.at(0);
+                   std::string error;
+                   const auto kid = RequestReader::ReadKid(pBody, error);
+                   if (!kid) return ApiAnswer::Error(400, error);
+                   return WithStore(true, [&](AccountStore& pStore) { return api->UpdateKid(pStore, id, *kid, Now()); });
+               }));
+    router.Add("POST", "/api/events", "/api/events", WithBody([this](const Json& pBody, const HttpRequest&) {
+                   return WithStore(true, [&](AccountStore& pStore) { return api->Events(pStore, pBody, Now()); });
+               }));
+    router.Add("POST", "/api/support", "/api/support", WithBody([this](const Json& pBody, const HttpRequest& pRequest) {
+                   return WithStore(true, [&](AccountStore& pStore) {
+                       return api->Support(pStore, pBody, Now(), pRequest.remoteAddress);
+                   });
+               }));
+    router.Add("POST", "/api/chain", "/api/chain", WithBody([this](const Json& pBody, const HttpRequest& pRequest) {
+                   return chain->Run(pBody, pRequest.remoteAddress);
+               }));
 }
 
 void HttpServer::RoutePictures() {
-    server->Get(R"(/pictures/([0-9a-f]{1,64})/([0-9a-f]{1,64})\.png)",
-                [this](const httplib::Request& pRequest, httplib::Response& pResponse) {
-                    std::optional<std::string> picture;
-                    try {
-                        WithStore(false, [&](AccountStore& pStore) {
-                            picture = pStore.KidPicture(pRequest.matches[1], pRequest.matches[2]);
-                            return ApiAnswer::Ok();
-                        });
-                    } catch (const std::exception&) {
-                        pResponse.status = 500;
-                        return;
-                    }
-                    std::string bytes;
-                    if (picture) bytes = PageRoutes::FromBase64(*picture);
-                    if (bytes.empty()) {
-                        pResponse.status = 404;
-                        return;
-                    }
-                    // A new picture gets a new address, so this one never changes.
-                    pResponse.set_header("Cache-Control", "private, max-age=31536000, immutable");
-                    pResponse.set_content(bytes, "image/png");
-                });
+    router.Add("GET", R"(/pictures/([0-9a-f]{1,64})/([0-9a-f]{1,64})\.png)", "/pictures", [this](const HttpRequest& pRequest) {
+        HttpResponse response;
+        std::optional<std::string> picture;
+        try {
+            WithStore(false, [&](AccountStore& pStore) {
+                picture = pStore.KidPicture(pRequest.matches.at(0), pRequest.matches.at(1));
+                return ApiAnswer::Ok();
+            });
+        } catch (const std::exception& error) {
+            RequestLog::Message(std::string("store failure: ") + error.what());
+            response.status = 500;
+            return response;
+        }
+        std::string bytes;
+        if (picture) bytes = PageRoutes::FromBase64(*picture);
+        if (bytes.empty()) {
+            response.status = 404;
+            return response;
+        }
+        // A new picture gets a new address, so this one never changes.
+        response.Set("Cache-Control", "private, max-age=31536000, immutable");
+        response.SetContent(std::move(bytes), "image/png");
+        return response;
+    });
 }
 
-void HttpServer::SetUpCors() {
+void HttpServer::RouteCors() {
     if (config.webOrigin.empty()) return;
-    const std::string origin = config.webOrigin;
-    server->Options(R"(/api/.*)", [origin](const httplib::Request& pRequest, httplib::Response& pResponse) {
-        if (pRequest.get_header_value("Origin") != origin) {
-            pResponse.status = 403;
-            return;
+    router.Add("OPTIONS", R"(/api/.*)", "/api (preflight)", [this](const HttpRequest& pRequest) {
+        HttpResponse response;
+        if (pRequest.Header("origin") != config.webOrigin) {
+            response.status = 403;
+            return response;
         }
-        pResponse.status = 204;
-        pResponse.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, OPTIONS");
-        pResponse.set_header("Access-Control-Allow-Headers", "Content-Type");
-        pResponse.set_header("Access-Control-Max-Age", "600");
-    });
-    server->set_post_routing_handler([origin](const httplib::Request& pRequest, httplib::Response& pResponse) {
-        // Only the configured origin may read the answers from a browser.
-        if (pRequest.get_header_value("Origin") == origin) {
-            pResponse.set_header("Access-Control-Allow-Origin", origin);
-            pResponse.set_header("Vary", "Origin");
-        }
-    });
+        response.status = 204;
+        response.Set("Access-Control-Allow-Methods", "GET, POST, PUT, OPTIONS");
+        response.Set("Access-Control-Allow-Headers", "Content-Type, Content-Encoding");
+        response.Set("Access-Control-Max-Age", "600");
+        return response;
+    }, HttpRouter::Runs::Inline);
 }

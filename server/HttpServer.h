@@ -1,16 +1,19 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "ServerConfig.h"
+#include <nlohmann/json.hpp>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "HttpRequest.h"
+#include "HttpResponse.h"
+#include "HttpRouter.h"
+#include "HttpTransport.h"
+#include "ServerConfig.h"
+#include "ServerMetrics.h"
 
 class AccountApi;
 class AccountStore;
@@ -19,11 +22,15 @@ class ChainRunner;
 class ConnectionPool;
 class MailOutbox;
 class PageRoutes;
+class WorkerPool;
 struct ApiAnswer;
 
-// The HTTP side of tessary-server: the API under /api, the pages, the kids'
-// pictures and, when asked, the browser app. One log line per request, with
-// the path only (the fetch query holds the token) and never a body.
+// tessary-server's routes over its HTTP transport: the API under /api, the
+// pages, the kids' pictures, the browser app when asked, and /healthz,
+// /readyz and /metrics for whoever balances or watches it. Handlers that
+// touch the store or files run on the worker pool; a full pool answers 503
+// at once. One log line per request, with the path only (the fetch query
+// holds the token) and never a body.
 class HttpServer {
 public:
     explicit HttpServer(ServerConfig pConfig);
@@ -34,25 +41,37 @@ public:
     // Opens the store (applying the schema), binds the port and sets up the
     // routes; false with pError when any of it fails.
     bool Start(std::string& pError);
-    // Serves until Stop(); false when listening failed.
+    // Serves until Stop() or the end of a drain.
     bool Run();
     void Stop();
+    // Stops taking connections, /readyz answers 503, requests in flight are
+    // answered; Run() ends once they are, or after the configured bound.
+    void Drain();
     int BoundPort() const { return boundPort; }
 
 private:
-    void Route();
+    void Handle(HttpRequest pRequest, HttpTransport::Answer pAnswer);
+    // What every answer gets on its way out: an error body, CORS, gzip.
+    void Finish(const HttpRequest& pRequest, HttpResponse& pResponse) const;
+    HttpResponse Fallback(const HttpRequest& pRequest) const;
     void RouteApi();
+    void RouteOperations();
     void RoutePictures();
-    void SetUpCors();
-    void Respond(httplib::Response& pResponse, const ApiAnswer& pAnswer) const;
+    void RouteCors();
+    void AddGauges();
+    static HttpResponse Respond(const ApiAnswer& pAnswer);
     // Runs one API handler, turning a store failure into a 500.
-    template <typename Handler>
-    void Guarded(httplib::Response& pResponse, Handler pHandler) const;
+    static HttpResponse Guarded(const std::function<ApiAnswer()>& pHandler);
     ApiAnswer WithStore(bool pWrite, const std::function<ApiAnswer(AccountStore&)>& pHandler) const;
+    // The handler of a route whose body is a JSON object.
+    HttpRouter::Handler WithBody(std::function<ApiAnswer(const nlohmann::ordered_json&, const HttpRequest&)> pHandler) const;
 
     ServerConfig config;
     int boundPort = 0;
-    std::unique_ptr<httplib::Server> server;
+    ServerMetrics metrics;
+    HttpRouter router;
+    std::unique_ptr<WorkerPool> workers;
+    std::unique_ptr<HttpTransport> transport;
     std::unique_ptr<ConnectionPool> pool;
     std::unique_ptr<MailOutbox> outbox;
     std::unique_ptr<AuthService> auth;

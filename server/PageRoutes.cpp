@@ -1,6 +1,5 @@
 #include "PageRoutes.h"
 
-#include <httplib.h>
 #include <sodium.h>
 
 #include <fstream>
@@ -9,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "AuthService.h"
+#include "HttpRouter.h"
 #include "ServerConfig.h"
+#include "account/messages/BoundedJson.h"
 
 namespace {
 
@@ -20,11 +21,17 @@ std::string PageLanguage(const std::string& pCode) {
     return code == "fr" ? "fr" : "en";
 }
 
-void SetPageHeaders(httplib::Response& pResponse) {
-    pResponse.set_header("X-Content-Type-Options", "nosniff");
+HttpResponse NotFound() {
+    HttpResponse response;
+    response.status = 404;
+    return response;
+}
+
+void SetPageHeaders(HttpResponse& pResponse) {
+    pResponse.Set("X-Content-Type-Options", "nosniff");
     // The reset page's address holds the code: no other site may learn it.
-    pResponse.set_header("Referrer-Policy", "no-referrer");
-    pResponse.set_header("Content-Security-Policy",
+    pResponse.Set("Referrer-Policy", "no-referrer");
+    pResponse.Set("Content-Security-Policy",
                          "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; "
                          "script-src 'self' 'unsafe-inline'; form-action 'self'");
 }
@@ -34,6 +41,8 @@ void SetPageHeaders(httplib::Response& pResponse) {
 PageRoutes::PageRoutes(const ServerConfig& pConfig, std::string pLinkOrigin, AuthService& pAuth)
     : pagesFolder(pConfig.pagesFolder),
       webRoot(pConfig.webRoot),
+      staticFiles(pConfig.pagesFolder + "/static"),
+      appFiles(pConfig.webRoot),
       spotUrl(pConfig.spotUrl),
       linkOrigin(std::move(pLinkOrigin)),
       publicUrl(pConfig.publicUrl),
@@ -62,7 +71,7 @@ std::optional<std::string> PageRoutes::ReadPage(const std::string& pName) const 
 // The spot names its picture and link relative to this server; the app needs
 // whole addresses.
 std::string PageRoutes::SpotJson() const {
-    auto spot = nlohmann::ordered_json::parse(ReadPage("spot/spot.json").value_or("{}"), nullptr, false);
+    auto spot = BoundedJson::Parse<nlohmann::ordered_json>(ReadPage("spot/spot.json").value_or("{}"));
     if (spot.is_discarded() || !spot.is_object() || !spot.contains("game") || !spot["game"].is_object()) return "";
     auto& game = spot["game"];
     for (const char* key : {"image", "url"}) {
@@ -84,61 +93,73 @@ std::string PageRoutes::AppSettingsText() const {
     return text;
 }
 
-void PageRoutes::Route(httplib::Server& pServer) const {
+void PageRoutes::Route(HttpRouter& pRouter) const {
     const auto page = [this](std::string pName, std::string pType) {
-        return [this, pName, pType](const httplib::Request&, httplib::Response& pResponse) {
+        return [this, pName, pType](const HttpRequest&) {
             const auto text = ReadPage(pName);
-            if (!text) {
-                pResponse.status = 404;
-                return;
-            }
-            SetPageHeaders(pResponse);
-            pResponse.set_content(*text, pType);
+            if (!text) return NotFound();
+            HttpResponse response;
+            SetPageHeaders(response);
+            response.SetContent(*text, pType);
+            return response;
         };
     };
     const auto byLanguage = [this](std::string pFolder) {
-        return [this, pFolder](const httplib::Request& pRequest, httplib::Response& pResponse) {
-            const auto text = ReadPage(pFolder + "/" + PageLanguage(pRequest.matches[1]) + ".html");
-            if (!text) {
-                pResponse.status = 404;
-                return;
-            }
-            SetPageHeaders(pResponse);
-            pResponse.set_content(*text, "text/html; charset=utf-8");
+        return [this, pFolder](const HttpRequest& pRequest) {
+            const auto text = ReadPage(pFolder + "/" + PageLanguage(pRequest.matches.at(0)) + ".html");
+            if (!text) return NotFound();
+            HttpResponse response;
+            SetPageHeaders(response);
+            response.SetContent(*text, "text/html; charset=utf-8");
+            return response;
         };
     };
-    pServer.Get(R"(/(?:embed/)?([A-Za-z]{2})/privacy-policy/?)", byLanguage("privacy-policy"));
-    pServer.Get(R"(/embed/catalog/([A-Za-z]{2})(?:/[A-Za-z0-9_-]*)?/?)", byLanguage("catalog"));
-    pServer.Get(R"(/embed/spot/[A-Za-z]{2}/[A-Za-z0-9_-]+/[A-Za-z0-9_-]+/?)",
-                [this](const httplib::Request&, httplib::Response& pResponse) {
+    pRouter.Add("GET", R"(/(?:embed/)?([A-Za-z]{2})/privacy-policy/?)", "/privacy-policy", byLanguage("privacy-policy"));
+    pRouter.Add("GET", R"(/embed/catalog/([A-Za-z]{2})(?:/[A-Za-z0-9_-]*)?/?)", "/embed/catalog", byLanguage("catalog"));
+    pRouter.Add("GET", R"(/embed/spot/[A-Za-z]{2}/[A-Za-z0-9_-]+/[A-Za-z0-9_-]+/?)", "/embed/spot",
+                [this](const HttpRequest&) {
                     const std::string json = SpotJson();
-                    if (json.empty()) {
-                        pResponse.status = 404;
-                        return;
-                    }
-                    pResponse.set_content(json, "application/json");
+                    if (json.empty()) return NotFound();
+                    HttpResponse response;
+                    response.SetContent(json, "application/json");
+                    return response;
                 });
-    pServer.Get("/reset/", page("reset/index.html", "text/html; charset=utf-8"));
-    pServer.Post("/reset/", [this](const httplib::Request& pRequest, httplib::Response& pResponse) {
-        const auto outcome =
-            auth.ResetPassword(pRequest.get_param_value("code"), pRequest.get_param_value("password"));
-        const char* name = outcome == AuthService::ResetOutcome::Done          ? "reset/done.html"
-                           : outcome == AuthService::ResetOutcome::BadPassword ? "reset/short.html"
-                                                                               : "reset/expired.html";
-        pResponse.status = outcome == AuthService::ResetOutcome::Done ? 200 : 400;
-        SetPageHeaders(pResponse);
-        pResponse.set_content(ReadPage(name).value_or(""), "text/html; charset=utf-8");
+    pRouter.Add("GET", "/reset/", "/reset", page("reset/index.html", "text/html; charset=utf-8"));
+    pRouter.Add("POST", "/reset/", "/reset", [this](const HttpRequest& pRequest) {
+        using Outcome = AuthService::ResetOutcome;
+        const auto outcome = auth.ResetPassword(pRequest.Param("code"), pRequest.Param("password"), pRequest.remoteAddress);
+        const char* name = outcome == Outcome::Done          ? "reset/done.html"
+                           : outcome == Outcome::BadPassword ? "reset/short.html"
+                           : outcome == Outcome::Expired     ? "reset/expired.html"
+                                                             : "reset/busy.html";
+        HttpResponse response;
+        response.status = outcome == Outcome::Done           ? 200
+                          : outcome == Outcome::TooManyTries ? 429
+                          : outcome == Outcome::Busy         ? 503
+                                                             : 400;
+        if (response.status == 429 || response.status == 503) response.Set("Retry-After", "60");
+        SetPageHeaders(response);
+        response.SetContent(ReadPage(name).value_or(""), "text/html; charset=utf-8");
+        return response;
     });
-    pServer.set_mount_point("/static", pagesFolder + "/static");
     if (!webRoot.empty()) {
-        // Files of the mount point come first: a tessary.conf in the folder wins.
-        pServer.Get("/tessary.conf", [this](const httplib::Request&, httplib::Response& pResponse) {
-            pResponse.set_header("Cache-Control", "no-cache");
-            pResponse.set_header("X-Content-Type-Options", "nosniff");
-            pResponse.set_content(AppSettingsText(), "text/plain; charset=utf-8");
+        // A tessary.conf in the app's folder wins over the one made here.
+        pRouter.Add("GET", "/tessary.conf", "/tessary.conf", [this](const HttpRequest& pRequest) {
+            if (auto file = appFiles.Serve(pRequest, "/tessary.conf")) return std::move(*file);
+            HttpResponse response;
+            response.Set("Cache-Control", "no-cache");
+            response.Set("X-Content-Type-Options", "nosniff");
+            response.SetContent(AppSettingsText(), "text/plain; charset=utf-8");
+            return response;
         });
-        pServer.set_mount_point("/", webRoot);
     } else {
-        pServer.Get("/", page("index.html", "text/html; charset=utf-8"));
+        pRouter.Add("GET", "/", "/", page("index.html", "text/html; charset=utf-8"));
     }
+}
+
+std::optional<HttpResponse> PageRoutes::ServeFile(const HttpRequest& pRequest) const {
+    const std::string prefix = "/static/";
+    if (pRequest.path.rfind(prefix, 0) == 0) return staticFiles.Serve(pRequest, pRequest.path.substr(prefix.size() - 1));
+    if (!webRoot.empty()) return appFiles.Serve(pRequest, pRequest.path);
+    return std::nullopt;
 }

@@ -30,7 +30,7 @@ public:
         std::optional<std::string> gender;
         std::optional<std::string> pictureData;
         std::optional<bool> active;
-        // A KidState XML document.
+        // A KidState XML document, in the form the app writes it.
         std::optional<std::string> state;
         // The kid's revision the change was made on.
         std::optional<std::string> revision;
@@ -91,7 +91,8 @@ public:
     static std::optional<std::string> QueryValue(std::string_view pQuery, std::string_view pName);
     // The kids a fetch is current on, kid id to revision, from
     // "<kidId>.<revision>,<kidId>.<revision>"; malformed entries are left out.
-    static std::unordered_map<std::string, std::string> ReadKnownRevisions(std::string_view pList);
+    using KnownRevisions = std::unordered_map<std::string, std::string>;
+    static KnownRevisions ReadKnownRevisions(std::string_view pList);
     // An e-mail address trimmed and lower-cased, or none when it has not the
     // form name@domain within the size limit.
     static std::optional<std::string> NormalisedEmail(std::string_view pEmail);
@@ -99,8 +100,9 @@ public:
     static std::optional<std::string> RequiredEmail(const Json& pObject, std::string& pError);
     // True for the Base64 of a PNG picture.
     static bool IsPngBase64(const std::string& pData);
-    // True for a KidState XML document.
-    static bool IsKidState(const std::string& pState);
+    // A KidState XML document in the form the app writes it (elements beyond
+    // its fields dropped), or none when the text is not one.
+    static std::optional<std::string> KidStateAsTheAppWritesIt(const std::string& pState);
 
 private:
     static std::optional<std::string> OptionalText(const Json& pObject, const char* pKey, std::size_t pMax,

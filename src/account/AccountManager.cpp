@@ -5,10 +5,10 @@
 
 #include "account/AppSettings.h"
 #include "account/ConstantPath.h"
+#include "account/NameFold.h"
 #include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
-#include "account/NameFold.h"
 #include "engine/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "services/TranslationManager.h"
@@ -75,8 +75,9 @@ AccountManager& AccountManager::Instance() {
         manager->CreateLocalKid(std::nullopt, nullptr);
         manager->TakeSalvagedDrawings();
     } else if (created) {
+        // Written off the main thread: a start does not wait for a library of megabytes.
         ++manager->user->launchCount;
-        manager->SaveUserData();
+        manager->SaveUserDataInBackground();
     }
     return *manager;
 }
@@ -138,10 +139,15 @@ void AccountManager::LoadUserData() {
     std::lock_guard lock(recordMutex);
     const fs::path path = ConstantPath::PATH_USER_DATA();
     FileManager::ReadStatus status;
-    std::string bytes;
-    auto loaded = FileManager::DeserializeData<UserData>(path, &status, &bytes);
+    // The bytes are read again in the rare cases that need them (a damaged
+    // file, a copy kept aside): the load itself converts them in place.
+    const auto fileBytes = [&path] {
+        FileManager::ReadStatus again;
+        return FileManager::ReadFile(path, again).value_or("");
+    };
+    auto loaded = FileManager::DeserializeData<UserData>(path, &status);
     if (!loaded) {
-        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(bytes);
+        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(fileBytes());
         KeepDamagedAside(path, status);
         return;
     }
@@ -156,11 +162,11 @@ void AccountManager::LoadUserData() {
         }
         if (!entry) {
             Log::Warning("AccountManager: the current kid of " + path.filename().string() + " is not in the kid list");
-            KeepCopyAside(path, bytes);
+            KeepCopyAside(path, fileBytes());
         } else if (!entry->SameRecordAs(*user->currentKid)) {
             Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
                          " differs from its entry in the kid list; the entry is used");
-            KeepCopyAside(path, bytes);
+            KeepCopyAside(path, fileBytes());
         }
         if (entry) user->currentKid = entry;
     }
@@ -190,20 +196,55 @@ void AccountManager::TakeSalvagedDrawings() {
 void AccountManager::SaveUserData() {
     std::lock_guard lock(recordMutex);
     if (!user) return;
+    NoteBackgroundSaves();
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.
     const fs::path path = ConstantPath::PATH_USER_DATA();
-    const std::string bytes = FileManager::FileBytes(*user);
-    // The screens save after every change and again when they rebuild; the
-    // same bytes are not written twice (a kid's file runs to megabytes).
-    const std::size_t hash = std::hash<std::string_view>{}(bytes);
-    if (writtenHash == hash && FileManager::FileExists(path)) {
-        NoteSaveResult(true, path);
-        return;
-    }
-    const bool saved = FileManager::WriteFileSafely(path, bytes);
-    writtenHash = saved ? std::optional<std::size_t>(hash) : std::nullopt;
-    NoteSaveResult(saved, path);
+    NoteSaveResult(dataFileWriter.WriteNow(*user, path), path);
+}
+
+void AccountManager::SaveUserDataInBackground() {
+    std::lock_guard lock(recordMutex);
+    if (!user) return;
+    NoteBackgroundSaves();
+    dataFileWriter.Hand(Snapshot(), ConstantPath::PATH_USER_DATA());
+    // Written at once where there is no thread.
+    NoteBackgroundSaves();
+}
+
+void AccountManager::WaitForSaves() {
+    dataFileWriter.Wait();
+    std::lock_guard lock(recordMutex);
+    NoteBackgroundSaves();
+}
+
+void AccountManager::NoteBackgroundSaves() {
+    for (const bool saved : dataFileWriter.TakeOutcomes()) NoteSaveResult(saved, ConstantPath::PATH_USER_DATA());
+}
+
+std::shared_ptr<const UserData> AccountManager::Snapshot() {
+    auto copy = std::make_shared<UserData>(*user);
+    std::map<const KidData*, FrozenKid> seen;
+    const auto frozen = [&](const std::shared_ptr<KidData>& pKid) -> std::shared_ptr<KidData> {
+        if (!pKid) return nullptr;
+        if (const auto known = seen.find(pKid.get()); known != seen.end()) return known->second.copy;
+        XmlFileWriter content = XmlFileWriter::Fingerprinting();
+        pKid->WriteFile(content, "Kid");
+        FrozenKid entry{content.Fingerprint(), nullptr};
+        if (const auto last = frozenKids.find(pKid.get()); last != frozenKids.end() && last->second.content == entry.content) {
+            entry.copy = last->second.copy;
+        } else {
+            entry.copy = std::make_shared<KidData>(*pKid);
+            if (pKid->state) entry.copy->state = std::make_shared<KidState>(*pKid->state);
+        }
+        seen.emplace(pKid.get(), entry);
+        return entry.copy;
+    };
+    copy->currentKid = frozen(user->currentKid);
+    for (auto& kid : copy->kids) kid = frozen(kid);
+    copy->guestKid = frozen(user->guestKid);
+    frozenKids = std::move(seen);
+    return copy;
 }
 
 void AccountManager::NoteSaveResult(bool pSaved, const fs::path& pPath) {
@@ -226,7 +267,9 @@ bool AccountManager::SaveBeforeQuit() {
         manager = Holder().get();
     }
     if (!manager) return true;
+    manager->WaitForSaves();
     std::lock_guard lock(manager->recordMutex);
+    manager->NoteBackgroundSaves();
     const auto unsaved = [manager] {
         return std::any_of(manager->lstStorageProblems.begin(), manager->lstStorageProblems.end(),
                            [](const StorageProblem& pProblem) { return pProblem.kind == StorageProblem::Kind::SaveFailed; });
@@ -238,19 +281,29 @@ bool AccountManager::SaveBeforeQuit() {
 
 std::vector<StorageProblem> AccountManager::StorageProblems() {
     std::lock_guard lock(recordMutex);
+    NoteBackgroundSaves();
     return lstStorageProblems;
 }
 
 bool AccountManager::HasStorageProblems() {
     std::lock_guard lock(recordMutex);
+    NoteBackgroundSaves();
     return !lstStorageProblems.empty();
 }
 
 void AccountManager::InitializeAccount(std::optional<std::string> pEmail, std::optional<std::string> pToken) {
     std::lock_guard lock(recordMutex);
     if (!user) user = std::make_shared<UserData>();
+    // The same account logging in again keeps its kids: what was not yet sent
+    // merges with the server's kids at the fetch that follows.
+    const bool sameAccount = pEmail && user->email && pToken && NameFold::Key(*pEmail) == NameFold::Key(*user->email);
+    sessionRefused = false;
     user->token = std::move(pToken);
     user->email = std::move(pEmail);
+    if (sameAccount) {
+        SaveUserData();
+        return;
+    }
     user->sound = true;
     user->launchCount = 1;
     user->nbTimesEnteredDashboard = 0;
@@ -397,6 +450,9 @@ void AccountManager::DeleteUserDataNonLoggedIn() {
 
 void AccountManager::LogOut() {
     std::lock_guard lock(recordMutex);
+    // The file is copied and deleted below: no write of it may still be on its way.
+    dataFileWriter.Wait();
+    NoteBackgroundSaves();
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_LogOut");
     const fs::path dataFile = ConstantPath::PATH_USER_DATA();
     IFileSystem& files = *PlatformServices::Current().files;
@@ -415,6 +471,17 @@ void AccountManager::LogOut() {
     user = std::make_shared<UserData>();
     InitializeAccount(std::nullopt, std::nullopt);
     CurrentKid();
+}
+
+bool AccountManager::SessionRefused() {
+    std::lock_guard lock(recordMutex);
+    return sessionRefused && IsConnected();
+}
+
+void AccountManager::SetSessionRefused(bool pRefused) {
+    std::lock_guard lock(recordMutex);
+    if (pRefused && !sessionRefused) Log::Warning("AccountManager: the server refused the session; changes stay pending until a new login");
+    sessionRefused = pRefused;
 }
 
 bool AccountManager::IsConnected() { return TokenAccount().has_value(); }

@@ -1,5 +1,7 @@
 #include "account/AccountSync.h"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
 #include "account/AccountManager.h"
@@ -7,6 +9,9 @@
 #include "account/CacheRequestManager.h"
 #include "account/ConstantPath.h"
 #include "account/FileManager.h"
+#include "account/KidBase.h"
+#include "account/KidMerge.h"
+#include "account/NameFold.h"
 #include "account/NameFold.h"
 #include "account/NonLoggedRequestManager.h"
 #include "account/XmlForm.h"
@@ -62,8 +67,16 @@ EncodeJSON::ChainContent AccountSync::ChainContentNow(RequestChainType pType, Ta
     content.token = account.TokenAccount();
     for (const auto& kid : account.ListKids(true)) {
         if (!kid) continue;
-        content.kids.push_back(MessageOf(*kid));
-        if (IsPending(*kid)) pTask.lstSentKids.push_back({kid, Snapshot(*kid)});
+        KidMessage message = MessageOf(*kid);
+        const auto base = KidData::hasValidID(kid) ? KidBase::Load(*kid->id) : nullptr;
+        if (base && !base->revision.empty()) message.revision = base->revision;
+        content.kids.push_back(std::move(message));
+        if (IsPending(*kid)) {
+            auto sent = kid->state ? std::make_shared<KidState>(*kid->state) : std::make_shared<KidState>();
+            pTask.lstSentKids.push_back({kid, Snapshot(*kid), std::move(sent), kid->FlagUpdate()});
+        } else if (base && !base->revision.empty()) {
+            content.known.emplace_back(*kid->id, base->revision);
+        }
     }
     const auto storedOf = [](const std::shared_ptr<TaskList>& pList) {
         std::vector<EncodeJSON::StoredRequest> stored;
@@ -95,11 +108,24 @@ void AccountSync::ApplyEnter(const DecodeJSON::EnterAnswer& pAnswer) {
     account.InitializeAccount(pAnswer.email, pAnswer.token);
 }
 
+AccountSync::RemoteKid AccountSync::RemoteOf(const KidMessage& pMessage) {
+    RemoteKid remote;
+    remote.kid = KidOf(pMessage);
+    remote.revision = pMessage.revision.value_or("");
+    remote.history = pMessage.history;
+    remote.unchanged = pMessage.unchanged;
+    remote.active = pMessage.active;
+    return remote;
+}
+
 AccountSync::DecodedFetch AccountSync::Decode(const DecodeJSON::FetchAnswer& pAnswer) {
     DecodedFetch decoded;
     decoded.email = pAnswer.email;
     decoded.hasKids = pAnswer.hasKids;
-    for (const KidMessage& kid : pAnswer.kids) decoded.kids.push_back(KidOf(kid));
+    for (const KidMessage& kid : pAnswer.kids) {
+        decoded.remote.push_back(RemoteOf(kid));
+        if (!kid.unchanged) decoded.kids.push_back(decoded.remote.back().kid);
+    }
     return decoded;
 }
 
@@ -116,60 +142,266 @@ std::shared_ptr<KidData> AccountSync::ChooseCurrentKid(const std::shared_ptr<Kid
     return pServerKids.front();
 }
 
-bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task* pCarried) {
+namespace {
+
+bool Descends(const KidBase* pBase, const std::string& pRevision, const std::vector<std::string>& pHistory) {
+    if (!pBase || pBase->revision.empty() || pBase->revision == pRevision) return true;
+    return std::find(pHistory.begin(), pHistory.end(), pBase->revision) != pHistory.end();
+}
+
+// pFrom without the records of pWithout (as many copies as pWithout has).
+std::vector<std::string> Without(const std::vector<std::string>& pFrom, const std::vector<std::string>& pWithout) {
+    std::vector<std::string> left = pWithout;
+    std::vector<std::string> kept;
+    for (const auto& record : pFrom) {
+        const auto found = std::find(left.begin(), left.end(), record);
+        if (found != left.end()) {
+            left.erase(found);
+        } else {
+            kept.push_back(record);
+        }
+    }
+    return kept;
+}
+
+void MarkDone(KidData& pKid) {
+    pKid.SetFlagUpdate(KidFlagUpdate::STATE_NONE);
+    pKid.flagSend = KidFlagSend::STATE_SEND;
+}
+
+// Pending again with a plain update (a creation that found its server kid becomes one).
+void MarkToSend(KidData& pKid) {
+    if (pKid.FlagUpdate() == KidFlagUpdate::STATE_CREATE) pKid.SetFlagUpdate(KidFlagUpdate::STATE_NONE);
+    if (pKid.FlagUpdate() == KidFlagUpdate::STATE_NONE) pKid.SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+    pKid.flagSend = KidFlagSend::STATE_NONE;
+}
+
+}  // namespace
+
+void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, const KidState& pAgreed) {
+    if (!KidData::hasValidID(&pKid)) return;
+    const auto old = KidBase::Load(*pKid.id);
+    KidBase base;
+    base.revision = pRevision;
+    base.LibertyList = pAgreed.LibertyList;
+    base.TutoList = pAgreed.TutoList;
+    if (old) {
+        base.lstTombstones = old->lstTombstones;
+        // What was agreed before and is no longer is deleted: it must not come back.
+        for (const auto& record : Without(old->LibertyList, pAgreed.LibertyList)) base.AddTombstone(record);
+        for (const auto& record : Without(old->TutoList, pAgreed.TutoList)) base.AddTombstone(record);
+    }
+    KidBase::Save(*pKid.id, base);
+}
+
+void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote, bool pRestored) {
+    const KidData& remote = *pRemote.kid;
+    if (!KidData::hasValidID(&pLocal)) pLocal.id = remote.id;
+    const auto base = KidBase::Load(*pLocal.id);
+    const bool descends = !pRestored && Descends(base.get(), pRemote.revision, pRemote.history);
+    if (!pLocal.state) pLocal.state = std::make_shared<KidState>();
+    const auto remoteState = remote.state ? remote.state : std::make_shared<KidState>();
+    const std::vector<std::string> empty;
+    KidState merged = *pLocal.state;
+    merged.LibertyList = KidMerge::Merge(base ? base->LibertyList : empty, pLocal.state->LibertyList,
+                                         remoteState->LibertyList, descends, base.get());
+    merged.TutoList = KidMerge::Merge(base ? base->TutoList : empty, pLocal.state->TutoList, remoteState->TutoList,
+                                      descends, base.get());
+    // Profile fields: the later change wins.
+    const bool remoteLater = pLocal.state->lastUpdate < remoteState->lastUpdate;
+    if (remoteLater) {
+        pLocal.firstname = remote.firstname;
+        pLocal.gender = remote.gender;
+        merged.lastUpdate = remoteState->lastUpdate;
+    }
+    if (remote.pictureUrl && !remote.pictureUrl->empty() && !pLocal.pictureData) {
+        pLocal.pictureUrl = remote.pictureUrl;
+        pLocal.pictureName = remote.pictureName;
+    }
+    merged.totalTime = std::max(merged.totalTime, remoteState->totalTime);
+    const bool same = merged.LibertyList == remoteState->LibertyList && merged.TutoList == remoteState->TutoList &&
+                      pLocal.firstname == remote.firstname;
+    const bool wasPending = IsPending(pLocal);
+    *pLocal.state = std::move(merged);
+    AgreeOn(pLocal, pRemote.revision, *remoteState);
+    if (pLocal.FlagUpdate() == KidFlagUpdate::STATE_DELETE) return;
+    if (same && !(wasPending && pLocal.FlagUpdate() == KidFlagUpdate::STATE_UPDATE_WITH_AVATAR)) {
+        MarkDone(pLocal);
+    } else {
+        MarkToSend(pLocal);
+    }
+}
+
+bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored) {
+    const auto base = KidBase::Load(*pKid->id);
+    KidBase::Remove(*pKid->id);
+    if (pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) return true;
+    if (!pRestored && base && !IsPending(*pKid)) return true;
+    // What the device has that the server never got goes back as a new kid.
+    if (base && !pRestored && pKid->state) {
+        pKid->state->LibertyList = Without(pKid->state->LibertyList, base->LibertyList);
+        pKid->state->TutoList = Without(pKid->state->TutoList, base->TutoList);
+    }
+    Log::Info("AccountSync: a kid the server no longer has goes back to it as a new kid");
+    pKid->id.reset();
+    pKid->SetFlagUpdate(KidFlagUpdate::STATE_NONE);
+    pKid->SetFlagUpdate(KidFlagUpdate::STATE_CREATE);
+    return false;
+}
+
+std::shared_ptr<KidData> AccountSync::LocalMatch(const RemoteKid& pRemote) {
+    AccountManager& account = AccountManager::Instance();
+    const auto kids = account.ListKids(true);
+    for (const auto& kid : kids) {
+        if (kid && KidData::hasValidID(kid) && kid->id == pRemote.kid->id) return kid;
+    }
+    // A kid made here whose creation the server took (or made on another device
+    // under the same name) is the same kid.
+    const std::string key = NameFold::Key(pRemote.kid->firstname.value_or(""));
+    for (const auto& kid : kids) {
+        if (kid && !KidData::hasValidID(kid) && NameFold::Key(kid->firstname.value_or("")) == key) return kid;
+    }
+    return nullptr;
+}
+
+bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
     if (!pFetch.hasKids) return false;
     AccountManager& account = AccountManager::Instance();
     std::lock_guard lock(account.Mutex());
+    if (!account.user) return false;
+    account.forceUserUpdate = false;
+    if (pFetch.email) account.user->email = pFetch.email;
+    // A server restored from an older copy: some kid's base is not in its
+    // history, or none of the kids agreed on here is left on it.
+    bool restored = false;
+    bool anyAgreedFound = false;
+    bool anyAgreed = false;
     for (const auto& kid : account.ListKids(true)) {
-        if (kid && IsPending(*kid) && !(pCarried && CarriedUnchanged(*kid, *pCarried))) {
-            Log::Info("AccountSync: local changes not yet sent; the server's kids are applied after the next chain");
-            return false;
+        if (!KidData::hasValidID(kid) || !KidBase::Load(*kid->id)) continue;
+        anyAgreed = true;
+        for (const RemoteKid& remote : pFetch.remote) {
+            if (remote.kid->id != kid->id) continue;
+            anyAgreedFound = true;
+            if (!remote.unchanged && !Descends(KidBase::Load(*kid->id).get(), remote.revision, remote.history)) restored = true;
         }
     }
-    const auto localCurrent = account.user ? account.user->currentKid : nullptr;
-    account.UpdateUserData(pFetch.email, pFetch.kids, ChooseCurrentKid(localCurrent, pFetch.kids));
+    restored = restored || (anyAgreed && !anyAgreedFound);
+    if (restored) Log::Warning("AccountSync: the server is older than this device; its newer drawings go back to it");
+
+    std::vector<std::shared_ptr<KidData>> kept;
+    std::vector<std::shared_ptr<KidData>> seen;
+    for (const RemoteKid& remote : pFetch.remote) {
+        auto local = LocalMatch(remote);
+        if (remote.unchanged) {
+            if (local) seen.push_back(local);
+            continue;
+        }
+        if (!local) {
+            local = remote.kid;
+            MarkDone(*local);
+            AgreeOn(*local, remote.revision, local->state ? *local->state : KidState());
+            account.user->kids.push_back(local);
+        } else {
+            MergeKid(*local, remote, restored);
+        }
+        seen.push_back(local);
+    }
+    std::vector<std::shared_ptr<KidData>> left;
+    for (const auto& kid : account.user->kids) {
+        if (!kid) continue;
+        const bool inAnswer = std::find(seen.begin(), seen.end(), kid) != seen.end();
+        if (inAnswer || !KidData::hasValidID(kid) || !ForgetOrRecreate(kid, restored)) left.push_back(kid);
+    }
+    account.user->kids = std::move(left);
+    const auto current = account.user->currentKid;
+    if (!current || std::find(account.user->kids.begin(), account.user->kids.end(), current) == account.user->kids.end()) {
+        account.user->currentKid = nullptr;
+        account.SetCurrentKidFirstNonDelete();
+    }
+    account.SaveUserData();
     return true;
 }
 
-std::optional<std::string> AccountSync::ServerIdOf(const KidData& pKid, const std::vector<DecodedFetch>& pFetches) {
-    for (const DecodedFetch& fetch : pFetches) {
-        for (const auto& kid : fetch.kids) {
-            if (KidData::hasValidID(kid) && kid->firstname && pKid.firstname && NameFold::Same(*kid->firstname, *pKid.firstname)) {
-                return kid->id;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-void AccountSync::MarkChainAccepted(const Task& pTask, const std::vector<DecodedFetch>& pFetches) {
+AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
+                                                         const std::vector<DecodeJSON::ChainResult>& pResults) {
     AccountManager& account = AccountManager::Instance();
     std::lock_guard lock(account.Mutex());
-    if (!account.user) return;
-    std::vector<std::shared_ptr<KidData>> kids = account.user->kids;
-    if (account.user->currentKid) kids.push_back(account.user->currentKid);
-    for (const auto& kid : kids) {
-        if (!kid) continue;
-        const bool carried = IsPending(*kid) && CarriedUnchanged(*kid, pTask);
-        if (IsPending(*kid) && !carried) continue;
-        if (carried) Settle(*kid, pFetches);
-        kid->flagSend = KidFlagSend::STATE_SEND;
+    ChainOutcome outcome;
+    for (std::size_t i = 0; i < pTask.lstSentKids.size(); ++i) {
+        const Task::SentKid& sent = pTask.lstSentKids[i];
+        const int status = i < pResults.size() ? pResults[i].status : 0;
+        if (status != 200) {
+            outcome.allStored = false;
+            if (!outcome.failedStatus) outcome.failedStatus = status;
+        }
+        if (status == 401) outcome.sessionRefused = true;
+        const auto kid = sent.kid.lock();
+        if (!kid || !account.user) continue;
+        const auto& answered = i < pResults.size() ? pResults[i].kid : std::nullopt;
+        if (status == 200 && !(answered && answered->id && !answered->id->empty())) {
+            // A server that answers without the kid's id and revision: the change is
+            // stored; a creation learns its id from the fetch.
+            if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) continue;
+            if (!KidData::hasValidID(kid)) {
+                if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) kid->flagSend = KidFlagSend::STATE_SEND;
+                continue;
+            }
+            AgreeOn(*kid, "", *sent.sentState);
+            if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
+        } else if (status == 200) {
+            if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) {
+                KidBase::Remove(*answered->id);
+                std::erase(account.user->kids, kid);
+                continue;
+            }
+            if (!KidData::hasValidID(kid)) kid->id = answered->id;
+            AgreeOn(*kid, answered->revision.value_or(""), *sent.sentState);
+            if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
+            if (kid->FlagUpdate() == KidFlagUpdate::STATE_CREATE) MarkToSend(*kid);
+        } else if (status == 409 && answered) {
+            RemoteKid remote = RemoteOf(*answered);
+            if (!remote.active) {
+                if (ForgetOrRecreate(kid, false)) std::erase(account.user->kids, kid);
+            } else {
+                MergeKid(*kid, remote, false);
+            }
+            outcome.sendAgain = true;
+        } else if (status == 404 && KidData::hasValidID(kid)) {
+            if (ForgetOrRecreate(kid, false)) std::erase(account.user->kids, kid);
+            outcome.sendAgain = true;
+        }
+    }
+    if (account.user && account.user->currentKid &&
+        std::find(account.user->kids.begin(), account.user->kids.end(), account.user->currentKid) == account.user->kids.end()) {
+        account.user->currentKid = nullptr;
+        account.SetCurrentKidFirstNonDelete();
+    }
+    for (std::size_t i = pTask.lstSentKids.size(); i < pResults.size(); ++i) {
+        if (pResults[i].status == 401) outcome.sessionRefused = true;
+        if (pResults[i].status != 200 && !outcome.failedStatus) outcome.failedStatus = pResults[i].status;
     }
     account.SaveUserData();
+    return outcome;
 }
 
-void AccountSync::Settle(KidData& pKid, const std::vector<DecodedFetch>& pFetches) {
-    switch (pKid.FlagUpdate()) {
-        case KidFlagUpdate::STATE_CREATE:
-            if (!KidData::hasValidID(&pKid)) pKid.id = ServerIdOf(pKid, pFetches);
-            if (KidData::hasValidID(&pKid)) pKid.SetFlagUpdate(KidFlagUpdate::STATE_NONE);
-            break;
-        case KidFlagUpdate::STATE_UPDATE:
-        case KidFlagUpdate::STATE_UPDATE_WITH_AVATAR:
-            pKid.SetFlagUpdate(KidFlagUpdate::STATE_NONE);
-            break;
-        case KidFlagUpdate::STATE_DELETE:
-        case KidFlagUpdate::STATE_NONE:
-            break;
+std::vector<std::pair<std::string, std::string>> AccountSync::KnownRevisions() {
+    AccountManager& account = AccountManager::Instance();
+    std::lock_guard lock(account.Mutex());
+    std::vector<std::pair<std::string, std::string>> known;
+    for (const auto& kid : account.ListKids(true)) {
+        if (!KidData::hasValidID(kid)) continue;
+        const auto base = KidBase::Load(*kid->id);
+        if (base && !base->revision.empty()) known.emplace_back(*kid->id, base->revision);
     }
+    return known;
+}
+
+bool AccountSync::NeedsFetchFirst() {
+    AccountManager& account = AccountManager::Instance();
+    std::lock_guard lock(account.Mutex());
+    for (const auto& kid : account.ListKids(true)) {
+        if (!kid || !IsPending(*kid) || kid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) continue;
+        if (!KidData::hasValidID(kid) || !KidBase::Load(*kid->id)) return true;
+    }
+    return false;
 }

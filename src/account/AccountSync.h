@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "account/KidData.h"
@@ -14,6 +15,18 @@
 // and the stores, and how the server's answers are applied to it.
 class AccountSync {
 public:
+    // What a chain's answer asks of the next step.
+    struct ChainOutcome {
+        // Every sub-request of a kid came back 200.
+        bool allStored = true;
+        // A 409 was merged: the kid goes out again on its new base.
+        bool sendAgain = false;
+        // A 401: the session is no longer known to the server.
+        bool sessionRefused = false;
+        // The first failing status, 0 when none.
+        int failedStatus = 0;
+    };
+
     // The message form of a kid, and back (an answer's kid comes with both flags
     // at STATE_NONE and its picture's file name).
     static KidMessage MessageOf(const KidData& pKid);
@@ -27,35 +40,58 @@ public:
     // starts the session.
     static void ApplyEnter(const DecodeJSON::EnterAnswer& pAnswer);
 
-    // A fetch answer's kids, decoded (on the worker) into account kids.
+    // A fetch answer's kids, decoded (on the worker) into account kids, with
+    // what the server said of each beside them.
+    struct RemoteKid {
+        std::shared_ptr<KidData> kid;
+        std::string revision;
+        std::vector<std::string> history;
+        // Only the id and revision came: the device is current on this kid.
+        bool unchanged = false;
+        bool active = true;
+    };
     struct DecodedFetch {
         std::optional<std::string> email;
         bool hasKids = false;
         std::vector<std::shared_ptr<KidData>> kids;
+        std::vector<RemoteKid> remote;
     };
     static DecodedFetch Decode(const DecodeJSON::FetchAnswer& pAnswer);
-    // Applies it on the main thread. A list with unsent local changes that
-    // pCarried did not take to the server is not replaced, so that no change is
-    // lost; the next chain carries them. Returns whether the list was applied.
+    static RemoteKid RemoteOf(const KidMessage& pMessage);
+    // Merges the server's kids into the account, three ways against each kid's
+    // base (see KidMerge): nothing the device changed is lost, what changed on
+    // the server is taken, and each kid's base becomes the server's kid. A kid
+    // left out of the answer was deleted elsewhere: gone here too, but for what
+    // the device added since its base, which goes back as a new kid. Returns
+    // whether the answer had a kid list.
     static bool ApplyFetch(const DecodedFetch& pFetch, const Task* pCarried);
 
-    // After a successful chain: every kid counts as accepted, except a kid
-    // changed since the chain carried it and a kid with changes it did not carry.
-    // A carried change the server took is done: its update flag goes back to
-    // STATE_NONE (a creation once the server's list names the kid's id; a
-    // deletion stays flagged until the server's list drops the kid), so that a
-    // restart does not send the old state again over what another device sent.
-    static void MarkChainAccepted(const Task& pTask, const std::vector<DecodedFetch>& pFetches);
+    // What one chain's answer says of each kid it carried (the i-th result
+    // belongs to the i-th sub-request): a stored change becomes the kid's base,
+    // a 409 is merged and left pending, a 404 makes the kid new again, any other
+    // failure leaves the kid pending and replaces nothing. A carried change the
+    // server took is done (flags back to STATE_NONE) unless the kid changed since.
+    static ChainOutcome ApplyChainResults(const Task& pTask, const std::vector<DecodeJSON::ChainResult>& pResults);
 
     // The kid the fetch answer selects: the server kid matching the local
     // current kid by id, then by first name; else the first server kid.
     static std::shared_ptr<KidData> ChooseCurrentKid(const std::shared_ptr<KidData>& pLocalCurrent,
                                                      const std::vector<std::shared_ptr<KidData>>& pServerKids);
 
+    // The kids the device is current on (id, base revision), for a fetch's "known".
+    static std::vector<std::pair<std::string, std::string>> KnownRevisions();
+    // A pending kid the server may already have under another base (a creation,
+    // or a kid with an id but no base): a fetch must merge it first.
+    static bool NeedsFetchFirst();
+
 private:
-    static void Settle(KidData& pKid, const std::vector<DecodedFetch>& pFetches);
-    static std::optional<std::string> ServerIdOf(const KidData& pKid, const std::vector<DecodedFetch>& pFetches);
     static std::string Snapshot(const KidData& pKid);
     static bool IsPending(const KidData& pKid);
     static bool CarriedUnchanged(const KidData& pKid, const Task& pTask);
+    // Merges one server kid into the local one; pRestored: the server is older than the device.
+    static void MergeKid(KidData& pLocal, const RemoteKid& pRemote, bool pRestored);
+    // A kid the server no longer has: gone, or new again with what was added since the base.
+    static bool ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored);
+    static void AgreeOn(const KidData& pKid, const std::string& pRevision, const KidState& pAgreed);
+    static std::shared_ptr<KidData> LocalMatch(const RemoteKid& pRemote);
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "account/DateTime.h"
@@ -14,14 +15,27 @@ namespace {
 
 std::string ErrorText(int pError) { return std::strerror(pError); }
 
-bool WriteAll(int pFile, std::string_view pBytes) {
-    while (!pBytes.empty()) {
-        const ssize_t written = ::write(pFile, pBytes.data(), pBytes.size());
+bool WriteAll(int pFile, std::vector<std::string_view> pPieces) {
+    // A few pieces at a time in one call: the kids' elements, and the text between them.
+    constexpr std::size_t kPiecesPerCall = 64;
+    std::size_t first = 0;
+    while (first < pPieces.size()) {
+        iovec vectors[kPiecesPerCall];
+        std::size_t count = 0;
+        for (std::size_t i = first; i < pPieces.size() && count < kPiecesPerCall; ++i, ++count) {
+            vectors[count].iov_base = const_cast<char*>(pPieces[i].data());
+            vectors[count].iov_len = pPieces[i].size();
+        }
+        ssize_t written = ::writev(pFile, vectors, static_cast<int>(count));
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        pBytes.remove_prefix(static_cast<std::size_t>(written));
+        while (first < pPieces.size() && static_cast<std::size_t>(written) >= pPieces[first].size()) {
+            written -= static_cast<ssize_t>(pPieces[first].size());
+            ++first;
+        }
+        if (written > 0) pPieces[first].remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
 }
@@ -42,6 +56,10 @@ bool FileManager::FileExists(const fs::path& pPath) {
 }
 
 bool FileManager::WriteFileSafely(const fs::path& pPath, std::string_view pBytes) {
+    return WriteFileSafely(pPath, std::vector<std::string_view>{pBytes});
+}
+
+bool FileManager::WriteFileSafely(const fs::path& pPath, const std::vector<std::string_view>& pPieces) {
     const fs::path temporary = pPath.string() + ".tmp";
     const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (file < 0) {
@@ -50,7 +68,7 @@ bool FileManager::WriteFileSafely(const fs::path& pPath, std::string_view pBytes
     }
     const char* failedStep = nullptr;
     int failure = 0;
-    if (!WriteAll(file, pBytes)) {
+    if (!WriteAll(file, pPieces)) {
         failedStep = "write";
         failure = errno;
     } else if (::fsync(file) != 0) {
@@ -113,6 +131,51 @@ std::optional<std::string> FileManager::ReadFile(const fs::path& pPath, ReadStat
     }
     pStatus = ReadStatus::Ok;
     return bytes;
+}
+
+bool FileManager::ParseFile(const fs::path& pPath, pugi::xml_document& pDocument, ReadStatus& pStatus) {
+    const int file = ::open(pPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        pStatus = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+        return false;
+    }
+    struct stat info {};
+    const bool sized = ::fstat(file, &info) == 0 && info.st_size > 0;
+    ::close(file);
+    if (!sized) {
+        auto bytes = ReadFile(pPath, pStatus);
+        return bytes && XmlForm::Parse(pDocument, *bytes);
+    }
+    // The bytes are read behind some room at the front of the buffer, where
+    // their UTF-8 form is written over them: characters of three UTF-8 bytes
+    // take more than their two, and the room absorbs that.
+    constexpr std::size_t kRoom = 1 << 16;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(kRoom + size + 1));
+    if (!buffer) {
+        auto bytes = ReadFile(pPath, pStatus);
+        return bytes && XmlForm::Parse(pDocument, *bytes);
+    }
+    const int reading = ::open(pPath.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t total = 0;
+    bool failed = reading < 0;
+    // One byte more than the size asks whether the file grew meanwhile.
+    while (!failed && total <= size) {
+        const ssize_t got = ::read(reading, buffer + kRoom + total, size + 1 - total);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed = true;
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+    }
+    if (reading >= 0) ::close(reading);
+    if (failed || total != size) {
+        // Unreadable, or changed while read: the plain way decides.
+        pugi::get_memory_deallocation_function()(buffer);
+        auto bytes = ReadFile(pPath, pStatus);
+        return bytes && XmlForm::Parse(pDocument, *bytes);
+    }
+    pStatus = ReadStatus::Ok;
+    return XmlForm::ParseOwnedBuffer(pDocument, buffer, kRoom, size);
 }
 
 fs::path FileManager::AsideName(const fs::path& pPath) {

@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
+#include "account/XmlFileWriter.h"
 #include "account/XmlForm.h"
 #include "engine/Log.h"
 
@@ -29,13 +31,25 @@ public:
 
     template <class T>
     static bool SerializeData(const T& pRecord, const std::filesystem::path& pPath) {
-        return WriteFileSafely(pPath, FileBytes(pRecord));
+        if constexpr (requires(XmlFileWriter& pWriter) { pRecord.WriteFile(pWriter); }) {
+            XmlFileWriter writer;
+            pRecord.WriteFile(writer);
+            return WriteFileSafely(pPath, writer.Pieces());
+        } else {
+            return WriteFileSafely(pPath, FileBytes(pRecord));
+        }
     }
 
-    // What SerializeData writes.
+    // What SerializeData writes; straight through the file writer for a record that writes itself there.
     template <class T>
     static std::string FileBytes(const T& pRecord) {
-        return XmlForm::ToFileBytes(ToDocument(pRecord));
+        if constexpr (requires(XmlFileWriter& pWriter) { pRecord.WriteFile(pWriter); }) {
+            XmlFileWriter writer;
+            pRecord.WriteFile(writer);
+            return writer.TakeBytes();
+        } else {
+            return XmlForm::ToFileBytes(ToDocument(pRecord));
+        }
     }
 
     // None when the file is missing or cannot be read or parsed; pStatus says
@@ -47,18 +61,27 @@ public:
                                               std::string* pBytes = nullptr) {
         ReadStatus status = ReadStatus::Ok;
         std::shared_ptr<T> record;
-        if (auto bytes = ReadFile(pPath, status)) {
-            pugi::xml_document document;
-            if (XmlForm::Parse(document, *bytes)) {
-                const LenientReading lenient;
-                record = FromDocument<T>(document);
+        pugi::xml_document document;
+        bool parsed = false;
+        if (pBytes) {
+            if (auto bytes = ReadFile(pPath, status)) {
+                parsed = XmlForm::Parse(document, *bytes);
+                *pBytes = std::move(*bytes);
             }
-            if (!record) status = ReadStatus::Damaged;
-            if (pBytes) *pBytes = std::move(*bytes);
+        } else {
+            parsed = ParseFile(pPath, document, status);
         }
+        if (parsed) {
+            const LenientReading lenient;
+            record = FromDocument<T>(document);
+        }
+        if (status == ReadStatus::Ok && !record) status = ReadStatus::Damaged;
         if (pStatus) *pStatus = status;
         return record;
     }
+
+    // The whole file's bytes; none when it is missing or cannot be read (pStatus says which).
+    static std::optional<std::string> ReadFile(const std::filesystem::path& pPath, ReadStatus& pStatus);
 
     // The same form as a text (UTF-8, declaration "utf-16" as the server expects).
     template <class T>
@@ -77,6 +100,8 @@ public:
 
     // The safe write described above; false (and logged) on failure.
     static bool WriteFileSafely(const std::filesystem::path& pPath, std::string_view pBytes);
+    // The same with the bytes in pieces, written one after the other.
+    static bool WriteFileSafely(const std::filesystem::path& pPath, const std::vector<std::string_view>& pPieces);
 
     // Moves a file that cannot be read out of the way, under its name with
     // ".damaged-<UTC time stamp>" before the extension, so that the next save
@@ -106,5 +131,7 @@ private:
         }
     }
 
-    static std::optional<std::string> ReadFile(const std::filesystem::path& pPath, ReadStatus& pStatus);
+    // Reads and parses the file in one buffer that the document takes over; false
+    // with pStatus Ok when it was read but is not well-formed or not validly encoded.
+    static bool ParseFile(const std::filesystem::path& pPath, pugi::xml_document& pDocument, ReadStatus& pStatus);
 };

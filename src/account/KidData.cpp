@@ -70,6 +70,35 @@ void KidData::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddText(pElement, "FlagUpdate", ToString(flagUpdate));
 }
 
+void KidData::WriteFile(XmlFileWriter& pWriter, std::string_view pName) const {
+    if (state) {
+        std::size_t drawn = 0;
+        for (const auto* list : {&state->LibertyList, &state->TutoList}) {
+            for (const std::string& record : *list) drawn += record.size() + 40;
+        }
+        pWriter.Reserve(2 * drawn + 1024);
+    }
+    XmlFileWriter::Attributes attributes;
+    if (id) attributes.emplace_back("id", *id);
+    pWriter.Open(pName, attributes);
+    const auto optional = [&pWriter](std::string_view pElement, const std::optional<std::string>& pValue) {
+        if (pValue) pWriter.Text(pElement, *pValue);
+    };
+    optional("Firstname", firstname);
+    optional("Picture", pictureUrl);
+    optional("PictureName", pictureName);
+    optional("Gender", gender);
+    optional("pictureData", pictureData);
+    pWriter.Text("flagSend", ToString(flagSend));
+    if (state) {
+        pWriter.Open("state");
+        state->WriteFile(pWriter);
+        pWriter.Close();
+    }
+    pWriter.Text("FlagUpdate", ToString(flagUpdate));
+    pWriter.Close();
+}
+
 std::shared_ptr<KidData> KidData::ReadXml(pugi::xml_node pElement) {
     auto kid = std::make_shared<KidData>();
     if (pugi::xml_attribute attribute = pElement.attribute("id")) kid->id = attribute.value();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -61,6 +62,8 @@ public:
 
     // The id attribute and the children of a kid element, in file order.
     void WriteXml(pugi::xml_node pElement) const;
+    // The kid's element, named pName, through the file writer.
+    void WriteFile(XmlFileWriter& pWriter, std::string_view pName) const;
     // Reads a kid element; "FlagUpdate" goes through the setter after every other
     // child. Throws XmlFormError on a bad value.
     static std::shared_ptr<KidData> ReadXml(pugi::xml_node pElement);

@@ -15,6 +15,15 @@ void KidState::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddDateTime(pElement, "lastSessionDate", lastSessionDate);
 }
 
+void KidState::WriteFile(XmlFileWriter& pWriter) const {
+    pWriter.StringList("Drawings", LibertyList);
+    pWriter.StringList("Tutorials", TutoList);
+    pWriter.Text("lastUpdate", lastUpdate.ToRoundTripString());
+    pWriter.Text("totalTime", std::to_string(totalTime));
+    pWriter.Text("lastSessionTime", std::to_string(lastSessionTime));
+    pWriter.Text("lastSessionDate", lastSessionDate.ToRoundTripString());
+}
+
 std::shared_ptr<KidState> KidState::ReadXml(pugi::xml_node pElement) {
     auto state = std::make_shared<KidState>();
     XmlForm::ForEachFirstChild(pElement, [&state](std::string_view pName, pugi::xml_node pChild) {

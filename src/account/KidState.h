@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "account/DateTime.h"
+#include "account/XmlFileWriter.h"
 
 // A kid's saved state: the drawing records and the play times.
 class KidState {
@@ -33,6 +34,8 @@ public:
 
     // The children of a KidState element, in file order.
     void WriteXml(pugi::xml_node pElement) const;
+    // The same children through the file writer, inside an element it has opened.
+    void WriteFile(XmlFileWriter& pWriter) const;
     // Reads an element of this form; throws XmlFormError on a bad value.
     static std::shared_ptr<KidState> ReadXml(pugi::xml_node pElement);
 };

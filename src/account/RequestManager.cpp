@@ -8,8 +8,10 @@
 #include "account/AsyncHttpRequest.h"
 #include "account/CacheRequestManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
+#include "account/KidLibrary.h"
 #include "account/NonLoggedRequestManager.h"
 #include "account/TaskManager.h"
+#include "account/messages/BoundedJson.h"
 #include "account/messages/DecodeJSON.h"
 #include "account/messages/EncodeJSON.h"
 #include "engine/Log.h"
@@ -44,6 +46,7 @@ RequestManager::RequestManager() {
 void RequestManager::ResetForTests() {
     Instance();
     TaskManager::Instance().Reset();
+    KidLibrary::ResetForTests();
 }
 
 std::string RequestManager::ApiUrl(const std::string& pSuffix) {
@@ -107,7 +110,12 @@ void RequestManager::RequestFetch(RequestCallback pCallback) {
         RequestChain(std::move(pCallback), RequestChainType::ChainAndFetch);
         return;
     }
-    const std::string query = EncodeJSON::CreateParam_RequestFetch(account.TokenAccount());
+    SendFetch(std::move(pCallback));
+}
+
+void RequestManager::SendFetch(RequestCallback pCallback) {
+    const std::string query =
+        EncodeJSON::CreateParam_RequestFetch(AccountManager::Instance().TokenAccount(), AccountSync::KnownRevisions());
     auto task = MakeTask(ConstantRequest::GET_REQUEST, ConstantRequest::URL_API_SUFFIX_FETCH, ::TypeTask::TASK_FETCH, query,
                          std::move(pCallback));
     task->json = query;
@@ -132,6 +140,23 @@ void RequestManager::RequestForgotPassword(const std::optional<std::string>& pEm
 }
 
 void RequestManager::RequestChain(RequestCallback pCallback, RequestChainType pType) {
+    if (!AccountManager::Instance().IsConnected()) return;
+    // A kid the server may know under a base this device lacks is merged first,
+    // so that its change cannot overwrite what another device sent.
+    if (pType == RequestChainType::ChainAndFetch && AccountSync::NeedsFetchFirst()) {
+        SendFetch([this, pCallback](const ResponseRequest& pFetched) {
+            if (!pFetched.SuccessRequest()) {
+                if (pCallback) pCallback(pFetched);
+                return;
+            }
+            SendChain(pCallback, RequestChainType::ChainAndFetch);
+        });
+        return;
+    }
+    SendChain(std::move(pCallback), pType);
+}
+
+void RequestManager::SendChain(RequestCallback pCallback, RequestChainType pType) {
     if (!AccountManager::Instance().IsConnected()) return;
     auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_CHAIN, ::TypeTask::TASK_CHAIN, "",
                          std::move(pCallback));
@@ -196,7 +221,7 @@ void RequestManager::PutInCacheRequestsEvents(const Task& pTask) {
     // The session token stays in the account file only: the chain that replays
     // the report puts the token of its day back.
     Task stored = pTask;
-    auto body = EncodeJSON::Json::parse(stored.json.value_or(""), nullptr, false);
+    auto body = BoundedJson::Parse<EncodeJSON::Json>(stored.json.value_or(""));
     if (body.is_object() && body.contains("token")) {
         body["token"] = nullptr;
         stored.json = body.dump();
@@ -256,6 +281,7 @@ void RequestManager::ParseFetch(const std::shared_ptr<Task>& pTask, const std::o
         },
         [=] {
             if (*success) AccountSync::ApplyFetch(*decoded, nullptr);
+            if (pHttpStatus == 401) AccountManager::Instance().SetSessionRefused(true);
             CallBack(*pTask, ResponseRequest(pTask->typeTask, *success || pError ? pError : kBadAnswer,
                                              *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus,
                                              KindOf(*pTask, *success, pHttpStatus)));
@@ -265,29 +291,36 @@ void RequestManager::ParseFetch(const std::shared_ptr<Task>& pTask, const std::o
 
 void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
                                 const std::optional<std::string>& pResponse, int pHttpStatus) {
+    auto answer = std::make_shared<DecodeJSON::ChainAnswer>();
     auto decoded = std::make_shared<std::vector<AccountSync::DecodedFetch>>();
     auto success = std::make_shared<bool>(false);
     RunOnWorker(
         [=] {
-            DecodeJSON::ChainAnswer answer;
-            if (!DecodeJSON::DecodeJSON_requestChain(pError, pResponse, answer)) return;
-            for (const auto& fetch : answer.fetches) decoded->push_back(AccountSync::Decode(fetch));
+            if (!DecodeJSON::DecodeJSON_requestChain(pError, pResponse, *answer)) return;
+            for (const auto& fetch : answer->fetches) decoded->push_back(AccountSync::Decode(fetch));
             *success = true;
         },
         [=] {
-            bool fetched = false;
-            if (*success) {
-                for (const auto& fetch : *decoded) fetched = AccountSync::ApplyFetch(fetch, pTask.get()) || fetched;
+            AccountSync::ChainOutcome outcome;
+            if (*success) outcome = AccountSync::ApplyChainResults(*pTask, answer->results);
+            // A refused session takes nothing from the answer: every change stays pending.
+            const bool refused = pHttpStatus == 401 || outcome.sessionRefused;
+            if (refused) AccountManager::Instance().SetSessionRefused(true);
+            if (*success && !refused) {
+                for (const auto& fetch : *decoded) AccountSync::ApplyFetch(fetch, pTask.get());
                 CacheRequestManager::Instance().Store().DropFirst(pTask->cachedReportCount);
                 if (pTask->requestChainType == RequestChainType::ChainAndNonLogged) {
                     NonLoggedRequestManager::Instance().Store().DropFirst(pTask->notLoggedInReportCount);
                 }
-                AccountSync::MarkChainAccepted(*pTask, *decoded);
             }
-            const bool failedAnswer = !*success && !pError;
-            CallBack(*pTask, ResponseRequest(pTask->typeTask, failedAnswer ? std::optional<std::string>(kBadAnswer) : pError,
-                                             *success ? pResponse : std::nullopt, pTask->param, *success, pHttpStatus,
-                                             KindOf(*pTask, *success, pHttpStatus)));
-            if (!decoded->empty()) AccountManager::Instance().NotifyUserUpdate();
+            const bool stored = *success && !refused && outcome.failedStatus == 0;
+            std::optional<std::string> error = pError;
+            if (!*success && !pError) error = kBadAnswer;
+            if (*success && !stored) error = "HTTP " + std::to_string(outcome.failedStatus);
+            const RequestError kind = *success ? RequestErrorOf::FromStatus(stored ? 200 : outcome.failedStatus)
+                                               : KindOf(*pTask, false, pHttpStatus);
+            CallBack(*pTask, ResponseRequest(pTask->typeTask, error, stored ? pResponse : std::nullopt, pTask->param, stored,
+                                             stored ? pHttpStatus : (*success ? outcome.failedStatus : pHttpStatus), kind));
+            if (*success) AccountManager::Instance().NotifyUserUpdate();
         });
 }

@@ -76,6 +76,8 @@ private:
     std::shared_ptr<Task> MakeTask(const std::string& pVerb, const std::string& pSuffix, ::TypeTask pType,
                                    std::string pParam, RequestCallback pCallback);
     void ExecuteTask(const std::shared_ptr<Task>& pTask);
+    void SendFetch(RequestCallback pCallback);
+    void SendChain(RequestCallback pCallback, RequestChainType pType);
     void ParseFetch(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
                     const std::optional<std::string>& pResponse, int pHttpStatus);
     void ParseChain(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,

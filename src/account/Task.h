@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/KidFlagUpdate.h"
 #include "account/ResponseRequest.h"
 #include "engine/platform/IHttp.h"
 #include "account/messages/ConstantRequest.h"
@@ -12,6 +13,7 @@
 #include "account/messages/TypeTask.h"
 
 class KidData;
+class KidState;
 
 // One server request, from the façade through the queue to its answer.
 struct Task {
@@ -38,6 +40,9 @@ struct Task {
     struct SentKid {
         std::weak_ptr<KidData> kid;
         std::string subRequest;
+        // What went out: it becomes the kid's base once the server stored it.
+        std::shared_ptr<KidState> sentState;
+        KidFlagUpdate sentFlag = KidFlagUpdate::STATE_NONE;
     };
     std::vector<SentKid> lstSentKids;
     std::size_t cachedReportCount = 0;

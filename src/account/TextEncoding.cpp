@@ -1,6 +1,7 @@
 #include "account/TextEncoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -109,4 +110,71 @@ bool TextEncoding::IsValidUtf16(std::string_view pBytes, bool pLittleEndian) {
         ++i;
     }
     return true;
+}
+
+std::optional<std::size_t> TextEncoding::Utf16LeToUtf8(std::string_view pBytes, char* pOut) {
+    if (pBytes.size() % 2 != 0) return std::nullopt;
+    const Conversion conversion = ConvertUtf16Le(pBytes.data(), pBytes.size() / 2, pOut, false);
+    if (!conversion.valid) return std::nullopt;
+    return conversion.written;
+}
+
+TextEncoding::Conversion TextEncoding::ConvertUtf16Le(const char* pIn, std::size_t pUnits, char* pOut, bool pInPlace) {
+    static_assert(std::endian::native == std::endian::little, "the word loop reads units in the host's order");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pIn);
+    char* out = pOut;
+    std::size_t i = 0;
+    Conversion conversion;
+    const auto stop = [&](bool pValid, bool pRoomRanOut, std::size_t pUnitsRead) {
+        conversion.valid = pValid;
+        conversion.roomRanOut = pRoomRanOut;
+        conversion.unitsRead = pUnitsRead;
+        conversion.written = static_cast<std::size_t>(out - pOut);
+        return conversion;
+    };
+    while (i < pUnits) {
+        // The files are almost all ASCII: four units at a time while they are.
+        // Each takes half its room, so in place the writing never catches up.
+        if (i + 4 <= pUnits) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + 2 * i, sizeof word);
+            if ((word & 0xFF80FF80FF80FF80ULL) == 0) {
+                const auto packed = static_cast<std::uint32_t>((word & 0xFF) | ((word >> 8) & 0xFF00) |
+                                                               ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
+                std::memcpy(out, &packed, sizeof packed);
+                out += 4;
+                i += 4;
+                continue;
+            }
+        }
+        const std::size_t unitStart = i;
+        const char32_t unit = bytes[2 * i] | static_cast<char32_t>(bytes[2 * i + 1]) << 8;
+        ++i;
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+            continue;
+        }
+        // Up to four bytes, and (in place) never over a unit still to read.
+        if (pInPlace && out + 4 > pIn + 2 * i) return stop(true, true, unitStart);
+        if (unit < 0x800) {
+            *out++ = static_cast<char>(0xC0 | unit >> 6);
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (unit < 0xD800 || unit > 0xDFFF) {
+            *out++ = static_cast<char>(0xE0 | unit >> 12);
+            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            // A high surrogate (D800 to DBFF) followed by a low one (DC00 to DFFF), nothing else.
+            if (unit > 0xDBFF || i >= pUnits) return stop(false, false, unitStart);
+            const char32_t low = bytes[2 * i] | static_cast<char32_t>(bytes[2 * i + 1]) << 8;
+            if (low < 0xDC00 || low > 0xDFFF) return stop(false, false, unitStart);
+            ++i;
+            const char32_t code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            *out++ = static_cast<char>(0xF0 | code >> 18);
+            *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return stop(true, false, pUnits);
 }

@@ -34,6 +34,36 @@ std::string UserData::DeviceLanguageCode() {
     return AppSettings::LanguageSystemToString(language);
 }
 
+void UserData::WriteFile(XmlFileWriter& pWriter, const KidWriter& pWriteKid) const {
+    const auto kid = [&pWriter, &pWriteKid](const std::shared_ptr<KidData>& pKid, std::string_view pName) {
+        if (!pKid) return;
+        if (pWriteKid) {
+            pWriteKid(pWriter, *pKid, pName);
+        } else {
+            pKid->WriteFile(pWriter, pName);
+        }
+    };
+    const auto optional = [&pWriter](std::string_view pElement, const std::optional<std::string>& pValue) {
+        if (pValue) pWriter.Text(pElement, *pValue);
+    };
+    pWriter.Open(XmlRoot, {{"xmlns:xsi", XmlForm::kXsiNamespace}, {"xmlns:xsd", XmlForm::kXsdNamespace}});
+    optional("Email", email);
+    optional("Token", token);
+    optional("Language", currentLanguage);
+    pWriter.Text("Sound", sound ? "true" : "false");
+    pWriter.Text("IntroWasPlayed", introWasPlayed ? "true" : "false");
+    kid(currentKid, "currentKid");
+    pWriter.Open("Kids");
+    for (const auto& entry : kids) kid(entry, "Kid");
+    pWriter.Close();
+    kid(guestKid, "GuestKid");
+    pWriter.Text("LaunchCount", std::to_string(launchCount));
+    pWriter.Text("NbTimesEnteredDashboard", std::to_string(nbTimesEnteredDashboard));
+    pWriter.Text("UseBritishAccent", std::to_string(useBritishAccent));
+    pWriter.StringList("AddedWords", addedWords);
+    pWriter.Close();
+}
+
 void UserData::WriteXml(pugi::xml_node pRoot) const {
     XmlForm::AddString(pRoot, "Email", email);
     XmlForm::AddString(pRoot, "Token", token);

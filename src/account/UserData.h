@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ public:
     static std::string DeviceLanguageCode();
 
     void WriteXml(pugi::xml_node pRoot) const;
+    // The whole file through the file writer; pWriteKid, when given, writes
+    // each kid's element (name "currentKid", "Kid" or "GuestKid") instead.
+    using KidWriter = std::function<void(XmlFileWriter&, const KidData&, std::string_view pName)>;
+    void WriteFile(XmlFileWriter& pWriter, const KidWriter& pWriteKid = nullptr) const;
     // Throws XmlFormError on a bad value.
     static std::shared_ptr<UserData> ReadXml(pugi::xml_node pRoot);
 };

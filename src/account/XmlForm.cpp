@@ -76,16 +76,73 @@ std::string XmlForm::ToText(const pugi::xml_document& pDocument) {
     return Save(pDocument, pugi::format_indent, pugi::encoding_utf8, "\n");
 }
 
+namespace {
+// Whitespace-only text is kept when it is an element's only content, so
+// that a name of blanks reads back as written; indentation is dropped.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// UTF-8 of pLength bytes at the front of pBuffer, with a final zero as the
+// parser's own conversion hands it over: in place the parser takes the last
+// byte for its terminator.
+bool ParseUtf8InPlace(pugi::xml_document& pDocument, char* pBuffer, std::size_t pLength) {
+    pBuffer[pLength] = '\0';
+    return static_cast<bool>(pDocument.load_buffer_inplace_own(pBuffer, pLength + 1, kParseOptions, pugi::encoding_utf8));
+}
+
+char* Allocate(std::size_t pBytes) { return static_cast<char*>(pugi::get_memory_allocation_function()(pBytes)); }
+void Free(char* pBuffer) { pugi::get_memory_deallocation_function()(pBuffer); }
+}  // namespace
+
 bool XmlForm::Parse(pugi::xml_document& pDocument, std::string_view pBytes, bool pAsUtf8Text) {
+    const pugi::xml_encoding encoding = pAsUtf8Text ? pugi::encoding_utf8 : TextEncoding::Detect(pBytes);
+    if (encoding == pugi::encoding_utf16_le) {
+        // The record files: checked and converted in one pass into a buffer
+        // that the document then owns and parses in place.
+        char* buffer = Allocate(pBytes.size() / 2 * 3 + 1);
+        if (!buffer) return false;
+        const auto length = TextEncoding::Utf16LeToUtf8(pBytes, buffer);
+        if (!length) {
+            Free(buffer);
+            return false;
+        }
+        return ParseUtf8InPlace(pDocument, buffer, *length);
+    }
     // The parser would quietly change bytes that are not valid in the
     // encoding; such a text is refused like any malformed one.
-    const pugi::xml_encoding encoding = pAsUtf8Text ? pugi::encoding_utf8 : TextEncoding::Detect(pBytes);
     if (!TextEncoding::IsValid(pBytes, encoding)) return false;
-    // Whitespace-only text is kept when it is an element's only content, so
-    // that a name of blanks reads back as written; indentation is dropped.
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result result = pDocument.load_buffer(pBytes.data(), pBytes.size(), options, encoding);
+    const pugi::xml_parse_result result = pDocument.load_buffer(pBytes.data(), pBytes.size(), kParseOptions, encoding);
     return static_cast<bool>(result);
+}
+
+bool XmlForm::ParseOwnedBuffer(pugi::xml_document& pDocument, char* pBuffer, std::size_t pOffset, std::size_t pSize) {
+    const std::string_view bytes(pBuffer + pOffset, pSize);
+    if (TextEncoding::Detect(bytes) != pugi::encoding_utf16_le || pSize % 2 != 0) {
+        const bool parsed = Parse(pDocument, bytes);
+        Free(pBuffer);
+        return parsed;
+    }
+    const std::size_t units = pSize / 2;
+    const auto inPlace = TextEncoding::ConvertUtf16Le(bytes.data(), units, pBuffer, true);
+    if (!inPlace.valid) {
+        Free(pBuffer);
+        return false;
+    }
+    if (!inPlace.roomRanOut) return ParseUtf8InPlace(pDocument, pBuffer, inPlace.written);
+    // Many characters of three UTF-8 bytes: the rest goes to a buffer of its own.
+    const std::size_t left = units - inPlace.unitsRead;
+    char* buffer = Allocate(inPlace.written + left * 3 + 1);
+    if (!buffer) {
+        Free(pBuffer);
+        return false;
+    }
+    std::memcpy(buffer, pBuffer, inPlace.written);
+    const auto rest = TextEncoding::ConvertUtf16Le(bytes.data() + 2 * inPlace.unitsRead, left, buffer + inPlace.written, false);
+    Free(pBuffer);
+    if (!rest.valid) {
+        Free(buffer);
+        return false;
+    }
+    return ParseUtf8InPlace(pDocument, buffer, inPlace.written + rest.written);
 }
 
 pugi::xml_node XmlForm::Root(const pugi::xml_document& pDocument, const char* pRootName) {

@@ -57,6 +57,10 @@ public:
     // Parses bytes in any encoding pugixml recognises (BOM or declaration) or,
     // for pAsUtf8Text, UTF-8 text. False on malformed XML.
     static bool Parse(pugi::xml_document& pDocument, std::string_view pBytes, bool pAsUtf8Text = false);
+    // The same for pSize bytes at pBuffer + pOffset, a buffer from pugixml's
+    // allocator that the document takes over (also on failure). UTF-16 LE is
+    // converted in place, into the room before and over the bytes read.
+    static bool ParseOwnedBuffer(pugi::xml_document& pDocument, char* pBuffer, std::size_t pOffset, std::size_t pSize);
     // The root element when it has that name, else an empty node.
     static pugi::xml_node Root(const pugi::xml_document& pDocument, const char* pRootName);
 

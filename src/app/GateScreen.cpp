@@ -17,7 +17,8 @@ namespace {
 constexpr Vector2 kPopupSize{1320, 1380};
 // Wide enough that the close button, which sits on the box's left edge, stays clear of the question.
 constexpr Vector2 kBoxSize{1120, 300};
-constexpr float kKeySize = 210.0f;
+// Over 9 mm on landscape phones too (a 1080-pixel-high screen at 400 pixels per inch).
+constexpr float kKeySize = 220.0f;
 constexpr float kKeyGap = 32.0f;
 
 Label& AddCell(Object& pBox, const std::string& pName, float pX) {
@@ -51,6 +52,17 @@ void BuildKeypad(Object& pPopup, MenuEquation& pGate) {
         key.AddListener([&pGate, digit] { pGate.EnterAnswer(digit); });
     }
 }
+// After three wrong answers: a padlock rocking slowly and the time left, calm enough not to invite more tapping.
+void BuildRest(Object& pPopup, MenuEquation& pGate) {
+    Object& rest = AddStretched(pPopup, "panRest");
+    Object& padlock = AddAt(rest, "imgPadlock", {0.5f, 0.5f}, {380, 380}, {0, 120, 0});
+    LibraryLook::AddIcon(padlock, "Library/parents").raycastTarget = false;
+    pGate.imgPadlock = &padlock;
+    AddText(rest, "lblGateRest", "gate_rest", {0.5f, 0.5f}, {1100, 110}, {0, -170, 0}, 52.0f, kSoftInk);
+    pGate.lblRestTime = &AddText(rest, "lblRestTime", "", {0.5f, 0.5f}, {600, 120}, {0, -300, 0}, 80.0f, kInk);
+    rest.SetActive(false);
+    pGate.panRest = &rest;
+}
 }  // namespace
 
 MenuEquation& BuildGateScreen(Object& pCanvasObject) {
@@ -70,7 +82,9 @@ MenuEquation& BuildGateScreen(Object& pCanvasObject) {
     AddText(popup, "lblGateTitle", "gate_title", {0.5f, 1}, {1100, 110}, {0, -75, 0}, 72.0f, kInk);
     AddText(popup, "lblGateQuestion", "gate_question", {0.5f, 1}, {1100, 80}, {0, -155, 0}, 46.0f, kSoftInk);
 
-    Object& box = AddAt(popup, "panQuestion", {0.5f, 0.5f}, kBoxSize);
+    Object& area = AddStretched(popup, "panQuestionArea");
+    gate.panQuestionArea = &area;
+    Object& box = AddAt(area, "panQuestion", {0.5f, 0.5f}, kBoxSize);
     AddCard(box, kPage, 40.0f);
     gate._equationBox = &box;
     gate.txtNumber1 = &AddText(box, "txtNumber1", "", {0.5f, 0.5f}, {150, 220}, {-330, 0, 0}, 140.0f, kInk);
@@ -82,9 +96,10 @@ MenuEquation& BuildGateScreen(Object& pCanvasObject) {
     gate.imgSuccess = &AddMark(box, "imgSuccess", kGreen, "\xE2\x9C\x93");
     gate.imgError = &AddMark(box, "imgError", kRed, "\xE2\x9C\x97");
 
-    Button& close = LibraryLook::AddIconButton(popup, "btnCloseGate", "Palette/back", {0.5f, 0.5f}, 150);
+    Button& close = LibraryLook::AddIconButton(popup, "btnCloseGate", "Palette/back", {0.5f, 0.5f}, kKeySize);
     close.AddListener([&gate] { gate.Hide(); });
     gate._closeButton = &close.GetObject();
-    BuildKeypad(popup, gate);
+    BuildKeypad(area, gate);
+    BuildRest(popup, gate);
     return gate;
 }

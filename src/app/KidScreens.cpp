@@ -21,8 +21,9 @@ namespace {
 constexpr float kWidgetHeight = 150.0f;
 
 InputField& AddNameField(Object& pParent) {
-    InputField& field = AddTextField(pParent, "txtKidName", "kidEditor_placeholder", {0.5f, 0.5f}, {860, 150}, {0, 60, 0}, 64.0f);
-    field.characterLimit = KidName::shownLength;
+    InputField& field = AddTextField(pParent, "txtKidName", "kidEditor_placeholder", {0.5f, 0.5f}, {860, 150}, {0, 20, 0}, 64.0f);
+    // What Save accepts: a longer name could be typed but never saved.
+    field.characterLimit = KidName::maxLength;
     return field;
 }
 
@@ -43,13 +44,17 @@ KidNameEditor& BuildKidNameEditor(Object& pCanvasObject) {
     Object& zone = AddStretched(root, "panEditorDim");
     zone.AddComponent<Image>().color = kDim;
     zone.AddComponent<Button>().AddListener([&editor] { editor.Hide(); });
-    Object& box = AddAt(root, "panKidEditor", {0.5f, 0.5f}, {1140, 720}, {0, 120, 0});
+    // Title, delete, field, refusal line and the two buttons, each in its own band.
+    Object& box = AddAt(root, "panKidEditor", {0.5f, 0.5f}, {1140, 880}, {0, 100, 0});
     AddCard(box, kCard, 50.0f);
     editor.lblTitle = &AddText(box, "lblKidEditorTitle", "kidEditor_create", {0.5f, 1}, {1040, 120}, {0, -90, 0}, 62.0f);
     editor.txtKidName = &AddNameField(box);
+    Label& refusal = AddText(box, "lblKidNameError", "error_kidNameLength", {0.5f, 0.5f}, {1040, 80}, {0, -100, 0}, 44.0f, kRed);
+    refusal.GetObject().SetActive(false);
+    editor.lblNameError = &refusal.GetObject();
     AddTextButton(box, "btnSaveKid", "kidEditor_save", {0.5f, 0}, {420, 140}, {230, 110, 0}, kGreen).AddListener([&editor] { editor.Validate(); });
     AddTextButton(box, "btnCancelKid", "cancel", {0.5f, 0}, {420, 140}, {-230, 110, 0}, kKey).AddListener([&editor] { editor.Hide(); });
-    Button& remove = AddTextButton(box, "btnDeleteKid", "kidEditor_delete", {0.5f, 1}, {420, kMinTouch}, {0, -185, 0}, kRed, 40.0f);
+    Button& remove = AddTextButton(box, "btnDeleteKid", "kidEditor_delete", {0.5f, 1}, {420, kMinTouch}, {0, -230, 0}, kRed, 40.0f);
     remove.AddListener([&editor] { editor.Delete(); });
     editor.btnDelete = &remove.GetObject();
     BuildConfirmDelete(box, editor);

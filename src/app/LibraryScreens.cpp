@@ -15,6 +15,7 @@
 #include "library/MenuNouveau.h"
 #include "tutorials/MenuTutorials.h"
 #include "tutorials/TutorialController.h"
+#include "ui/KeepClearOf.h"
 
 namespace {
 // Above the drawing screen's own canvas, so that the menus cover the drawing.
@@ -49,6 +50,8 @@ ControllerMenu& BuildLibraryScreens(Scene& pScene) {
     // On the menus' canvas: the tutorial menu finds it above itself.
     ControllerMenu& controller = menus.AddComponent<ControllerMenu>();
     controller.btnBack = &LiftBackButton(*drawing.btnBack, overlay, controller);
+    // On very wide phones the column of sizes and the back button share the left edge.
+    newDrawing._iPhoneXButtons->AddComponent<KeepClearOf>().other = controller.btnBack;
     // Built after the back button: the export's touch blocker lies above it.
     MenuGestion& manage = BuildManageScreen(menus, overlay);
 

@@ -21,11 +21,13 @@
 #include "engine/Texture.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "library/LoadingScreenController.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEventPump.h"
 #include "platform/sdl/SdlResources.h"
+#include "platform/sdl/StartupNotice.h"
 
 namespace {
 // The drawings could not be written (the data folder is not usable).
@@ -59,9 +61,11 @@ std::optional<std::string> DataFolderProblem(const std::filesystem::path& pFolde
     return std::nullopt;
 }
 
+// Off screen nobody sees a frame: it is drawn only when a screenshot asks for it.
 void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
     pDisplay.UpdateScreenSize();
     pScene.RunFrame();
+    if (!pDisplay.HasWindow()) return;
     pDisplay.Render(pScene);
     pDisplay.Present();
 }
@@ -92,6 +96,8 @@ TessaryApp::TessaryApp(AppOptions pOptions, SceneBuilder pBuildScene) : options(
         sceneName = "start";
     } else {
         buildScene = &BuildMainScene;
+        // A replay is a script of its own: it asks the server only for what it does.
+        fetchesAtStart = options.replay.empty();
     }
 }
 
@@ -136,6 +142,7 @@ int TessaryApp::Run() {
     SceneManager::TakeRequest();
     auto scene = std::make_unique<Scene>(sceneName, services.clock.get());
     buildScene(*scene);
+    if (fetchesAtStart) LoadingScreenController::ReportOpeningAndFetch(nullptr);
     return Play(scene, *display, script, dynamic_cast<VirtualClock*>(services.clock.get()));
 }
 
@@ -157,6 +164,8 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
     std::string reportedScene;
     RunFrame(*pScene, pDisplay);
     ReportFirstFrame(*pScene, reportedScene);
+    // The first frame is on the screen: the launcher can stop showing the start.
+    if (pDisplay.HasWindow()) StartupNotice::Answer(pDisplay.Window());
     std::optional<ReplayRun> player;
     if (pScript) {
         player.emplace(std::move(pScript->lstCommands), *pScene, pDisplay);

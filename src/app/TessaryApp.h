@@ -38,6 +38,8 @@ public:
     // The process's exit code: 0, 1 when the app, a replay or the quit action failed, 2 for a bad script,
     // 3 when the drawings could not be saved.
     int Run();
+    // Whether the app asks for the account itself, opening straight on home.
+    bool FetchesAtStart() const { return fetchesAtStart; }
 
 private:
     PlatformServices& InstallPlatform(bool pReplaying);
@@ -50,6 +52,8 @@ private:
     QuitAction quitAction;
     std::string windowTitle = "Tessary";
     std::string sceneName = "main";
+    // Opening straight on home still reports the start and fetches the account.
+    bool fetchesAtStart = false;
     std::unique_ptr<HeadlessPlatform> headless;
     std::unique_ptr<DesktopPlatform> desktop;
 };

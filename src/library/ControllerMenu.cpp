@@ -155,9 +155,9 @@ void ControllerMenu::DeleteDrawing(DrawingItem& pItem) {
         menuAccueuil->RemoveCorrespondingDrawingItem(pItem, *LibertyOrTuto);
         menuAccueuil->RefreshDrawingList();
     }
-    // The item goes with the rebuild: the manage screen lets go of it.
+    // The item goes with the rebuild: the manage screen lets go of it. The
+    // library saved the list and queued the deletion for the server.
     if (menuGestion) menuGestion->SetCurrentDrawing(nullptr);
-    AccountManager::Instance().SaveUserData();
     ShowDrawingList();
     if (menuAccueuil) menuAccueuil->ResetScrolls();
 }

@@ -7,9 +7,12 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/ObjectHandle.h"
 #include "engine/SceneManager.h"
 #include "engine/Texture.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 
@@ -73,23 +76,58 @@ void LoadingScreenController::EndVideo() {
         if (IVideoPlayer* player = Player()) player->Stop();
         playing = false;
     }
-    if (imgVideo) imgVideo->GetObject().SetActive(false);
     // The player's end and videoDidStop may both come: the start goes on once.
     if (afterVideoStarted) return;
     afterVideoStarted = true;
+    const bool showsPicture = imgVideo && imgVideo->GetObject().ActiveSelf() && imgVideo->sprite;
+    if (showsPicture) StartRoutine(HandOver(), "HandOver");
+    else if (imgVideo) imgVideo->GetObject().SetActive(false);
     StartRoutine(AfterVideo(), "AfterVideo");
+}
+
+// The loading screen comes in over the video's last picture instead of cutting to it.
+Routine LoadingScreenController::HandOver() {
+    CanvasGroup* group = loadingScene ? loadingScene->GetComponent<CanvasGroup>() : nullptr;
+    if (!group && loadingScene) group = &loadingScene->AddComponent<CanvasGroup>();
+    for (float shown = 0.0f; group && shown < handOverTime; shown += Time::deltaTime) {
+        group->alpha = shown / handOverTime;
+        co_await NextFrame{};
+    }
+    if (group) group->alpha = 1.0f;
+    if (imgVideo) imgVideo->GetObject().SetActive(false);
 }
 
 Routine LoadingScreenController::AfterVideo() {
     if (loadingScene) loadingScene->SetActive(true);
     co_await NextFrame{};
     co_await NextFrame{};
-    GoogleAnalyticsSingleton::Instance().LogEvent("AppOpened");
-    AccountManager::Instance().forceUserUpdate = true;
-    RequestManager::Instance().RequestFetch([this](const RequestManager::ResponseRequest& pRes) { FetchCallback(pRes); });
+    // The answer may come after the start scene is gone: it then only updates the account.
+    const ObjectHandle<LoadingScreenController> self(this);
+    ReportOpeningAndFetch([self](const RequestManager::ResponseRequest& pRes) {
+        if (LoadingScreenController* controller = self.Get()) controller->FetchCallback(pRes);
+    });
+    StartRoutine(StopWaitingForFetch(), "StopWaitingForFetch");
 }
 
-void LoadingScreenController::FetchCallback(const RequestManager::ResponseRequest&) { StartRoutine(LoadMain(), "LoadMain"); }
+void LoadingScreenController::ReportOpeningAndFetch(RequestManager::RequestCallback pCallback) {
+    GoogleAnalyticsSingleton::Instance().LogEvent("AppOpened");
+    AccountManager::Instance().forceUserUpdate = true;
+    RequestManager::Instance().RequestFetch(std::move(pCallback));
+}
+
+void LoadingScreenController::FetchCallback(const RequestManager::ResponseRequest&) { GoToMain(); }
+
+Routine LoadingScreenController::StopWaitingForFetch() {
+    co_await WaitForSeconds{longestWaitForFetch};
+    if (!mainStarted) Log::Info("LoadingScreenController: no answer to the start's fetch yet; home comes first, the answer later");
+    GoToMain();
+}
+
+void LoadingScreenController::GoToMain() {
+    if (mainStarted) return;
+    mainStarted = true;
+    StartRoutine(LoadMain(), "LoadMain");
+}
 
 Routine LoadingScreenController::LoadMain() {
     co_await WaitForSeconds{delayBeforeMain};

@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "account/AccountManager.h"
+#include "account/KidLibrary.h"
 #include "account/AppSettings.h"
 #include "account/GoogleAnalyticsSingleton.h"
-#include "account/RequestManager.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -31,6 +31,8 @@ void MenuAccueuil::Awake() {
     SetUpRow(tuto, TutoContentParent);
     UpdateLegacyList();
     RefreshDrawingList();
+    KidLibrary::Instance().Save();
+    libraryObserver = KidLibrary::Instance().AddChangeObserver([this] { RefreshDrawingList(); });
     ShowSeasonalLogo();
 }
 
@@ -79,23 +81,26 @@ void MenuAccueuil::Hide() {
     GetObject().SetActive(false);
 }
 
+bool MenuAccueuil::RowsAreBehind() const {
+    AccountManager& account = AccountManager::Instance();
+    const std::shared_ptr<KidData> kid = account.CurrentKid();
+    std::lock_guard lock(account.Mutex());
+    if (!kid || !kid->state) return !liberty.lstRecords.empty() || !tuto.lstRecords.empty();
+    return kid->state->LibertyList != liberty.lstRecords || kid->state->TutoList != tuto.lstRecords;
+}
+
 void MenuAccueuil::RefreshDrawingList() {
     MenuGestion* manage = controllerMenu ? controllerMenu->menuGestion : nullptr;
     const DrawingItem* managed = manage ? manage->CurrentDrawing() : nullptr;
     const std::string managedRecord = managed ? managed->ChaineData() : std::string();
     Object* managedRow = managed ? managed->GetObject().Parent() : nullptr;
 
-    AccountManager& account = AccountManager::Instance();
-    std::shared_ptr<KidData> kid = account.CurrentKid();
-    {
-        std::lock_guard lock(account.Mutex());
-        liberty.lstRecords = kid && kid->state ? kid->state->LibertyList : std::vector<std::string>();
-        tuto.lstRecords = kid && kid->state ? kid->state->TutoList : std::vector<std::string>();
-    }
+    KidLibrary& library = KidLibrary::Instance();
+    liberty.lstRecords = library.Records(KidLibrary::Shelf::Liberty);
+    tuto.lstRecords = library.Records(KidLibrary::Shelf::Tuto);
     RebuildRow(liberty);
     RebuildRow(tuto);
     _numDrawings = {static_cast<int>(liberty.lstShown.size()), static_cast<int>(tuto.lstShown.size())};
-    account.SaveUserData();
     FindManagedDrawing(managedRecord, managedRow);
 }
 
@@ -162,22 +167,22 @@ const MenuAccueuil::RowModel* MenuAccueuil::ModelOf(const Object& pRow) const {
     return &pRow == liberty.content ? &liberty : &pRow == tuto.content ? &tuto : nullptr;
 }
 
-void MenuAccueuil::AddItem(const std::string& pChaine, bool, bool isNewDrawing, Object& parent) {
-    RowModel* model = ModelOf(parent);
-    if (!model) return;
-    auto& records = model->lstRecords;
-    records.insert(isNewDrawing ? records.begin() : records.end(), pChaine);
-    RebuildRow(*model);
+KidLibrary::Shelf MenuAccueuil::ShelfOf(const Object& pRow) const {
+    return &pRow == TutoContentParent ? KidLibrary::Shelf::Tuto : KidLibrary::Shelf::Liberty;
+}
+
+void MenuAccueuil::AddItem(const std::string& pChaine, bool, bool, Object& parent) {
+    if (!ModelOf(parent)) return;
+    KidLibrary::Instance().AddDrawing(ShelfOf(parent), pChaine);
 }
 
 void MenuAccueuil::SendItemToFirstPosition(DrawingItem& pItem) {
     Object* row = pItem.GetObject().Parent();
     RowModel* model = row ? ModelOf(*row) : nullptr;
     if (!model || pItem.recordIndex < 0 || pItem.recordIndex >= static_cast<int>(model->lstRecords.size())) return;
-    auto& records = model->lstRecords;
-    records.erase(records.begin() + pItem.recordIndex);
-    records.insert(records.begin(), pItem.ChaineData());
-    RebuildRow(*model);
+    // The item carries the edited record; the row's copy still has the one it replaces.
+    const std::string replaced = model->lstRecords[static_cast<std::size_t>(pItem.recordIndex)];
+    KidLibrary::Instance().ReplaceDrawing(ShelfOf(*row), replaced, pItem.ChaineData());
 }
 
 std::vector<DrawingItem*> MenuAccueuil::ItemsOf(const Object& pRow) {
@@ -197,30 +202,9 @@ std::vector<std::string> MenuAccueuil::ShownRecords(const Object& pRow) const {
     return records;
 }
 
-void MenuAccueuil::TakeRecordsOfItems(RowModel& pModel) {
-    if (!pModel.content) return;
-    for (DrawingItem* item : ItemsOf(*pModel.content)) {
-        if (item->recordIndex >= 0 && item->recordIndex < static_cast<int>(pModel.lstRecords.size())) {
-            pModel.lstRecords[static_cast<std::size_t>(item->recordIndex)] = item->ChaineData();
-        }
-    }
-}
-
 void MenuAccueuil::SaveList() {
-    if (!LibertyContentParent || !TutoContentParent) return;
-    TakeRecordsOfItems(liberty);
-    TakeRecordsOfItems(tuto);
-    AccountManager& account = AccountManager::Instance();
-    {
-        std::lock_guard lock(account.Mutex());
-        std::shared_ptr<KidData> kid = account.CurrentKid();
-        if (!kid || !kid->state) return;
-        kid->state->LibertyList = liberty.lstRecords;
-        kid->state->TutoList = tuto.lstRecords;
-        kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
-    }
-    account.SaveUserData();
-    RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndFetch);
+    // Every change was saved and queued by the library as it happened: the rows
+    // only show the lists again.
     RefreshDrawingList();
 }
 
@@ -229,11 +213,7 @@ void MenuAccueuil::SelectDrawing(DrawingItem& pItem) {
 }
 
 void MenuAccueuil::RemoveCorrespondingDrawingItem(const DrawingItem& toBeRemoved, const Object& parent) {
-    std::shared_ptr<KidData> kid = AccountManager::Instance().CurrentKid();
-    if (!kid || !kid->state) return;
-    std::lock_guard lock(AccountManager::Instance().Mutex());
-    auto& list = &parent == TutoContentParent ? kid->state->TutoList : kid->state->LibertyList;
-    DrawingRecord::RemoveFirst(list, toBeRemoved.ChaineData());
+    KidLibrary::Instance().DeleteDrawing(ShelfOf(parent), toBeRemoved.ChaineData());
 }
 
 void MenuAccueuil::ResetScrolls() {
@@ -249,8 +229,10 @@ void MenuAccueuil::ResetScrolls() {
 }
 
 void MenuAccueuil::UpdateLegacyList() {
-    std::shared_ptr<KidData> kid = AccountManager::Instance().CurrentKid();
-    if (!kid || !kid->state) return;
-    std::lock_guard lock(AccountManager::Instance().Mutex());
-    DrawingRecord::MigrateLegacy(kid->state->LibertyList);
+    KidLibrary::Instance().RewriteRecords(KidLibrary::Shelf::Liberty, DrawingRecord::MigrateLegacy);
+}
+
+void MenuAccueuil::OnDestroy() {
+    if (libraryObserver) KidLibrary::Instance().RemoveChangeObserver(libraryObserver);
+    libraryObserver = 0;
 }

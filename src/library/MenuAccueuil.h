@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/KidLibrary.h"
 #include "engine/Component.h"
 
 class ControllerMenu;
@@ -18,8 +19,9 @@ class Object;
 // of them, and the seasonal logo. The rows are rebuilt from the kid's lists
 // after every change; the lists are the source of truth.
 //
-// Each row holds the kid's records (a copy taken at every rebuild, which the
-// screen's operations change and SaveList writes back) and shows them as
+// Each row holds a copy of the kid's records, taken from the kid library at
+// every rebuild (the library owns them: every change goes through it, and its
+// change notice rebuilds the rows), and shows them as
 // entries: its new button, the readable records, then filler buttons. Only
 // the entries on screen and a page either side exist as objects
 // (RecycledRow), so a kid with thousands of drawings costs no more objects
@@ -27,7 +29,7 @@ class Object;
 //
 // A record that does not read (an edit count or a grid string that does not
 // parse) is left out of the row with a warning, and kept at its place in the
-// kid's list when the rows are written back: nothing is lost.
+// kid's list: nothing is lost.
 class MenuAccueuil : public Component {
 public:
     // Build one item under the given row (the layout's templates).
@@ -50,6 +52,8 @@ public:
     void Show();
     void Hide();
     void RefreshDrawingList();
+    // Whether the current kid's lists differ from the rows (a server answer brought drawings).
+    bool RowsAreBehind() const;
     void AddItem(const std::string& pChaine, bool pInsertInFirstPosition, bool isNewDrawing, Object& parent);
     void SendItemToFirstPosition(DrawingItem& pItem);
     void SaveList();
@@ -66,6 +70,7 @@ public:
     Object* ShownLogo() const;
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     // One row's records and the entries that show them.
@@ -86,10 +91,10 @@ private:
     Object& BindEntry(RowModel& pModel, int pEntry, Object* pReuse);
     template <typename Button>
     Object& BindButton(Object& pRow, const std::function<Button&(Object&)>& pTemplate, Object* pReuse);
-    // Writes the records of the built items (changed in place by an edit) into the row's list.
-    void TakeRecordsOfItems(RowModel& pModel);
+    KidLibrary::Shelf ShelfOf(const Object& pRow) const;
     void FindManagedDrawing(const std::string& pRecord, Object* pRow);
 
     RowModel liberty;
     RowModel tuto;
+    KidLibrary::ObserverId libraryObserver = 0;
 };

@@ -44,12 +44,15 @@ public:
 
     void Submit();
     void ForgotPasswordClicked();
+    void ForgotPasswordAnswered(const ResponseRequest& pResponse);
     void ShowError(const std::string& pErrorTextCode);
     // The line a failed log-in shows: each failure the parent can act on has its own.
     static std::string ErrorTextOf(RequestError pKind);
     static bool IsMailValid(const std::string& pEmailAddress);
     void RequestComplete(const ResponseRequest& pResponse);
     void Logout();
+    // Empties the e-mail and the password, so a log-out leaves nothing to log back in with.
+    void ClearForm();
     Routine Error(Object* pErrorObject);
     Routine Connect();
 

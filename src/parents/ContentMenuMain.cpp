@@ -4,6 +4,7 @@
 #include "account/AppSettings.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/RequestManager.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Strings.h"
@@ -105,6 +106,7 @@ void ContentMenuMain::ShowLoginMenu() {
 void ContentMenuMain::Logout() {
     // The log-out chain, then the local log-out.
     RequestManager::Instance().RequestLogOut(nullptr);
+    if (contentMenuLoginAndKids) contentMenuLoginAndKids->ClearForm();
     RefreshCurrentConnection();
 }
 
@@ -115,7 +117,13 @@ void ContentMenuMain::GoMail() { Open(SiteLinks::Mail(), ""); }
 void ContentMenuMain::GoRateUs() { Open(SiteLinks::RateUs(AppSettings::isAmazonBuild), "Dashboard_ClickedRateUs"); }
 
 void ContentMenuMain::Open(const std::string& pUrl, const std::string& pEvent) {
-    if (DashboardController* dashboard = Dashboard(); dashboard && !pUrl.empty()) dashboard->OpenURL(pUrl);
+    DashboardController* dashboard = Dashboard();
+    // Links leave the app: only from a dashboard opened through the gate.
+    if (!dashboard || !dashboard->IsOpen()) {
+        Log::Warning("Dashboard: a link was asked for while the dashboard is closed; not opened");
+        return;
+    }
+    if (!pUrl.empty()) dashboard->OpenURL(pUrl);
     if (!pEvent.empty()) GoogleAnalyticsSingleton::Instance().LogEvent(pEvent);
 }
 

@@ -3,7 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/KidData.h"
-#include "account/RequestManager.h"
+#include "account/KidLibrary.h"
 #include "engine/Object.h"
 #include "engine/ui/Label.h"
 #include "library/MenuAccueuil.h"
@@ -11,13 +11,6 @@
 #include "parents/KidName.h"
 #include "parents/KidNameEditor.h"
 #include "parents/MenuEquation.h"
-
-namespace {
-void SaveAndQueueChain() {
-    AccountManager::Instance().SaveUserData();
-    RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndFetch);
-}
-}  // namespace
 
 void CurrentKidWidget::Start() {
     Refresh();
@@ -44,7 +37,9 @@ Routine CurrentKidWidget::ResetScrollsAfterDelay() {
 
 void CurrentKidWidget::SetCurrentKid() {
     const std::string shown = KidName::Shown(AccountManager::Instance().CurrentKid());
-    if (lblKid && !lblKid->text.empty() && lblKid->text != shown && menuAccueuil) {
+    const bool otherKid = lblKid && !lblKid->text.empty() && lblKid->text != shown;
+    // Another kid, or drawings that came from the server (a start's late fetch): the rows follow.
+    if (menuAccueuil && (otherKid || menuAccueuil->RowsAreBehind())) {
         menuAccueuil->UpdateLegacyList();
         menuAccueuil->RefreshDrawingList();
     }
@@ -64,8 +59,7 @@ void CurrentKidWidget::ChangeKid(bool pGoRight) {
     int next = pGoRight ? position + 1 : position - 1;
     if (next >= count) next = 0;
     if (next < 0) next = count - 1;
-    account.SetCurrentKid(kids[static_cast<std::size_t>(next)]);
-    SaveAndQueueChain();
+    KidLibrary::Instance().SelectKid(kids[static_cast<std::size_t>(next)]);
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_ChangeCurrentKidWithWidget");
     Refresh();
 }
@@ -87,12 +81,7 @@ void CurrentKidWidget::OnAddKidConfirmed() {
 
 void CurrentKidWidget::OnCreatedNewKidConfirmed(const std::string& pNewName, bool pSuccess, bool pDelete) {
     if (!pSuccess || pDelete) return;
-    AccountManager& account = AccountManager::Instance();
-    auto kid = account.CreateLocalKid(pNewName, nullptr);
-    if (!kid) return;
-    account.SetCurrentKid(kid);
-    KidName::MarkCreated(*kid);
-    SaveAndQueueChain();
+    if (!KidLibrary::Instance().CreateKid(pNewName, true)) return;
     Refresh();
 }
 
@@ -109,16 +98,11 @@ void CurrentKidWidget::OnEditKidConfirmed() {
 
 void CurrentKidWidget::OnEditedKidConfirmed(const std::string& pNewName, bool pSuccess, bool pDelete) {
     if (!pSuccess) return;
-    AccountManager& account = AccountManager::Instance();
-    const auto kid = account.CurrentKid();
+    const auto kid = AccountManager::Instance().CurrentKid();
     if (pDelete) {
-        if (kid) kid->SetFlagUpdate(KidFlagUpdate::STATE_DELETE);
-        SaveAndQueueChain();
-        account.SetCurrentKidFirstNonDelete();
-    } else if (kid) {
-        kid->firstname = pNewName;
-        kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
-        SaveAndQueueChain();
+        KidLibrary::Instance().DeleteKid(kid);
+    } else {
+        KidLibrary::Instance().RenameKid(kid, pNewName);
     }
     Refresh();
 }

@@ -5,8 +5,8 @@
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/KidData.h"
+#include "account/KidLibrary.h"
 #include "account/NameFold.h"
-#include "account/RequestManager.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -17,8 +17,6 @@
 #include "parents/KidNameItem.h"
 
 namespace {
-void QueueChain() { RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndFetch); }
-
 // The search finds a name whatever its case or width.
 std::string Folded(const std::string& pText) { return NameFold::Key(pText); }
 }  // namespace
@@ -78,10 +76,7 @@ void KidManagement::OnItemSelected(KidNameItem& pItem) {
     }
     if (refreshingFromServer) return;
     openingSelected = true;
-    AccountManager& account = AccountManager::Instance();
-    account.SetCurrentKid(pItem.Kid());
-    account.SaveUserData();
-    QueueChain();
+    KidLibrary::Instance().SelectKid(pItem.Kid());
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_ChangeCurrentKidInDashboard");
 }
 
@@ -96,12 +91,8 @@ void KidManagement::OnCreatedNewKidConfirmed(const std::string& pNewName, bool p
     if (!pSuccess || pDelete) return;
     if (txtSearchField) txtSearchField->SetTextWithoutNotify("");
     RefreshSearchFilter();
-    AccountManager& account = AccountManager::Instance();
-    auto kid = account.CreateLocalKid(pNewName, nullptr);
+    auto kid = KidLibrary::Instance().CreateKid(pNewName, false);
     if (!kid) return;
-    KidName::MarkCreated(*kid);
-    account.SaveUserData();
-    QueueChain();
     KidNameItem& row = CreateItem(kid);
     row.SetIsSelected(false);
     row.GetObject().SetSiblingIndex(0);
@@ -116,11 +107,8 @@ void KidManagement::DeleteItem(KidNameItem& pKidItem) {
     AccountManager& account = AccountManager::Instance();
     const auto kid = pKidItem.Kid();
     const bool wasCurrent = kid && kid == account.CurrentKid();
-    if (kid) kid->SetFlagUpdate(KidFlagUpdate::STATE_DELETE);
-    account.SaveUserData();
-    QueueChain();
+    KidLibrary::Instance().DeleteKid(kid);
     if (wasCurrent) {
-        account.SetCurrentKidFirstNonDelete();
         if (KidNameItem* current = RowOf(account.CurrentKid())) current->SetIsSelected(true);
     }
     pKidItem.GetObject().Destroy();

@@ -36,7 +36,3 @@ bool KidName::IsAcceptable(const std::string& pCleaned) {
 std::string KidName::Shown(const std::shared_ptr<KidData>& pKid) { return pKid ? Shown(pKid->FirstName()) : std::string(); }
 
 std::string KidName::Shown(const std::string& pName) { return FirstCharacters(WithoutControls(pName), shownLength); }
-
-void KidName::MarkCreated(KidData& pKid) {
-    pKid.SetFlagUpdate(KidData::hasValidID(&pKid) ? KidFlagUpdate::STATE_UPDATE : KidFlagUpdate::STATE_CREATE);
-}

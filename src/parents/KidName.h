@@ -23,7 +23,4 @@ public:
     // The kid's shown name (FirstName) made safe for one label line.
     static std::string Shown(const std::shared_ptr<KidData>& pKid);
     static std::string Shown(const std::string& pName);
-    // A kid just made is to be created on the server; one brought back from
-    // the deleted kids already has its server id and is only updated.
-    static void MarkCreated(KidData& pKid);
 };

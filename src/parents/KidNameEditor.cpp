@@ -3,10 +3,13 @@
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
 #include "engine/Strings.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "parents/KidName.h"
+#include "services/SoundManager.h"
 #include "services/TranslatedText.h"
 #include "services/TranslationManager.h"
 #include "ui/UIFade.h"
@@ -40,6 +43,7 @@ void KidNameEditor::SetTitle(const std::string& pKey) {
 
 void KidNameEditor::Show() {
     if (panConfirmDelete) panConfirmDelete->GetObject().SetActive(false);
+    if (lblNameError) lblNameError->SetActive(false);
     shown = true;
     Fade().FadeIn();
     if (txtKidName) txtKidName->ActivateInputField();
@@ -54,10 +58,24 @@ void KidNameEditor::Hide() {
 void KidNameEditor::Validate() {
     if (!shown || !txtKidName) return;
     const std::string name = KidName::Clean(txtKidName->Text());
-    if (!KidName::IsAcceptable(name)) return;
+    if (!KidName::IsAcceptable(name)) {
+        RefuseName();
+        return;
+    }
+    if (lblNameError) lblNameError->SetActive(false);
     Notify(name, true, false);
     GoogleAnalyticsSingleton::Instance().LogEvent(originalName.empty() ? "Dashboard_CreateKid_Completed" : "Dashboard_RenameKid_Completed");
     Hide();
+}
+
+void KidNameEditor::RefuseName() {
+    SoundManager::Instance().PlaySoundSuccess(false);
+    if (!lblNameError) return;
+    lblNameError->SetActive(true);
+    lblNameError->localScale = {1, 1, 1};
+    TweenOptions options;
+    options.time = 0.6f;
+    GetScene().Tweens().PunchScale(*lblNameError, {0.15f, 0.15f, 0}, options);
 }
 
 void KidNameEditor::Delete() {

@@ -3,7 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/KidData.h"
-#include "account/RequestManager.h"
+#include "account/KidLibrary.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -67,11 +67,5 @@ void KidNameItem::OnEditEnded(const std::string& pNewName, bool pSuccess, bool p
         return;
     }
     if (lblKidName) lblKidName->text = KidName::Shown(pNewName);
-    AccountManager& account = AccountManager::Instance();
-    if (kidData) {
-        kidData->firstname = pNewName;
-        kidData->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
-    }
-    account.SaveUserData();
-    RequestManager::Instance().RequestChain(nullptr, RequestChainType::ChainAndFetch);
+    KidLibrary::Instance().RenameKid(kidData, pNewName);
 }

@@ -1,11 +1,14 @@
 #include "parents/MenuEquation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/ui/Label.h"
 #include "services/SoundManager.h"
@@ -50,10 +53,8 @@ void MenuEquation::Show(StatusUpdateSuccess pCallback) {
     StopRoutine("Error");
     answering = false;
     DrawQuestion();
-    SetText(txtNumber1, std::to_string(number1));
-    SetText(txtNumber2, std::to_string(number2));
-    SetText(txtAnswer1, "");
-    SetText(txtAnswer2, "");
+    ShowQuestion();
+    ShowRestState();
     isShown = true;
     if (popup) {
         popup->SetActive(true);
@@ -65,15 +66,56 @@ void MenuEquation::Show(StatusUpdateSuccess pCallback) {
 }
 
 void MenuEquation::DrawQuestion() {
+    const int previous1 = number1;
+    const int previous2 = number2;
     number1 = -1;
     cursor = 0;
     number2 = -1;
     std::uniform_int_distribution<int> digit(1, 9);
-    while (number1 + number2 > 12 || number1 * number2 < 15) {
+    // A new question differs from the last one, so trying the numbers in turn leads nowhere.
+    while (number1 + number2 > 12 || number1 * number2 < 15 || (number1 == previous1 && number2 == previous2)) {
         number1 = digit(Random::Generator());
         number2 = digit(Random::Generator());
     }
     answer = std::to_string(number1 * number2);
+}
+
+void MenuEquation::ShowQuestion() {
+    SetText(txtNumber1, std::to_string(number1));
+    SetText(txtNumber2, std::to_string(number2));
+    SetText(txtAnswer1, "");
+    SetText(txtAnswer2, "");
+}
+
+bool MenuEquation::IsResting() const { return Time::time < restEnd; }
+
+float MenuEquation::RestRemaining() const { return std::max(0.0f, restEnd - Time::time); }
+
+void MenuEquation::StartRest() {
+    const float length = std::min(longestRestTime, firstRestTime * std::pow(2.0f, static_cast<float>(std::min(restRounds, 16))));
+    ++restRounds;
+    wrongInARow = 0;
+    restEnd = Time::time + length;
+}
+
+void MenuEquation::ShowRestState() {
+    restShown = IsResting();
+    SetShown(panRest, restShown);
+    SetShown(panQuestionArea, !restShown);
+    if (restShown) AnimateRest();
+}
+
+void MenuEquation::AnimateRest() {
+    const float remaining = RestRemaining();
+    if (lblRestTime) {
+        const int seconds = static_cast<int>(std::ceil(remaining));
+        const std::string tens = std::to_string(seconds % 60 / 10);
+        lblRestTime->text = std::to_string(seconds / 60) + ":" + tens + std::to_string(seconds % 10);
+    }
+    if (imgPadlock) {
+        const float phase = 2.0f * 3.14159265f * Time::time / padlockSwayPeriod;
+        imgPadlock->localRotation = padlockSwayDegrees * std::sin(phase);
+    }
 }
 
 void MenuEquation::Hide() {
@@ -91,7 +133,7 @@ void MenuEquation::Hide() {
 }
 
 void MenuEquation::EnterAnswer(int pNumber) {
-    if (answering || !isShown) return;
+    if (answering || !isShown || IsResting()) return;
     if (cursor == 0) {
         SetText(txtAnswer1, std::to_string(pNumber));
         cursor = 1;
@@ -104,6 +146,7 @@ void MenuEquation::EnterAnswer(int pNumber) {
 void MenuEquation::Validate() {
     const std::string typed = TextOf(txtAnswer1) + TextOf(txtAnswer2);
     answering = true;
+    ++answersChecked;
     if (typed == answer) StartRoutine(Success(), "Success");
     else StartRoutine(Error(), "Error");
 }
@@ -119,6 +162,8 @@ void MenuEquation::AddSuccessObserver(StatusUpdateSuccess methode) {
 
 Routine MenuEquation::Success() {
     SoundManager::Instance().PlaySoundSuccess(true);
+    wrongInARow = 0;
+    restRounds = 0;
     for (int counter = 0; counter < blinkCount; ++counter) {
         SetShown(imgSuccess, true);
         co_await WaitForSeconds{blinkTime};
@@ -137,13 +182,20 @@ Routine MenuEquation::Error() {
     SoundManager::Instance().PlaySoundSuccess(false);
     cursor = 0;
     SetShown(imgError, true);
+    // Counted at once: closing and reopening during the error must not skip the rest.
+    if (++wrongInARow >= wrongAnswersBeforeRest) StartRest();
     co_await WaitForSeconds{errorTime};
-    SetText(txtAnswer1, "");
-    SetText(txtAnswer2, "");
     SetShown(imgError, false);
+    DrawQuestion();
+    ShowQuestion();
+    ShowRestState();
     answering = false;
 }
 
 void MenuEquation::Update() {
     if (Input::GetKeyDown(KeyCode::Escape) && GetObject().ActiveInHierarchy()) Hide();
+    if (restShown) {
+        if (IsResting()) AnimateRest();
+        else ShowRestState();
+    }
 }

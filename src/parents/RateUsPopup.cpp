@@ -2,10 +2,19 @@
 
 #include "account/AccountManager.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
+#include "parents/DashboardController.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
+bool RateUsPopup::DashboardIsOpen() const {
+    const DashboardController* dashboard = GetObject().GetComponentInParent<DashboardController>();
+    return dashboard && dashboard->IsOpen();
+}
+
 void RateUsPopup::SetIsVisible(bool pIsVisible) {
+    // The popup leads to the store: never outside the parent area.
+    if (pIsVisible && !DashboardIsOpen()) return;
     visible = pIsVisible;
     if (pIsVisible) {
         if (panRateUs) panRateUs->SlideIn(false);
@@ -19,5 +28,5 @@ void RateUsPopup::SetIsVisible(bool pIsVisible) {
 
 void RateUsPopup::Update() {
     if (Input::GetKeyDown(KeyCode::F12)) SetIsVisible(true);
-    if (Input::GetKeyDown(KeyCode::Escape) && visible) SetIsVisible(false);
+    if (visible && (Input::GetKeyDown(KeyCode::Escape) || !DashboardIsOpen())) SetIsVisible(false);
 }

@@ -2,6 +2,7 @@
 
 #include "account/AppSettings.h"
 #include "engine/Strings.h"
+#include "engine/platform/PlatformServices.h"
 
 std::string SiteLinks::Site() { return AppSettings::Deployment("site_url", AppSettings::serverHost()); }
 std::string SiteLinks::AssetHost() { return AppSettings::Deployment("asset_url", Site()); }
@@ -22,9 +23,18 @@ std::string SiteLinks::Spot(bool pAndroid, const std::string& pAppName) {
     return AppSettings::serverHost() + (pAndroid ? "/embed/spot/en/android/" : "/embed/spot/en/ipad-hd/") + pAppName;
 }
 
-std::string SiteLinks::RateUs(bool pAmazon) {
+std::string SiteLinks::RateUs(bool pAmazon) { return RateUs(pAmazon, RunningPlatform()); }
+
+std::string SiteLinks::RateUs(bool pAmazon, const std::string& pPlatform) {
     if (pAmazon) return AppSettings::Deployment("amazon_store_url", "https://www.amazon.com") + "/gp/mas/dl/android?p=" + StoreId();
-    return "market://details?id=" + StoreId();
+    // Only a phone's store app handles market:// links; elsewhere the site's own page takes the rating.
+    if (pPlatform == "android") return "market://details?id=" + StoreId();
+    return AppSettings::Deployment("rate_url", Site());
+}
+
+std::string SiteLinks::RunningPlatform() {
+    if (!PlatformServices::IsInstalled() || !PlatformServices::Current().device) return "";
+    return Strings::ToLowerAscii(PlatformServices::Current().device->Platform());
 }
 
 std::string SiteLinks::Mail() {

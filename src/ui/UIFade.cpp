@@ -17,6 +17,7 @@ void UIFade::FadeIn(float pDuration, float pScaleFrom) {
     Object& element = GetObject();
     element.GetScene()->Tweens().StopAll(element);
     if (manageIsActive) element.SetActive(true);
+    shownBeforeStart = true;
     FadeTween::Start(element, 0.0f, 1.0f, pDuration, [this](float pValue) { UpdateAnim(pValue); });
     currentScaleAnim = pScaleFrom;
     UpdateAnim(0.0f);
@@ -46,9 +47,10 @@ float UIFade::GetAlpha() { return CanvaGroup().alpha; }
 
 void UIFade::Activate(bool pActivate) {
     GetObject().SetActive(pActivate);
+    shownBeforeStart = pActivate;
     if (pActivate) CanvaGroup().alpha = 1.0f;
 }
 
 void UIFade::Start() {
-    if (closedAtStart) GetObject().SetActive(false);
+    if (closedAtStart && !shownBeforeStart) GetObject().SetActive(false);
 }

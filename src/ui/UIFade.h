@@ -32,5 +32,10 @@ public:
     // At once; activating also makes the element fully opaque.
     void Activate(bool pActivate);
 
+    // Closes the element when closedAtStart, unless a fade or Activate came first
+    // (a panel first shown by a fade starts in that very frame).
     void Start() override;
+
+private:
+    bool shownBeforeStart = false;
 };

@@ -143,12 +143,16 @@ TEST(DecodeJSON, ChainAnswerShapes) {
         {"transport error", "HTTP 502", std::nullopt, false, 0},
         {"no answer text", std::nullopt, std::nullopt, false, 0},
         {"not JSON", std::nullopt, "garbage", false, 0},
-        {"no results", std::nullopt, "{}", true, 0},
-        {"null results", std::nullopt, R"({"results":null})", true, 0},
+        // A chain always answers its results: without them nothing was taken.
+        {"no results", std::nullopt, "{}", false, 0},
+        {"null results", std::nullopt, R"({"results":null})", false, 0},
         {"results of kids and a fetch", std::nullopt,
          R"({"results":[{"status":200,"body":{"id":"1"}},{"status":200,"body":)" + fetch + "}]}", true, 1},
         {"a result not an object", std::nullopt, R"({"results":[1]})", false, 0},
         {"a fetch result of the wrong shape", std::nullopt, R"({"results":[{"body":{"user":{},"kids":"x"}}]})", false, 0},
+        // A hostile or broken server: read no deeper than the messages go, never overflow the stack.
+        {"an answer nested 100,000 deep", std::nullopt,
+         R"({"results":)" + std::string(100000, '[') + std::string(100000, ']') + "}", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +162,6 @@ TEST(DecodeJSON, ChainAnswerShapes) {
     }
     LogCapture log;
     DecodeJSON::ChainAnswer answer;
-    EXPECT_TRUE(DecodeJSON::DecodeJSON_requestChain(std::nullopt, R"({"results":null})", answer));
-    EXPECT_TRUE(log.Contains("DecodeJSON_requestChain :: null ret[\"results\"]"));
+    EXPECT_FALSE(DecodeJSON::DecodeJSON_requestChain(std::nullopt, R"({"results":null})", answer));
+    EXPECT_TRUE(log.Contains("DecodeJSON_requestChain :: the answer has no \"results\" array"));
 }

@@ -214,3 +214,20 @@ TEST_F(TessaryAppTest, ScreensAreLaidOutForTheDensityGivenAndOffScreenForTheDesk
         EXPECT_FLOAT_EQ(seen, expected) << given;
     }
 }
+
+// The intro's start scene fetches the account; opening straight on home must too.
+TEST(TessaryAppStart, OpeningWithoutTheIntroStillFetchesTheAccount) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool fetchesItself;
+    };
+    const std::vector<Case> cases{{{"--no-intro"}, true}, {{"--intro"}, false}, {{}, false}, {{"--replay", "x.txt"}, false}};
+    for (const Case& c : cases) {
+        std::vector<const char*> arguments{"tessary"};
+        for (const std::string& argument : c.arguments) arguments.push_back(argument.c_str());
+        AppOptions options;
+        std::string error;
+        ASSERT_TRUE(AppOptions::Parse(static_cast<int>(arguments.size()), arguments.data(), options, error)) << error;
+        EXPECT_EQ(TessaryApp(options).FetchesAtStart(), c.fetchesItself) << (c.arguments.empty() ? "no option" : c.arguments[0]);
+    }
+}

@@ -18,6 +18,7 @@
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
+#include "engine/ScreenArea.h"
 #include "engine/Time.h"
 #include "engine/ui/RectLayout.h"
 #include "library/ControllerMenu.h"
@@ -53,9 +54,11 @@ protected:
         AccountManager::ResetForTests();
     }
 
+    // A window of pWidth x pHeight pixels; a portrait one shows the screens in its 4:3 band, as the display does.
     void Start(int pWidth = 1600, int pHeight = 900) {
-        Screen::width = pWidth;
-        Screen::height = pHeight;
+        const ScreenArea area = ScreenArea::Of(pWidth, pHeight);
+        Screen::width = area.width;
+        Screen::height = area.height;
         scene = std::make_unique<Scene>("main", platform.Services().clock.get());
         BuildMainScene(*scene);
         Frames(3);
@@ -79,8 +82,9 @@ protected:
     std::vector<std::string> FreeRow() { return Row(Home().LibertyContentParent); }
     std::vector<std::string> TutoRow() { return Row(Home().TutoContentParent); }
 
-    // The kid's lists as "DataFile.xml" holds them now.
+    // The kid's lists as "DataFile.xml" holds them once the saves on their way are written.
     std::shared_ptr<UserData> SavedFile() {
+        AccountManager::Instance().WaitForSaves();
         return FileManager::DeserializeData<UserData>(platform.DataFolder() / "DataFile.xml");
     }
     void ExpectFileMatchesScreen() {

@@ -17,10 +17,23 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Texture.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/Time.h"
 #include "library/LoadingScreenController.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlResources.h"
+#include "UnhelpfulServer.h"
+#include "../LoopbackServer.h"
+#include "account/KidData.h"
+#include "account/KidState.h"
+#include "app/MainScene.h"
+#include "library/ControllerMenu.h"
+#include "library/MenuAccueuil.h"
+#include <nlohmann/json.hpp>
+#include <atomic>
+#include <thread>
+#include "account/AppSettings.h"
+#include "account/RequestManager.h"
 
 namespace fs = std::filesystem;
 
@@ -173,6 +186,127 @@ TEST_F(StartSceneTest, ThePlayersEndAndVideoDidStopStartTheRestOnlyOnce) {
     EXPECT_EQ(Count("AppOpened"), 1);
     ASSERT_GE(mainAskedAt, 0);
     EXPECT_NEAR(mainAskedAt * kFrame, 0.5 + 0.5, 0.1);
+}
+
+// No hard cut: the loading screen comes in over the video's last picture.
+TEST_F(StartSceneTest, TheLoadingScreenFadesInOverTheVideosLastPicture) {
+    platform.Network().reachable = false;
+    Start();
+    Wait(1);
+    Controller().videoDidStop();
+    Frames(1);
+    const Object* loading = scene->Find("loadingScene");
+    ASSERT_NE(loading, nullptr);
+    const CanvasGroup* group = loading->GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LT(group->alpha, 0.2f);
+    EXPECT_NE(scene->Find("imgVideo"), nullptr);
+    Wait(0.2);
+    EXPECT_GT(group->alpha, 0.3f);
+    EXPECT_LT(group->alpha, 0.8f);
+    Wait(0.3);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_EQ(scene->Find("imgVideo"), nullptr);
+}
+
+// A family's start with the server out of reach: home follows the loading
+// screen all the same, on the virtual clock, whatever the connection does.
+TEST_F(StartSceneTest, ALoggedInStartReachesHomeWithinTwoSecondsWhateverTheServerDoes) {
+    using Behaviour = UnhelpfulServer::Behaviour;
+    const std::vector<std::pair<std::string, Behaviour>> servers{
+        {"refuses", Behaviour::Refuses}, {"drops", Behaviour::Drops}, {"never answers", Behaviour::NeverAnswers}};
+    for (const auto& [name, behaviour] : servers) {
+        SCOPED_TRACE(name);
+        UnhelpfulServer server(behaviour);
+        setenv("TESSARY_SERVER_PROD", server.Origin().c_str(), 1);
+        AppSettings::ReloadDeploymentSettings();
+        RequestManager::ResetForTests();
+        AccountManager::ResetForTests();
+        AccountManager::Instance().InitializeAccount("parent@example.org", "session-token");
+        frame = 0;
+        videoEndedAt = mainAskedAt = -1;
+        lstEvents.clear();
+        Start();
+        // The child taps the intro away at once.
+        Input::FeedKey(KeyCode::Space, true);
+        Frames(1);
+        Input::Reset();
+        Wait(2.5);
+        ASSERT_GE(mainAskedAt, 0) << "home never came";
+        EXPECT_LE(mainAskedAt * kFrame, 2.0);
+        EXPECT_EQ(Count("AppOpened"), 1);
+        // The fetch was really asked for (a refused port sees no connection).
+        if (behaviour != Behaviour::Refuses) EXPECT_GE(server.Connections(), 1);
+        scene.reset();
+        RequestManager::ResetForTests();
+        SceneManager::ResetForTests();
+        unsetenv("TESSARY_SERVER_PROD");
+        AppSettings::ReloadDeploymentSettings();
+    }
+}
+
+// An answer that comes after home is there merges in: the start scene that
+// asked is gone (its callback must not reach it) and home shows the drawing
+// another device made.
+TEST_F(StartSceneTest, AFetchAnsweredAfterHomeIsThereBringsItsDrawingsToHome) {
+    const std::string drawing = "0|8|6" + [] {
+        std::string cells;
+        for (int i = 0; i < 96; ++i) cells += i < 10 ? "|1,0,0" : "|1,1,1";
+        return cells;
+    }();
+    KidState state;
+    state.LibertyList = {drawing};
+    const std::string stateText = FileManager::SerializeDataToString(state).value_or("");
+    std::atomic<bool> release{false};
+    httplib::Server server;
+    server.Get("/api/fetch", [&](const httplib::Request&, httplib::Response& pResponse) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const nlohmann::json kid{{"id", "kid-7"}, {"firstName", "Kid"}, {"state", stateText}};
+        pResponse.set_content(nlohmann::json{{"user", {{"email", "parent@example.org"}, {"locale", "en"}}}, {"kids", {kid}}}.dump(),
+                              "application/json");
+    });
+    std::thread thread;
+    const int port = StartOnLoopback(server, thread);
+    setenv("TESSARY_SERVER_PROD", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    AppSettings::ReloadDeploymentSettings();
+    RequestManager::ResetForTests();
+    AccountManager::Instance().InitializeAccount("parent@example.org", "session-token");
+    // A family in step with its server: nothing of the kid's waits to be sent.
+    for (const auto& kid : AccountManager::Instance().ListKids(true)) {
+        kid->id = "kid-7";
+        kid->SetFlagUpdate(KidFlagUpdate::STATE_NONE);
+    }
+    Start();
+    Controller().videoDidStop();
+    Wait(2);
+    ASSERT_GE(mainAskedAt, 0);
+    EXPECT_LE(mainAskedAt * kFrame, 2.0);
+    // What the scene manager does: the main scene replaces the start scene.
+    scene = std::make_unique<Scene>("main", platform.Services().clock.get());
+    BuildMainScene(*scene);
+    ControllerMenu& menus = *scene->Find("canvasMenus")->GetComponent<ControllerMenu>();
+    const auto homeRecords = [&menus] { return menus.menuAccueuil->ShownRecords(*menus.menuAccueuil->LibertyContentParent); };
+    for (int i = 0; i < 5; ++i) {
+        platform.Clock().Advance(kFrame);
+        scene->RunFrame();
+    }
+    EXPECT_TRUE(homeRecords().empty());
+    // Home's write-back at load marks the kid changed, which would hold the
+    // answer until the next chain; taken as sent here, so the fetch alone is seen.
+    for (const auto& kid : AccountManager::Instance().ListKids(true)) kid->SetFlagUpdate(KidFlagUpdate::STATE_NONE);
+    release = true;
+    for (int i = 0; i < 3000 && homeRecords().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        platform.Clock().Advance(kFrame);
+        scene->RunFrame();
+    }
+    EXPECT_EQ(homeRecords(), std::vector<std::string>{drawing});
+    scene.reset();
+    RequestManager::ResetForTests();
+    server.stop();
+    thread.join();
+    unsetenv("TESSARY_SERVER_PROD");
+    AppSettings::ReloadDeploymentSettings();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ParentServerFixture.h"
 #include "engine/ui/InputField.h"
 #include "parents/KidManagement.h"
+#include "parents/KidName.h"
 #include "parents/KidNameItem.h"
 #include "ui/UIFade.h"
 
@@ -141,7 +142,7 @@ TEST_F(KidProfilesTest, TheLastKidCannotBeDeletedAndNamesMustFit) {
         bool accepted;
     };
     const std::vector<Case> cases{{"Al", true}, {"A", false}, {"   ", false}, {" B ", false},
-                                  {std::string(20, 'x'), true}, {std::string(21, 'x'), false}, {"Ana\nMarie", true}};
+                                  {std::string(20, 'x'), true}, {"Ana\nMarie", true}};
     for (const Case& c : cases) {
         const std::size_t kids = KidNames().size();
         Kids().CreateNewKid();
@@ -153,11 +154,27 @@ TEST_F(KidProfilesTest, TheLastKidCannotBeDeletedAndNamesMustFit) {
         ASSERT_TRUE(Settle());
         EXPECT_EQ(KidNames().size(), kids + (c.accepted ? 1 : 0)) << "\"" << c.typed << "\"";
         EXPECT_EQ(Editor().IsShown(), !c.accepted) << "\"" << c.typed << "\"";
+        // A refusal is told on the popup, with the error sound.
+        if (!c.accepted) EXPECT_TRUE(Editor().lblNameError->ActiveInHierarchy()) << "\"" << c.typed << "\"";
         if (Editor().IsShown()) Editor().Hide();
         Wait(0.5);
     }
     // Shown on one line, whatever was typed.
     EXPECT_NE(Row("AnaMarie"), nullptr);
+    // The field takes what Save accepts and no more; the next opening shows no old refusal.
+    EXPECT_EQ(Editor().txtKidName->characterLimit, 20);
+    EXPECT_FALSE(KidName::IsAcceptable(std::string(21, 'y')));
+    Kids().CreateNewKid();
+    Wait(0.5);
+    Editor().txtKidName->SetText(std::string(21, 'y'));
+    EXPECT_EQ(Editor().txtKidName->Text(), std::string(20, 'y'));
+    Editor().Validate();
+    Wait(0.5);
+    ASSERT_TRUE(Settle());
+    EXPECT_NE(Row(std::string(20, 'y')), nullptr);
+    Kids().CreateNewKid();
+    Wait(0.5);
+    EXPECT_FALSE(Editor().lblNameError->ActiveSelf());
 }
 
 TEST_F(KidProfilesTest, TheWidgetSwitchesKidsWithTheirOwnDrawingsAndAddsOneBehindTheGate) {
@@ -212,4 +229,31 @@ TEST_F(KidProfilesTest, TheWidgetSwitchesKidsWithTheirOwnDrawingsAndAddsOneBehin
     ASSERT_TRUE(Settle());
     EXPECT_GE(Chains(), chains + 1);
     EXPECT_EQ(CountEvent("Dashboard_ChangeCurrentKidWithWidget"), 3);
+}
+
+// The search finds a kid whatever the case, width or script of the name.
+TEST_F(KidProfilesTest, TheSearchFoldsCaseInEveryScript) {
+    GivenFamily({"Анна", "Émile", "ZOË", "Léa", "Tom"});
+    Start();
+    LogInThroughThePage();
+    struct Case {
+        std::string typed;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases{
+        {"анна", {"Анна"}},  {"АННА", {"Анна"}}, {"émile", {"Émile"}},        {"ÉMILE", {"Émile"}}, {"zoë", {"ZOË"}},
+        {"é", {"Émile", "Léa"}}, {"tom", {"Tom"}}, {"ｔｏ", {"Tom"}}, {"x", {}},
+    };
+    for (const Case& c : cases) {
+        Kids().txtSearchField->SetText(c.typed);
+        Frames(1);
+        std::vector<std::string> shown = RowNames();
+        std::vector<std::string> expected = c.shown;
+        std::sort(shown.begin(), shown.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected) << "\"" << c.typed << "\"";
+    }
+    Kids().txtSearchField->SetText("");
+    Frames(1);
+    EXPECT_GE(RowNames().size(), 5u);
 }

@@ -35,6 +35,19 @@ TEST(MailAddressTest, AcceptsAndRefusesAddressesAsTheFormsDo) {
         {"a@@b.co", false},
         {"", false},
         {"no-at-sign.example.org", false},
+        // Letters of any script, as a parent types them.
+        {"josé@example.fr", true},
+        {"JOSÉ@EXAMPLE.FR", true},
+        {"élodie.müller@example.de", true},
+        {"анна@пример.рф", true},
+        {"zoë@exämple.com", true},
+        {"李明@例子.中国", true},
+        {"josé.@example.fr", false},
+        {"é..a@example.fr", false},
+        {"😀@example.org", false},
+        {"jose\xC3@example.fr", false},
+        {"a@b.co\xC2\xA0", false},
+        {"a@b.\xC3\xA9", false},
     };
     for (const Case& c : cases) EXPECT_EQ(MailAddress::IsMailValid(c.address), c.valid) << "\"" << c.address << "\"";
 }

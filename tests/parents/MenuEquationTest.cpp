@@ -1,3 +1,4 @@
+#include <iostream>
 #include <random>
 #include <set>
 #include <utility>
@@ -162,7 +163,7 @@ TEST_F(ParentAreaTest, OnlyTheLastCallerHearsTheRightAnswer) {
     EXPECT_EQ(second, 1);
 }
 
-// No lock-out: a random pair is right about once in a hundred tries. What
+// Random guessing: a random pair is right about once in a hundred tries. What
 // must hold is that nothing but the right product typed opens the dashboard:
 // not a tap outside, a tap during the blink or during the error.
 TEST_F(ParentAreaTest, TwoHundredRandomTapsOnTheGateOpenTheDashboardOnlyWithTheRightProduct) {
@@ -177,6 +178,8 @@ TEST_F(ParentAreaTest, TwoHundredRandomTapsOnTheGateOpenTheDashboardOnlyWithTheR
     int rightTyped = 0;
     bool counted = false;
     for (int tap = 0; tap < 200; ++tap) {
+        // Three wrong answers rest the gate; a parent would come back later.
+        if (Gate().IsResting()) Wait(Gate().RestRemaining() + 0.1);
         const Vector2 at{x(taps), y(taps)};
         Input::FeedFingerDown(0, at);
         Frames(1);
@@ -202,4 +205,170 @@ TEST_F(ParentAreaTest, TwoHundredRandomTapsOnTheGateOpenTheDashboardOnlyWithTheR
     // The taps really typed answers.
     EXPECT_GE(wrongAnswers, 5);
     EXPECT_EQ(CountEvent("Dashboard_Open"), rightTyped);
+}
+
+namespace {
+// Wrong answers a careless gate could let through, built from the question's own answer.
+std::string WrongAnswer(const std::string& pRight, const std::string& pCase) {
+    const char first = pRight[0];
+    const char second = pRight[1];
+    const auto other = [](char pDigit) { return static_cast<char>(pDigit == '9' ? '0' : pDigit + 1); };
+    if (pCase == "right first digit") return std::string{first, other(second)};
+    if (pCase == "right second digit") return std::string{other(first), second};
+    if (pCase == "digits swapped") return std::string{second, first};
+    if (pCase == "one more") return std::to_string(std::stoi(pRight) + 1);
+    if (pCase == "one less") return std::to_string(std::stoi(pRight) - 1);
+    if (pCase == "both digits the first") return std::string{first, first};
+    return "00";
+}
+}  // namespace
+
+TEST_F(ParentAreaTest, NoWrongAnswerOpensTheGateAndEachBringsANewQuestion) {
+    const std::vector<std::string> cases{"right first digit", "right second digit", "digits swapped", "one more", "one less",
+                                         "both digits the first", "zeros"};
+    Start();
+    int followUps = 0;
+    for (const std::string& wrongCase : cases) {
+        // A right answer first, so that no rest starts between the cases.
+        Gate().Show([&followUps] { ++followUps; });
+        Wait(0.6);
+        AnswerGate();
+        Wait(1.5);
+        ASSERT_EQ(followUps, 1) << wrongCase;
+        followUps = 0;
+        Gate().Show([&followUps] { ++followUps; });
+        Wait(0.6);
+        const std::pair<int, int> question{Gate().number1, Gate().number2};
+        const std::string wrong = WrongAnswer(Gate().answer, wrongCase);
+        ASSERT_NE(wrong, Gate().answer) << wrongCase;
+        AnswerGate(wrong);
+        EXPECT_TRUE(Gate().imgError->ActiveSelf()) << wrongCase;
+        Wait(1.5);
+        EXPECT_EQ(followUps, 0) << wrongCase << " " << wrong;
+        EXPECT_TRUE(Gate().IsShown()) << wrongCase;
+        const std::pair<int, int> next{Gate().number1, Gate().number2};
+        EXPECT_NE(next, question) << wrongCase;
+        EXPECT_EQ(Gate().txtNumber1->text, std::to_string(next.first)) << wrongCase;
+        EXPECT_EQ(Gate().answer, std::to_string(next.first * next.second)) << wrongCase;
+        Gate().Hide();
+        Wait(1);
+    }
+    // The last digit typed alone opens nothing either.
+    Gate().Show([&followUps] { ++followUps; });
+    Wait(0.6);
+    Tap(Named(std::string("btnDigit") + Gate().answer[1]));
+    Wait(3);
+    EXPECT_EQ(followUps, 0);
+}
+
+TEST_F(ParentAreaTest, ThreeWrongAnswersRestTheGateLongerEachRoundUntilARightAnswer) {
+    Start();
+    int followUps = 0;
+    const auto threeWrong = [this] {
+        for (int wrong = 0; wrong < 3; ++wrong) {
+            AnswerGate(Gate().answer == "15" ? "16" : "15");
+            Wait(1.2);
+        }
+    };
+    Gate().Show([&followUps] { ++followUps; });
+    Wait(0.6);
+    const std::vector<float> rests{30, 60, 120, 240, 300, 300};
+    for (std::size_t round = 0; round < rests.size(); ++round) {
+        threeWrong();
+        ASSERT_TRUE(Gate().IsResting()) << "round " << round;
+        EXPECT_NEAR(Gate().RestRemaining(), rests[round] - 1.2f, 0.1f) << "round " << round;
+        EXPECT_TRUE(Gate().panRest->ActiveInHierarchy());
+        EXPECT_FALSE(Gate().panQuestionArea->ActiveSelf());
+        EXPECT_FALSE(Gate().lblRestTime->text.empty());
+        // Nothing typed counts while the padlock rests, not even the right answer.
+        const int checked = Gate().AnswersChecked();
+        for (int digit = 0; digit <= 9; ++digit) Gate().EnterAnswer(digit);
+        Gate().EnterAnswer(Gate().answer[0] - '0');
+        Gate().EnterAnswer(Gate().answer[1] - '0');
+        EXPECT_EQ(Gate().AnswersChecked(), checked);
+        // Closing and reopening does not end the rest.
+        Gate().Hide();
+        Wait(1);
+        Gate().Show([&followUps] { ++followUps; });
+        EXPECT_TRUE(Gate().panRest->ActiveSelf());
+        const float swayBefore = Gate().imgPadlock->localRotation;
+        Wait(rests[round] - 3.5f);
+        EXPECT_TRUE(Gate().IsResting()) << "round " << round;
+        EXPECT_NE(Gate().imgPadlock->localRotation, swayBefore);
+        Wait(1.5);
+        EXPECT_FALSE(Gate().IsResting()) << "round " << round;
+        EXPECT_FALSE(Gate().panRest->ActiveSelf());
+        EXPECT_TRUE(Gate().panQuestionArea->ActiveSelf());
+    }
+    // The right answer opens at once after a rest and brings the rests back to none.
+    AnswerGate();
+    Wait(1.5);
+    EXPECT_EQ(followUps, 1);
+    Gate().Show(nullptr);
+    Wait(0.6);
+    for (int wrong = 0; wrong < 2; ++wrong) {
+        AnswerGate(Gate().answer == "15" ? "16" : "15");
+        Wait(1.2);
+    }
+    EXPECT_FALSE(Gate().IsResting());
+    AnswerGate(Gate().answer == "15" ? "16" : "15");
+    Wait(1.2);
+    EXPECT_NEAR(Gate().RestRemaining(), 30.0f - 1.2f, 0.1f);
+}
+
+// A child tapping the keypad at random for ten minutes, closing and reopening
+// the gate now and then: the gate compares few answers, changes its question
+// after each wrong one, and only the right product opens it.
+TEST_F(ParentAreaTest, TenMinutesOfRandomKeypadTapsCheckAtMostFifteenAnswers) {
+    Start();
+    for (unsigned seed : {11u, 2027u, 90210u, 424242u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 taps(seed);
+        std::uniform_int_distribution<int> key(0, 9);
+        std::uniform_int_distribution<int> pause(5, 40);
+        std::uniform_int_distribution<int> reopen(0, 60);
+        int followUps = 0;
+        Gate().Show([&followUps] { ++followUps; });
+        Wait(0.6);
+        const int checkedBefore = Gate().AnswersChecked();
+        const double start = Time::time;
+        int lastChecked = checkedBefore;
+        std::pair<int, int> question{Gate().number1, Gate().number2};
+        while (Time::time - start < 600.0 && followUps == 0) {
+            if (reopen(taps) == 0) {
+                Tap(Named("btnCloseGate"));
+                Wait(1.0);
+                Gate().Show([&followUps] { ++followUps; });
+                Wait(0.6);
+                question = {Gate().number1, Gate().number2};
+                lastChecked = Gate().AnswersChecked();
+            }
+            const std::string right = Gate().answer;
+            if (Object* digit = scene->Find("btnDigit" + std::to_string(key(taps)))) Tap(*digit);
+            const bool checked = Gate().AnswersChecked() > lastChecked;
+            lastChecked = Gate().AnswersChecked();
+            const std::string typed = Gate().txtAnswer1->text + Gate().txtAnswer2->text;
+            Frames(pause(taps));
+            if (checked && typed != right) {
+                Wait(1.1);
+                const std::pair<int, int> next{Gate().number1, Gate().number2};
+                EXPECT_NE(next, question);
+                question = next;
+            }
+        }
+        const int checked = Gate().AnswersChecked() - checkedBefore;
+        std::cout << "seed " << seed << ": " << checked << " answers checked, opened " << followUps << "\n";
+        if (followUps == 0) EXPECT_LE(checked, 15);
+        // The right answer still opens it at once, rest or not, once the rest is over.
+        Wait(Gate().RestRemaining() + 1.5);
+        Gate().Show([&followUps] { ++followUps; });
+        Wait(0.6);
+        const int before = followUps;
+        AnswerGate();
+        Wait(1.5);
+        EXPECT_EQ(followUps, before + 1);
+        if (Dashboard().IsOpen()) Dashboard().SetCurrentMenu(nullptr);
+        Gate().Hide();
+        Wait(1);
+    }
 }

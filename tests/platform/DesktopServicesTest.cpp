@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "platform/headless/HeadlessFileSystem.h"
+#include "platform/sdl/StartupNotice.h"
 #include "platform/sdl/DesktopDevice.h"
 #include "platform/sdl/DesktopFileSystem.h"
 #include "platform/sdl/DesktopPlatform.h"
@@ -238,4 +239,12 @@ TEST(DesktopPlatform, WebViewWithoutWindowReportsFailedLoads) {
     EXPECT_FALSE(view->IsShown());
     view->Poll();
     EXPECT_EQ(loads.size(), 1u);
+}
+
+TEST(StartupNotice, TheLaunchersIdIsQuotedInTheRemoveMessage) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"gnome-shell-1234-host-tessary-0_TIME5678", "remove: ID=\"gnome-shell-1234-host-tessary-0_TIME5678\""},
+        {"a\"b\\c d", "remove: ID=\"a\\\"b\\\\c d\""},
+    };
+    for (const auto& [id, message] : cases) EXPECT_EQ(StartupNotice::RemoveMessage(id), message);
 }

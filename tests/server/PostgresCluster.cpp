@@ -81,6 +81,22 @@ PostgresCluster::~PostgresCluster() {
     fs::remove_all(folder, error);
 }
 
+void PostgresCluster::SaveCopy(const std::string& pName) const {
+    if (Run({binaries + "/pg_dump", "-h", folder, "-p", "5432", "-U", kOwner, "-Fc", "-f", folder + "/" + pName + ".dump",
+             "postgres"},
+            true) != 0) {
+        throw std::runtime_error("pg_dump failed");
+    }
+}
+
+void PostgresCluster::RestoreCopy(const std::string& pName) const {
+    if (Run({binaries + "/pg_restore", "-h", folder, "-p", "5432", "-U", kOwner, "-d", "postgres", "--clean",
+             "--if-exists", "--single-transaction", folder + "/" + pName + ".dump"},
+            true) != 0) {
+        throw std::runtime_error("pg_restore failed");
+    }
+}
+
 std::string PostgresCluster::Url() const {
     return "postgresql:///postgres?host=" + folder + "&port=5432&user=" + kOwner;
 }

@@ -19,6 +19,10 @@ public:
 
     // A libpq address of the database "postgres" of this cluster.
     std::string Url() const;
+    // A dump of the database under pName (pg_dump), and the database put back
+    // as it was then (pg_restore); Url()'s users should be stopped meanwhile.
+    void SaveCopy(const std::string& pName) const;
+    void RestoreCopy(const std::string& pName) const;
 
 private:
     static int Run(const std::vector<std::string>& pCommand, bool pAsClusterOwner);

@@ -99,3 +99,26 @@ TEST(UIImageFade, FadesTheImageColourAndKeepsItsTint) {
     EXPECT_FLOAT_EQ(image.color.g, 0.4f);
     EXPECT_FLOAT_EQ(icon.localScale.x, 0.5f);
 }
+
+// A panel closed at start whose first showing is a fade: its start comes in
+// that frame and must not close it again (the thank-you of a first feedback).
+TEST(UIFade, AFadeInBeforeTheFirstStartKeepsAPanelClosedAtStartShown) {
+    for (bool byActivate : {false, true}) {
+        UiTestScene ui;
+        Object& panel = ui.Widget("Panel");
+        auto& fade = panel.AddComponent<UIFade>();
+        fade.closedAtStart = true;
+        panel.SetActive(false);
+        ui.Frame();
+        if (byActivate) fade.Activate(true);
+        else fade.FadeIn(0.4f, 1.0f);
+        ui.RunFor(0.5);
+        EXPECT_TRUE(panel.ActiveSelf()) << "by Activate " << byActivate;
+        EXPECT_FLOAT_EQ(fade.GetAlpha(), 1.0f);
+    }
+    UiTestScene ui;
+    Object& panel = ui.Widget("Panel");
+    panel.AddComponent<UIFade>().closedAtStart = true;
+    ui.Frame();
+    EXPECT_FALSE(panel.ActiveSelf());
+}

@@ -1,6 +1,7 @@
 #include "account/messages/DecodeJSON.h"
 
 #include "account/FileManager.h"
+#include "account/messages/BoundedJson.h"
 #include "engine/Log.h"
 
 using Json = DecodeJSON::Json;
@@ -9,7 +10,7 @@ namespace {
 
 // The answer as a JSON object, or a discarded value when it is not one.
 Json ReadObject(const std::string& pText) {
-    Json value = Json::parse(pText, nullptr, false);
+    Json value = BoundedJson::Parse<Json>(pText);
     if (!value.is_object()) return Json(Json::value_t::discarded);
     return value;
 }
@@ -91,6 +92,14 @@ bool DecodeJSON::ReadKid(const Json& pElement, KidMessage& pKid) {
     }
     pKid.firstName = TextField(pElement, "firstName");
     pKid.id = TextField(pElement, "id");
+    pKid.revision = TextField(pElement, "revision");
+    if (const auto history = pElement.find("history"); history != pElement.end() && history->is_array()) {
+        for (const Json& entry : *history) {
+            if (entry.is_string()) pKid.history.push_back(entry.get<std::string>());
+        }
+    }
+    pKid.unchanged = pElement.value("unchanged", false) == true;
+    if (const auto active = pElement.find("active"); active != pElement.end() && active->is_boolean()) pKid.active = active->get<bool>();
     pKid.gender = TextField(pElement, "gender");
     pKid.pictureUrl = TextField(pElement, "picture");
     pKid.state = std::make_shared<KidState>();
@@ -112,24 +121,45 @@ bool DecodeJSON::DecodeJSON_requestChain(const std::optional<std::string>& pErro
         Log::Warning("DecodeJSON_requestChain :: the answer is not a JSON object");
         return false;
     }
+    // A chain always has results: an answer without them took nothing.
     const auto results = answer.find("results");
-    if (results == answer.end()) return true;
-    if (!results->is_array()) {
-        Log::Warning("DecodeJSON_requestChain :: null ret[\"results\"]");
-        return true;
+    if (results == answer.end() || !results->is_array()) {
+        Log::Warning("DecodeJSON_requestChain :: the answer has no \"results\" array");
+        return false;
     }
-    std::vector<FetchAnswer> fetches;
+    ChainAnswer read;
     for (const Json& result : *results) {
-        if (!result.is_object()) {
-            Log::Warning("DecodeJSON_requestChain :: a result is not an object");
-            return false;
-        }
-        const auto body = result.find("body");
-        if (body == result.end() || !body->is_object() || !body->contains("user") || !body->contains("kids")) continue;
+        ChainResult entry;
+        if (!ReadResult(result, entry, read.fetches)) return false;
+        read.results.push_back(std::move(entry));
+    }
+    pAnswer = std::move(read);
+    return true;
+}
+
+bool DecodeJSON::ReadResult(const Json& pResult, ChainResult& pRead, std::vector<FetchAnswer>& pFetches) {
+    if (!pResult.is_object()) {
+        Log::Warning("DecodeJSON_requestChain :: a result is not an object");
+        return false;
+    }
+    const auto status = pResult.find("status");
+    // An answer of the older form, without a status, succeeded when it has a body.
+    pRead.status = status != pResult.end() && status->is_number_integer() ? status->get<int>() : 200;
+    pRead.method = TextField(pResult, "method").value_or("");
+    pRead.resource = TextField(pResult, "resource").value_or("");
+    const auto body = pResult.find("body");
+    if (body == pResult.end() || !body->is_object()) return true;
+    if (pRead.status == 200 && body->contains("user") && body->contains("kids")) {
         FetchAnswer fetch;
         if (!DecodeJSON_requestFetch(*body, fetch)) return false;
-        fetches.push_back(std::move(fetch));
+        pFetches.push_back(std::move(fetch));
+        return true;
     }
-    pAnswer.fetches = std::move(fetches);
+    const auto kid = body->find("kid");
+    if (kid != body->end() && kid->is_object()) {
+        KidMessage message;
+        if (!ReadKid(*kid, message)) return false;
+        pRead.kid = std::move(message);
+    }
     return true;
 }

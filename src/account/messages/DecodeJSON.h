@@ -32,9 +32,20 @@ public:
         std::vector<KidMessage> kids;
     };
 
+    // One sub-request's result: its status, and what its body said of a kid
+    // (a stored change: id, revision, first name; a 409: the server's whole kid).
+    struct ChainResult {
+        int status = 0;
+        std::string method;
+        std::string resource;
+        std::optional<KidMessage> kid;
+    };
+
     struct ChainAnswer {
-        // The results that carried a fetch answer, in order.
+        // The results that carried a fetch answer (status 200), in order.
         std::vector<FetchAnswer> fetches;
+        // Every result, in the order of the sub-requests.
+        std::vector<ChainResult> results;
     };
 
     static bool DecodeJSON_requestEnter(const std::optional<std::string>& pError, const std::optional<std::string>& pText,
@@ -48,4 +59,5 @@ public:
 private:
     static std::optional<std::string> TextField(const Json& pObject, const char* pKey);
     static bool ReadKid(const Json& pElement, KidMessage& pKid);
+    static bool ReadResult(const Json& pResult, ChainResult& pRead, std::vector<FetchAnswer>& pFetches);
 };

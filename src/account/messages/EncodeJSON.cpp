@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "account/FileManager.h"
+#include "account/messages/BoundedJson.h"
 #include "account/messages/ConstantRequest.h"
 #include "engine/Log.h"
 
@@ -39,6 +40,18 @@ std::string EncodeJSON::CreateParam_RequestForgotPassword(const std::optional<st
 
 std::string EncodeJSON::CreateParam_RequestFetch(const std::optional<std::string>& pToken) {
     return ConstantRequest::FETCH_QUERY + pToken.value_or("");
+}
+
+std::string EncodeJSON::CreateParam_RequestFetch(const std::optional<std::string>& pToken,
+                                                 const std::vector<std::pair<std::string, std::string>>& pKnown) {
+    std::string query = CreateParam_RequestFetch(pToken);
+    if (pKnown.empty()) return query;
+    query += "&known=";
+    for (std::size_t i = 0; i < pKnown.size(); ++i) {
+        if (i > 0) query += ",";
+        query += pKnown[i].first + "." + pKnown[i].second;
+    }
+    return query;
 }
 
 Json EncodeJSON::CreateParam_RequestCreateKid(const std::optional<std::string>& pToken,
@@ -91,6 +104,8 @@ void EncodeJSON::CreateChainUpdateKid(Json& pRequests, const std::optional<std::
                                                          withPicture ? pKid.pictureData : std::nullopt,
                                                          pKid.flagUpdate == KidFlagUpdate::STATE_DELETE, pKid.state,
                                                          pKid.gender);
+            // The server refuses the change (409) when its kid moved on since this base.
+            if (pKid.revision) entry["body"]["kid"]["revision"] = *pKid.revision;
             pRequests.push_back(std::move(entry));
             break;
         }
@@ -110,7 +125,7 @@ void EncodeJSON::CreateChainUpdateKid(Json& pRequests, const std::optional<std::
 Json EncodeJSON::StoredSubRequest(const StoredRequest& pStored) {
     const std::size_t slash = pStored.url.rfind('/');
     const std::string segment = slash == std::string::npos ? "" : pStored.url.substr(slash + 1);
-    Json body = Json::parse(pStored.json, nullptr, false);
+    Json body = BoundedJson::Parse<Json>(pStored.json);
     if (!body.is_object()) body = nullptr;
     Json entry;
     entry["method"] = pStored.typeRequest;
@@ -176,7 +191,7 @@ std::optional<std::string> EncodeJSON::CreateParam_RequestChain(RequestChainType
         case RequestChainType::ChainAndFetch: {
             Json entry;
             entry["method"] = ConstantRequest::GET_REQUEST;
-            entry["resource"] = ConstantRequest::URL_API_SUFFIX_FETCH + CreateParam_RequestFetch(pContent.token);
+            entry["resource"] = ConstantRequest::URL_API_SUFFIX_FETCH + CreateParam_RequestFetch(pContent.token, pContent.known);
             requests.push_back(std::move(entry));
             break;
         }

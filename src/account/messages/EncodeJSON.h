@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,8 @@ public:
         std::optional<std::string> token;
         // Every kid of the account, deleted ones included, in list order.
         std::vector<KidMessage> kids;
+        // Kid ids and the revisions the device is current on, for the fetch.
+        std::vector<std::pair<std::string, std::string>> known;
         // The request cache, then the not-logged-in store, in stored order.
         std::vector<StoredRequest> cachedRequests;
         std::vector<StoredRequest> notLoggedInRequests;
@@ -50,6 +53,10 @@ public:
 
     // The text appended to the fetch URL: "?token=" and the token, unchanged.
     static std::string CreateParam_RequestFetch(const std::optional<std::string>& pToken);
+    // The same with "&known=" and each kid id "." its revision, so that the
+    // server skips the kids the device is current on; none given: no "known".
+    static std::string CreateParam_RequestFetch(const std::optional<std::string>& pToken,
+                                                const std::vector<std::pair<std::string, std::string>>& pKnown);
 
     static Json CreateParam_RequestCreateKid(const std::optional<std::string>& pToken,
                                              const std::optional<std::string>& pFirstName,

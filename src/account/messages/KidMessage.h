@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "account/KidFlagSend.h"
 #include "account/KidFlagUpdate.h"
@@ -25,4 +26,12 @@ struct KidMessage {
     KidFlagSend flagSend = KidFlagSend::STATE_NONE;
     // The name the log lines show (the app's translated first name).
     std::string displayName;
+    // The server's revision of the kid, and its previous ones newest first
+    // (answers); on a request, the revision of the base the change was made on.
+    std::optional<std::string> revision;
+    std::vector<std::string> history;
+    // A fetch answer's kid the device is current on: only its id and revision came.
+    bool unchanged = false;
+    // False for a kid the server has deleted (a 409 answer may say so).
+    bool active = true;
 };

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
+#include "engine/WindowFit.h"
 #include "platform/sdl/SceneRenderer.h"
 
 std::unique_ptr<SdlDisplay> SdlDisplay::OpenWindow(const std::string& pTitle, int pWidth, int pHeight, bool pFullscreen) {
@@ -35,6 +37,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::OpenWindow(const std::string& pTitle, in
         Log::Error(std::string("Display: cannot make a renderer: ") + SDL_GetError());
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(display->window, smallestWindow[0], smallestWindow[1]);
+    if (!pFullscreen) display->KeepInsideUsableArea();
     Screen::dpi = DisplayDpi(display->window);
     // Typing is switched on by the input fields that want it.
     SDL_StopTextInput();
@@ -145,12 +149,54 @@ Vector2 SdlDisplay::PixelRatio() const {
 }
 
 void SdlDisplay::UpdateScreenSize() {
-    SDL_GetRendererOutputSize(renderer, &Screen::width, &Screen::height);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    screenArea = ScreenArea::Of(width, height);
+    Screen::width = screenArea.width;
+    Screen::height = screenArea.height;
+}
+
+Vector2 SdlDisplay::ToScreenPoint(float pWindowX, float pWindowY) const {
+    const Vector2 ratio = PixelRatio();
+    return {pWindowX * ratio.x - static_cast<float>(screenArea.x),
+            static_cast<float>(screenArea.y + screenArea.height) - pWindowY * ratio.y};
+}
+
+Vector2 SdlDisplay::ToWindowPoint(Vector2 pScreenPoint) const {
+    const Vector2 ratio = PixelRatio();
+    return {(pScreenPoint.x + static_cast<float>(screenArea.x)) / ratio.x,
+            (static_cast<float>(screenArea.y + screenArea.height) - pScreenPoint.y) / ratio.y};
+}
+
+void SdlDisplay::KeepInsideUsableArea() {
+    if (!window || IsFullscreen()) return;
+    const int index = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(index, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // Window managers that report no frame (or none yet) leave these at 0.
+    SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    const WindowFit fit = WindowFit::Inside({usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom},
+                                            {x, y, width, height}, {smallestWindow[0], smallestWindow[1]});
+    if (fit.width != width || fit.height != height) {
+        Log::Info("Display: the window is " + std::to_string(width) + "x" + std::to_string(height) + ", the display's usable area " +
+                  std::to_string(usable.w) + "x" + std::to_string(usable.h) + "; opening at " + std::to_string(fit.width) + "x" +
+                  std::to_string(fit.height));
+        SDL_SetWindowSize(window, fit.width, fit.height);
+    }
+    if (fit.x != x || fit.y != y) SDL_SetWindowPosition(window, fit.x, fit.y);
 }
 
 void SdlDisplay::Render(Scene& pScene) {
     UpdateScreenSize();
+    // The clear fills the whole drawable (the bars of a letterboxed one); the scene draws in its area.
+    const SDL_Rect viewport{screenArea.x, screenArea.y, screenArea.width, screenArea.height};
+    SDL_RenderSetViewport(renderer, &viewport);
     sceneRenderer->Render(pScene);
+    SDL_RenderSetViewport(renderer, nullptr);
 }
 
 void SdlDisplay::Present() { SDL_RenderPresent(renderer); }

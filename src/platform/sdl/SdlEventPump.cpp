@@ -25,11 +25,14 @@ std::optional<KeyCode> KeyOf(SDL_Keycode pKey) {
     }
 }
 
-// Finger positions are fractions of the window.
-Vector2 FingerPosition(const SDL_TouchFingerEvent& pFinger) {
-    return {pFinger.x * Screen::width, (1.0f - pFinger.y) * Screen::height};
-}
 }  // namespace
+
+// Finger positions are fractions of the window.
+Vector2 SdlEventPump::FingerPosition(const SDL_TouchFingerEvent& pFinger) const {
+    int width = 0, height = 0;
+    display.WindowSize(width, height);
+    return display.ToScreenPoint(pFinger.x * static_cast<float>(width), pFinger.y * static_cast<float>(height));
+}
 
 int SdlEventPump::FingerIndex(std::int64_t pFingerId, bool pCreate) {
     const auto found = fingers.find(pFingerId);
@@ -48,8 +51,7 @@ int SdlEventPump::FingerIndex(std::int64_t pFingerId, bool pCreate) {
 }
 
 bool SdlEventPump::Poll() {
-    const Vector2 ratio = display.PixelRatio();
-    auto mousePosition = [&](int pX, int pY) { return Vector2{pX * ratio.x, Screen::height - pY * ratio.y}; };
+    auto mousePosition = [&](int pX, int pY) { return display.ToScreenPoint(static_cast<float>(pX), static_cast<float>(pY)); };
     SDL_Event event;
     bool running = true;
     lastEventCount = 0;
@@ -81,6 +83,11 @@ bool SdlEventPump::Poll() {
             if (auto key = KeyOf(event.key.keysym.sym)) Input::FeedKey(*key, event.type == SDL_KEYDOWN);
             break;
         case SDL_TEXTINPUT: Input::FeedText(event.text.text); break;
+        case SDL_WINDOWEVENT:
+            // Moved to another display (or the display changed): all of the window stays in view.
+            if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) display.KeepInsideUsableArea();
+            break;
+        case SDL_DISPLAYEVENT: display.KeepInsideUsableArea(); break;
         default: break;
         }
     }

@@ -4,6 +4,8 @@
 #include <map>
 
 class SdlDisplay;
+struct SDL_TouchFingerEvent;
+struct Vector2;
 
 // Turns SDL's events into the engine's input: fingers with small stable ids,
 // the mouse (never touches posing as a mouse), the app's keys and typed text.
@@ -20,6 +22,7 @@ public:
 
 private:
     int FingerIndex(std::int64_t pFingerId, bool pCreate);
+    Vector2 FingerPosition(const SDL_TouchFingerEvent& pFinger) const;
 
     SdlDisplay& display;
     std::map<std::int64_t, int> fingers;

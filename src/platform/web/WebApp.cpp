@@ -111,9 +111,9 @@ bool WebApp::Locate(const char* pName, float& pX, float& pY) {
     const Object* found = scene->Find(pName);
     float x = 0, y = 0;
     if (!found || !SceneDump::CentreOf(*scene, *found, x, y)) return false;
-    const Vector2 ratio = display->PixelRatio();
-    pX = x / ratio.x;
-    pY = (static_cast<float>(Screen::height) - y) / ratio.y;
+    const Vector2 window = display->ToWindowPoint({x, y});
+    pX = window.x;
+    pY = window.y;
     return true;
 }
 

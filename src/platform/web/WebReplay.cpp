@@ -8,6 +8,7 @@
 #include "app/ReplayScript.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/ScreenArea.h"
 #include "engine/Time.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/web/WebCalls.h"
@@ -76,7 +77,9 @@ void WebReplay::Begin(Scene& pScene, SdlDisplay& pDisplay) {
         if (!tessary_replay_resize(pWidth, pHeight)) return false;
         const Vector2 ratio = pDisplay.PixelRatio();
         pDisplay.Resize(static_cast<int>(pWidth / ratio.x + 0.5f), static_cast<int>(pHeight / ratio.y + 0.5f));
-        if (Screen::width == pWidth && Screen::height == pHeight) return true;
+        // A portrait canvas shows the screens in a band: the band is what was asked for then.
+        const ScreenArea area = ScreenArea::Of(pWidth, pHeight);
+        if (Screen::width == area.width && Screen::height == area.height) return true;
         Log::Error("Replay: the canvas is " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + ", not " +
                    std::to_string(pWidth) + "x" + std::to_string(pHeight));
         return false;

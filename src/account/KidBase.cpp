@@ -1,0 +1,89 @@
+#include "account/KidBase.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "account/ConstantPath.h"
+#include "account/FileManager.h"
+#include "account/XmlForm.h"
+#include "engine/Log.h"
+#include "engine/platform/PlatformServices.h"
+
+bool KidBase::IsTombstone(const std::string& pRecord) const {
+    const std::string digest = RecordDigest(pRecord);
+    return std::find(lstTombstones.begin(), lstTombstones.end(), digest) != lstTombstones.end();
+}
+
+void KidBase::AddTombstone(const std::string& pRecord) {
+    if (IsTombstone(pRecord)) return;
+    lstTombstones.push_back(RecordDigest(pRecord));
+    if (lstTombstones.size() > kMaxTombstones) lstTombstones.erase(lstTombstones.begin());
+}
+
+std::string KidBase::RecordDigest(const std::string& pRecord) {
+    // FNV-1a, 64 bits, with the length: stable across builds and platforms.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : pRecord) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llx-%zu", static_cast<unsigned long long>(hash), pRecord.size());
+    return text;
+}
+
+std::optional<std::filesystem::path> KidBase::PathOf(const std::string& pKidId) {
+    if (pKidId.empty() || pKidId.size() > 64) return std::nullopt;
+    const bool safe = std::all_of(pKidId.begin(), pKidId.end(), [](unsigned char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+    });
+    if (!safe) return std::nullopt;
+    return ConstantPath::InDataFolder("/KidBase-" + pKidId + ".xml");
+}
+
+std::shared_ptr<KidBase> KidBase::Load(const std::string& pKidId) {
+    const auto path = PathOf(pKidId);
+    if (!path || !FileManager::FileExists(*path)) return nullptr;
+    FileManager::ReadStatus status = FileManager::ReadStatus::Ok;
+    auto base = FileManager::DeserializeData<KidBase>(*path, &status);
+    if (!base) Log::Warning("KidBase: the base of a kid does not read; its next merge takes no deletion");
+    return base;
+}
+
+bool KidBase::Save(const std::string& pKidId, const KidBase& pBase) {
+    const auto path = PathOf(pKidId);
+    if (!path) {
+        Log::Warning("KidBase: a kid id that cannot name a file; its base is not kept");
+        return false;
+    }
+    return FileManager::SerializeData(pBase, *path);
+}
+
+void KidBase::Remove(const std::string& pKidId) {
+    const auto path = PathOf(pKidId);
+    if (path && FileManager::FileExists(*path)) PlatformServices::Current().files->Delete(*path);
+}
+
+void KidBase::WriteXml(pugi::xml_node pElement) const {
+    XmlForm::AddText(pElement, "revision", revision);
+    XmlForm::AddStringList(pElement, "Drawings", LibertyList);
+    XmlForm::AddStringList(pElement, "Tutorials", TutoList);
+    XmlForm::AddStringList(pElement, "Deleted", lstTombstones);
+}
+
+std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
+    auto base = std::make_shared<KidBase>();
+    XmlForm::ForEachFirstChild(pElement, [&base](std::string_view pName, pugi::xml_node pChild) {
+        if (pName == "revision") {
+            base->revision = XmlForm::ReadString(pChild).value_or("");
+        } else if (pName == "Drawings") {
+            if (!XmlForm::IsNil(pChild)) base->LibertyList = XmlForm::ReadStringList(pChild);
+        } else if (pName == "Tutorials") {
+            if (!XmlForm::IsNil(pChild)) base->TutoList = XmlForm::ReadStringList(pChild);
+        } else if (pName == "Deleted") {
+            if (!XmlForm::IsNil(pChild)) base->lstTombstones = XmlForm::ReadStringList(pChild);
+        }
+    });
+    return base;
+}

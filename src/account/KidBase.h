@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+// What a device last agreed on with the server for one kid: the kid's revision
+// then and its records, and the records deleted since (so that a server
+// restored from an older copy cannot bring them back). Kept in a side file of
+// its own per kid, next to "DataFile.xml", whose form stays as it is.
+class KidBase {
+public:
+    static constexpr const char* XmlRoot = "KidBase";
+    // Deleted records remembered, newest last; older ones are forgotten.
+    static constexpr std::size_t kMaxTombstones = 4096;
+
+    std::string revision;
+    std::vector<std::string> LibertyList;
+    std::vector<std::string> TutoList;
+    // Digests (RecordDigest) of records deleted since they were agreed.
+    std::vector<std::string> lstTombstones;
+
+    bool IsTombstone(const std::string& pRecord) const;
+    void AddTombstone(const std::string& pRecord);
+    static std::string RecordDigest(const std::string& pRecord);
+
+    // The base of the kid with this server id; none when never agreed (or the
+    // file does not read, which is logged: the merge then loses nothing, it only
+    // takes no deletion).
+    static std::shared_ptr<KidBase> Load(const std::string& pKidId);
+    static bool Save(const std::string& pKidId, const KidBase& pBase);
+    static void Remove(const std::string& pKidId);
+    // None for an id that cannot name a file (the server's ids are URL-safe).
+    static std::optional<std::filesystem::path> PathOf(const std::string& pKidId);
+
+    void WriteXml(pugi::xml_node pElement) const;
+    static std::shared_ptr<KidBase> ReadXml(pugi::xml_node pElement);
+};

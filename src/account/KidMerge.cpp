@@ -1,0 +1,72 @@
+#include "account/KidMerge.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "account/KidBase.h"
+
+namespace {
+
+std::unordered_map<std::string, int> Counts(const std::vector<std::string>& pRecords) {
+    std::unordered_map<std::string, int> counts;
+    for (const auto& record : pRecords) ++counts[record];
+    return counts;
+}
+
+int CountIn(const std::unordered_map<std::string, int>& pCounts, const std::string& pRecord) {
+    const auto found = pCounts.find(pRecord);
+    return found == pCounts.end() ? 0 : found->second;
+}
+
+// How many copies of a record the merge keeps.
+int Kept(int pBase, int pLocal, int pRemote, bool pRemoteDescends, bool pTombstone) {
+    if (!pRemoteDescends) {
+        if (pLocal < pBase) return pLocal;
+        if (pLocal == 0 && pTombstone) return 0;
+        return std::max(pLocal, pRemote);
+    }
+    if (pLocal == pBase) return pRemote;
+    if (pRemote == pBase) return pLocal;
+    // Changed on both sides: the same change once; opposite changes keep the record.
+    if (pLocal < pBase && pRemote < pBase) return std::min(pLocal, pRemote);
+    return std::max(pLocal, pRemote);
+}
+
+}  // namespace
+
+std::vector<std::string> KidMerge::Merge(const std::vector<std::string>& pBase, const std::vector<std::string>& pLocal,
+                                         const std::vector<std::string>& pRemote, bool pRemoteDescends,
+                                         const KidBase* pTombstones) {
+    const auto base = Counts(pBase);
+    const auto local = Counts(pLocal);
+    const auto remote = Counts(pRemote);
+    std::unordered_map<std::string, int> left;
+    const auto decide = [&](const std::string& pRecord) {
+        if (left.count(pRecord)) return;
+        const bool tombstone = pTombstones && pTombstones->IsTombstone(pRecord);
+        left[pRecord] = Kept(CountIn(base, pRecord), CountIn(local, pRecord), CountIn(remote, pRecord), pRemoteDescends,
+                             tombstone);
+    };
+    for (const auto& record : pLocal) decide(record);
+    for (const auto& record : pRemote) decide(record);
+
+    // The device's copies first in its order, then what only the server adds goes before them.
+    std::vector<std::string> kept;
+    for (const auto& record : pLocal) {
+        int& count = left[record];
+        if (count > 0) {
+            kept.push_back(record);
+            --count;
+        }
+    }
+    std::vector<std::string> merged;
+    for (const auto& record : pRemote) {
+        int& count = left[record];
+        if (count > 0) {
+            merged.push_back(record);
+            --count;
+        }
+    }
+    merged.insert(merged.end(), kept.begin(), kept.end());
+    return merged;
+}

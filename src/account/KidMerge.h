@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class KidBase;
+
+// The three-way merge of a kid's list of drawing records: the base (what the
+// device last agreed on with the server), the device's list and the server's.
+// A record is its content, so an edit is a delete plus an add.
+//  - added or deleted on the device: stays added or deleted;
+//  - added or deleted on the server: taken;
+//  - edited on both: both new versions are kept, never neither.
+// When the server's list does not descend from the base (a server restored from
+// an older copy), nothing is deleted on its word, and a record the device
+// deleted (a tombstone of the base) is not taken back from it.
+// Order: the server's new records first, then the device's list in its order.
+class KidMerge {
+public:
+    static std::vector<std::string> Merge(const std::vector<std::string>& pBase, const std::vector<std::string>& pLocal,
+                                          const std::vector<std::string>& pRemote, bool pRemoteDescends,
+                                          const KidBase* pTombstones);
+};

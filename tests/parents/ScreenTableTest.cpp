@@ -1,0 +1,162 @@
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ParentAreaFixture.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/ScrollView.h"
+
+// Every screen a child or a parent meets, at the screen shapes of phones,
+// tablets and desktops: no control leaves the screen, no two controls a
+// finger can reach overlap, and each is big enough for a finger at the
+// display's density.
+namespace {
+struct Shape {
+    int width;
+    int height;
+    float dpi;
+    // Whether the dashboard and the kid editor promise 9 mm here (not yet on phones).
+    bool fingerSized;
+};
+
+// 844x390 is a phone's size in points, three pixels to a point at 460 pixels
+// per inch: 153 points per inch, the same millimetres.
+const Shape kShapes[] = {
+    {800, 600, 96, true},    {1024, 768, 132, true},  {1366, 768, 112, true},  {1920, 1080, 96, true},   {2340, 1080, 400, false},
+    {2400, 1080, 400, false}, {2732, 2048, 264, true}, {844, 390, 153, false},  {900, 1600, 96, true},
+};
+
+bool Overlap(const Rect& pA, const Rect& pB) {
+    return pA.x < pB.x + pB.width && pB.x < pA.x + pA.width && pA.y < pB.y + pB.height && pB.y < pA.y + pA.height;
+}
+
+Rect Intersect(const Rect& pA, const Rect& pB) {
+    const float x = std::max(pA.x, pB.x);
+    const float y = std::max(pA.y, pB.y);
+    const float right = std::min(pA.x + pA.width, pB.x + pB.width);
+    const float top = std::min(pA.y + pA.height, pB.y + pB.height);
+    return {x, y, std::max(0.0f, right - x), std::max(0.0f, top - y)};
+}
+
+std::string Describe(const Rect& pRect) {
+    return std::to_string(static_cast<int>(pRect.x)) + "," + std::to_string(static_cast<int>(pRect.y)) + " " +
+           std::to_string(static_cast<int>(pRect.width)) + "x" + std::to_string(static_cast<int>(pRect.height));
+}
+
+// The object whose press handler a tap at pGraphic's object reaches.
+const Object* PressTarget(const Graphic* pGraphic) {
+    for (const Object* object = pGraphic ? &pGraphic->GetObject() : nullptr; object; object = object->Parent()) {
+        for (const auto& component : object->Components()) {
+            const auto* handler = dynamic_cast<const IPointerHandler*>(component.get());
+            if (handler && handler->HandlesPress() && component->IsEnabled()) return object;
+        }
+    }
+    return nullptr;
+}
+
+struct Control {
+    std::string name;
+    Rect whole;    // the control's own rectangle
+    Rect visible;  // what its scrolling rows let show
+};
+}  // namespace
+
+class ScreenTableTest : public ParentAreaTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        GivenDrawings({Record48(0, 12), Record48(0, 40)});
+        Screen::dpi = GetParam().dpi;
+        Start(GetParam().width, GetParam().height);
+    }
+    void TearDown() override { Screen::dpi = 96.0f; }
+
+    // The controls a finger reaches now: pressable, shown, and the first thing hit at their centre.
+    std::vector<Control> ReachableControls() {
+        std::vector<Control> controls;
+        const Rect screen{0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+        for (Component* component : scene->Root().GetComponentsInChildren<Component>()) {
+            const auto* handler = dynamic_cast<const IPointerHandler*>(component);
+            if (!handler || !handler->HandlesPress() || !component->IsEnabled()) continue;
+            const Object& object = component->GetObject();
+            if (!object.rect) continue;
+            Control control{object.name, RectLayout::ScreenRect(object), {}};
+            control.visible = control.whole;
+            for (const Object* parent = object.Parent(); parent; parent = parent->Parent()) {
+                if (parent->GetComponent<ScrollView>() && parent->rect) control.visible = Intersect(control.visible, RectLayout::ScreenRect(*parent));
+            }
+            if (control.visible.width < 1 || control.visible.height < 1) continue;
+            // The dimmed zones around popups close them: they are the screen, not a control.
+            if (control.whole.width >= screen.width * 0.95f && control.whole.height >= screen.height * 0.95f) continue;
+            // Slid out of the screen (the more-apps card before its picture came): not there to tap.
+            const Rect onScreen = Intersect(control.visible, screen);
+            if (onScreen.width < 1 || onScreen.height < 1) continue;
+            const Vector2 centre = onScreen.Center();
+            if (PressTarget(EventSystem::Raycast(*scene, centre)) != &object) continue;
+            controls.push_back(control);
+        }
+        return controls;
+    }
+
+    void ExpectUsable(const std::string& pScreen, bool pFingerSized) {
+        const std::vector<Control> controls = ReachableControls();
+        EXPECT_GT(controls.size(), 0u) << pScreen;
+        const float nineMillimetres = 9.0f / 25.4f * Screen::dpi;
+        for (const Control& control : controls) {
+            const Rect& r = control.visible;
+            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= Screen::width + 0.5f && r.y + r.height <= Screen::height + 0.5f)
+                << pScreen << ": " << control.name << " leaves the " << Screen::width << "x" << Screen::height << " screen: " << Describe(r);
+            if (pFingerSized) {
+                EXPECT_GE(std::min(control.whole.width, control.whole.height) + 0.5f, nineMillimetres)
+                    << pScreen << ": " << control.name << " is under 9 mm: " << Describe(control.whole);
+            }
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                EXPECT_FALSE(Overlap(controls[i].visible, controls[j].visible))
+                    << pScreen << ": " << controls[i].name << " " << Describe(controls[i].visible) << " covers " << controls[j].name << " "
+                    << Describe(controls[j].visible);
+            }
+        }
+    }
+};
+
+TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
+    const bool fingerSized = GetParam().fingerSized;
+    Wait(1);
+    // The child's screens keep their own sizes (the paint pots follow the density).
+    ExpectUsable("home", false);
+    Tap(*scene->Find("NewDrawingButton"));
+    Wait(1.5);
+    ExpectUsable("new drawing", false);
+    Controller().Back();
+    Wait(1.5);
+    StartNewDrawing();
+    Wait(1);
+    ExpectUsable("drawing", false);
+    Controller().Back();
+    Wait(1.5);
+    Tap(*scene->Find("NewTutoButton"));
+    Wait(1.5);
+    ExpectUsable("tutorial menu", false);
+    Controller().Back();
+    Wait(1.5);
+    Tap(Named("btnParents"));
+    Wait(0.8);
+    // The gate is finger-sized on phones too.
+    ExpectUsable("gate", true);
+    AnswerGate();
+    Wait(2.5);
+    ExpectUsable("dashboard", fingerSized);
+    Dashboard().SetCurrentMenu(nullptr);
+    Wait(1);
+    Editor().ShowToCreate(nullptr);
+    Wait(1);
+    ExpectUsable("kid editor", fingerSized);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenTableTest, ::testing::ValuesIn(kShapes), [](const ::testing::TestParamInfo<Shape>& pInfo) {
+    return std::to_string(pInfo.param.width) + "x" + std::to_string(pInfo.param.height) + "at" + std::to_string(static_cast<int>(pInfo.param.dpi));
+});
