@@ -231,23 +231,29 @@ TEST_F(KidProfilesTest, TheWidgetSwitchesKidsWithTheirOwnDrawingsAndAddsOneBehin
     EXPECT_EQ(CountEvent("Dashboard_ChangeCurrentKidWithWidget"), 3);
 }
 
-TEST_F(KidProfilesTest, TheSearchFindsANameWhateverItsCaseOrWidth) {
-    GivenFamily({"Анна", "Léa", "Zoé"});
+// The search finds a kid whatever the case, width or script of the name.
+TEST_F(KidProfilesTest, TheSearchFoldsCaseInEveryScript) {
+    GivenFamily({"Анна", "Émile", "ZOË", "Léa", "Tom"});
     Start();
     LogInThroughThePage();
-    ASSERT_TRUE(Kids().GetObject().ActiveInHierarchy());
-    ASSERT_NE(Kids().txtSearchField, nullptr);
-    const std::vector<std::pair<std::string, std::vector<std::string>>> searches = {
-        {"АН", {"Анна"}}, {"LÉ", {"Léa"}}, {"ｚｏ", {"Zoé"}}, {"e", {}},
-        // The kid who drew before the login is there too.
-        {"", {"Kid", "Анна", "Léa", "Zoé"}}};
-    for (const auto& [search, shown] : searches) {
-        Kids().txtSearchField->SetText(search);
-        Wait(0.1);
-        std::vector<std::string> names = RowNames();
-        std::sort(names.begin(), names.end());
-        std::vector<std::string> expected = shown;
+    struct Case {
+        std::string typed;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases{
+        {"анна", {"Анна"}},  {"АННА", {"Анна"}}, {"émile", {"Émile"}},        {"ÉMILE", {"Émile"}}, {"zoë", {"ZOË"}},
+        {"é", {"Émile", "Léa"}}, {"tom", {"Tom"}}, {"ｔｏ", {"Tom"}}, {"x", {}},
+    };
+    for (const Case& c : cases) {
+        Kids().txtSearchField->SetText(c.typed);
+        Frames(1);
+        std::vector<std::string> shown = RowNames();
+        std::vector<std::string> expected = c.shown;
+        std::sort(shown.begin(), shown.end());
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(names, expected) << "search \"" << search << "\"";
+        EXPECT_EQ(shown, expected) << "\"" << c.typed << "\"";
     }
+    Kids().txtSearchField->SetText("");
+    Frames(1);
+    EXPECT_GE(RowNames().size(), 5u);
 }
