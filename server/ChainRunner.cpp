@@ -129,7 +129,7 @@ ApiAnswer ChainRunner::Run(const Json& pBody, const std::string& pAddress) {
             case ChainMemory::Claim::Fresh:
                 break;
             case ChainMemory::Claim::Seen:
-                return Replay(store, prepared, std::move(answered), now);
+                return Replay(store, prepared, std::move(answered), now, pAddress);
             case ChainMemory::Claim::OtherBody:
                 return ApiAnswer::Error(409, "this requestId came with another chain");
         }
@@ -173,7 +173,7 @@ ApiAnswer ChainRunner::Run(const Json& pBody, const std::string& pAddress) {
 }
 
 ApiAnswer ChainRunner::Replay(AccountStore& pStore, const std::vector<Prepared>& pPrepared, Json pAnswer,
-                              std::int64_t pNow) const {
+                              std::int64_t pNow, const std::string& pAddress) const {
     auto& results = pAnswer["results"];
     // The kid changes are taken from the first answer, so that the fetch skips
     // what the device sent, as the first time.
@@ -183,7 +183,10 @@ ApiAnswer ChainRunner::Replay(AccountStore& pStore, const std::vector<Prepared>&
             NoteMove(moves, pPrepared[i], ApiAnswer{results[i].value("status", 500), results[i]["body"]});
             continue;
         }
-        ApiAnswer fetched = Dispatch(pStore, pPrepared[i], moves, pNow);
+        // A fetch refused the first time (a second one, or past the answer's
+        // budget) stays refused: sending a chain again builds no more.
+        if (results[i].value("status", 0) != 200) continue;
+        ApiAnswer fetched = Dispatch(pStore, pPrepared[i], moves, pNow, pAddress);
         results[i]["status"] = fetched.status;
         results[i]["body"] = std::move(fetched.body);
     }

@@ -59,7 +59,7 @@ private:
     static void NoteMove(KidMoves& pMoves, const Prepared& pPrepared, const ApiAnswer& pAnswer);
     // The answer of a chain sent again, its fetches read now.
     ApiAnswer Replay(AccountStore& pStore, const std::vector<Prepared>& pPrepared, Json pAnswer,
-                     std::int64_t pNow) const;
+                     std::int64_t pNow, const std::string& pAddress) const;
     // What a fetch of the chain names, moved on past the chain's own changes:
     // a device is current on a kid it has just sent.
     static RequestReader::KnownRevisions KnownAfter(RequestReader::KnownRevisions pKnown, const KidMoves& pMoves);
