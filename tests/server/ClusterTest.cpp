@@ -94,11 +94,7 @@ protected:
         setenv("TESSARY_API_KEY", ServerProcess::kApiKey, 1);
         setenv("TESSARY_CLUSTER_FAST", "1", 1);
         setenv("TESSARY_CLUSTER_SERVERS", "3", 1);
-<<<<<<< ours
         // Each client sends thousands of events in a minute: far over a family's daily quota.
-=======
-        // Each chain carries a report: thousands of events a client, far over a day's quota.
->>>>>>> theirs
         setenv("TESSARY_CLUSTER_SERVER_ARGS", "--max-events 100000000", 1);
         ASSERT_EQ(Script({"start"}), 0) << "cluster.sh start failed";
         started = true;
