@@ -14,7 +14,7 @@ struct emscripten_fetch_t;
 class WebHttp : public IHttp {
 public:
     static constexpr unsigned kTimeoutMilliseconds = 30000;
-    static constexpr std::size_t kMaxAnswerBytes = 16u * 1024u * 1024u;
+    static constexpr std::size_t kMaxAnswerBytes = 64u * 1024u * 1024u;
 
     WebHttp();
     ~WebHttp() override;
