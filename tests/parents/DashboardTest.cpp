@@ -169,7 +169,7 @@ TEST_F(ParentAreaTest, AFailedSaveIsToldOnTheDashboardWithItsFileUntilASaveWorks
     std::filesystem::create_directory(platform.DataFolder() / "DataFile.xml.tmp");
     Paint(StartNewDrawing(), 6);
     Controller().Back();
-    // The file is written off the main thread; its failure reaches home at the next frame.
+    // The file is written off the main thread: the frame after its failure shows the sign.
     AccountManager::Instance().WaitForSaves();
     Frames(2);
     Tap(Named("btnStorageNotice"));
