@@ -3,7 +3,7 @@
 // drawings, and one kid of 2,000. Each measure is one request as the app sends
 // it, with the bytes it sends and gets back:
 //   - save: a chain of one kid's new state on its revision, then a fetch that
-//     names the kids the device is current on;
+//     names the kids the device is current on, plain or gzip-compressed;
 //   - fetch_known: the fetch at the next start, every kid current;
 //   - fetch_full: the fetch of a device that knows nothing (a first login).
 //
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Gzip.h"
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
 
@@ -62,15 +64,24 @@ struct Family {
     }
 };
 
-Json Post(httplib::Client& pClient, const std::string& pPath, const std::string& pBody, std::size_t& pDown) {
-    const auto result = pClient.Post(pPath.c_str(), pBody, "application/json");
+// pGzip: the body goes compressed and the answer may come so; pDown counts the bytes as they came.
+Json Post(httplib::Client& pClient, const std::string& pPath, const std::string& pBody, std::size_t& pDown,
+          bool pGzip = false) {
+    httplib::Headers headers;
+    if (pGzip) headers = {{"Content-Encoding", "gzip"}, {"Accept-Encoding", "gzip"}};
+    const auto result = pClient.Post(pPath.c_str(), headers, pGzip ? Gzip::Deflate(pBody) : pBody, "application/json");
     if (!result || result->status != 200) {
         std::fprintf(stderr, "POST %s of %zu bytes: %s\n", pPath.c_str(), pBody.size(),
                      result ? (std::to_string(result->status) + " " + result->body.substr(0, 200)).c_str() : "no answer");
         return nullptr;
     }
     pDown = result->body.size();
-    return Json::parse(result->body, nullptr, false);
+    std::string text = result->body;
+    if (result->get_header_value("Content-Encoding") == "gzip" &&
+        Gzip::Inflate(result->body, 1u << 30, text) != Gzip::Outcome::Done) {
+        return nullptr;
+    }
+    return Json::parse(text, nullptr, false);
 }
 
 std::unique_ptr<Family> MakeFamily(bool pPostgres, const std::vector<int>& pDrawingsPerKid) {
@@ -89,7 +100,7 @@ std::unique_ptr<Family> MakeFamily(bool pPostgres, const std::vector<int>& pDraw
     for (std::size_t k = 0; k < pDrawingsPerKid.size(); ++k) {
         const Json body = {{"token", family->token},
                            {"kid", {{"firstName", "Kid " + std::to_string(k)}, {"state", KidState(pDrawingsPerKid[k], 0)}}}};
-        const Json answer = Post(client, "/api/kids", body.dump(), down);
+        const Json answer = Post(client, "/api/kids", body.dump(), down, true);
         if (!answer.is_object()) return nullptr;
         family->kids.push_back({answer["kid"]["id"], answer["kid"]["revision"], pDrawingsPerKid[k]});
     }
@@ -101,7 +112,7 @@ void Report(benchmark::State& pState, double pUp, double pDown) {
     pState.counters["bytes_down"] = pDown;
 }
 
-void Save(benchmark::State& pState, bool pPostgres, std::vector<int> pDrawingsPerKid) {
+void Save(benchmark::State& pState, bool pPostgres, std::vector<int> pDrawingsPerKid, bool pGzip) {
     if (pPostgres && PostgresCluster::BinaryFolder().empty()) return pState.SkipWithError("PostgreSQL is not installed");
     const auto family = MakeFamily(pPostgres, pDrawingsPerKid);
     if (!family) return pState.SkipWithError("the family could not be made");
@@ -122,10 +133,10 @@ void Save(benchmark::State& pState, bool pPostgres, std::vector<int> pDrawingsPe
                                                               {"resource", "/fetch?token=" + family->token + "&known=" +
                                                                                family->Known()}}})}};
         const std::string body = chain.dump();
-        const Json answer = Post(client, "/api/chain", body, down);
+        const Json answer = Post(client, "/api/chain", body, down, pGzip);
         if (!answer.is_object() || answer["results"][0]["status"] != 200) return pState.SkipWithError("the save failed");
         kid.revision = answer["results"][0]["body"]["kid"]["revision"];
-        up = body.size();
+        up = pGzip ? Gzip::Deflate(body).size() : body.size();
         ++round;
     }
     Report(pState, static_cast<double>(up), static_cast<double>(down));
@@ -153,13 +164,23 @@ const std::vector<int> kOneKid = {2000};
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Save, sqlite_2x450, false, kTwoKids)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Save, sqlite_1x2000, false, kOneKid)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Save, postgresql_2x450, true, kTwoKids)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Save, postgresql_1x2000, true, kOneKid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Save, sqlite_2x450, false, kTwoKids, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Save, sqlite_2x450_gzip, false, kTwoKids, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Save, sqlite_1x2000_gzip, false, kOneKid, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Save, postgresql_2x450, true, kTwoKids, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Save, postgresql_2x450_gzip, true, kTwoKids, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Save, postgresql_1x2000_gzip, true, kOneKid, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Fetch, sqlite_2x450_known, false, kTwoKids, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Fetch, sqlite_2x450_full, false, kTwoKids, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Fetch, postgresql_2x450_known, true, kTwoKids, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Fetch, postgresql_2x450_full, true, kTwoKids, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// A server that refuses a body too large closes while it is still being sent:
+// the client is told by the failed write, not killed by the signal.
+int main(int pArgc, char** pArgv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    benchmark::Initialize(&pArgc, pArgv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,10 +6,19 @@
 //   heard_avg_ms    post to first sample, a post at a random moment of the buffer:
 //                   half a buffer of waiting, the onset, one buffer queued in the device
 //   heard_worst_ms  the same with a whole buffer of waiting
+//   OnDevice: the same measured on a real SDL device (the disk driver unless
+//   SDL_AUDIODRIVER names another): a note posted from the main thread at a
+//   random moment, the clock read when the audio thread renders its first
+//   audible sample, plus the one buffer the device queues after it.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -103,6 +112,72 @@ void PianoPostToFirstSample(benchmark::State& pState) {
     pState.counters["heard_worst_ms"] = bufferMs + onsetMs + bufferMs;
 }
 BENCHMARK(PianoPostToFirstSample)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+// Between the engine and the device: the audio thread's clock at the first audible
+// sample after a post, and how long the output has been silent.
+class FirstSoundWatch : public IAudioStream {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit FirstSoundWatch(FluidMusicEngine& pEngine) : engine(pEngine) {}
+
+    void MixInto(float* pOut, int pFrames) override {
+        const auto start = Clock::now();
+        engine.MixInto(pOut, pFrames);
+        int first = -1;
+        for (int i = 0; i < pFrames && first < 0; ++i) {
+            if (std::fabs(pOut[2 * i]) > 1e-3f || std::fabs(pOut[2 * i + 1]) > 1e-3f) first = i;
+        }
+        if (first < 0) {
+            silentBuffers.fetch_add(1);
+            return;
+        }
+        silentBuffers.store(0);
+        if (waiting.exchange(false)) {
+            heardAt.store((start + std::chrono::microseconds(1'000'000LL * first / SdlAudioOutput::sampleRate)).time_since_epoch().count());
+        }
+    }
+
+    FluidMusicEngine& engine;
+    std::atomic<bool> waiting{false};
+    std::atomic<Clock::rep> heardAt{0};
+    std::atomic<int> silentBuffers{0};
+};
+
+void PianoPostToFirstSampleOnDevice(benchmark::State& pState) {
+    ::setenv("SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+    HeadlessFileSystem folder;
+    auto engine = FluidSynthesizer::CreateEngine(TESSARY_SOURCE_ASSETS);
+    engine->LoadBank(bankName);
+    FirstSoundWatch watch(*engine);
+    SdlAudioOutput output(true);
+    output.Add(watch);
+    std::mt19937 random(5);
+    std::vector<double> heard;
+    const auto silentFor = [&](int pBuffers) {
+        while (watch.silentBuffers.load() < pBuffers) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    for (auto _ : pState) {
+        pState.PauseTiming();
+        silentFor(20);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 6000));
+        pState.ResumeTiming();
+        const auto posted = FirstSoundWatch::Clock::now();
+        watch.waiting.store(true);
+        engine->PostEvent("Mus_Piano");
+        while (watch.waiting.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const auto at = FirstSoundWatch::Clock::time_point(FirstSoundWatch::Clock::duration(watch.heardAt.load()));
+        heard.push_back(std::chrono::duration<double, std::milli>(at - posted).count() + bufferMs);
+    }
+    output.Remove(watch);
+    std::sort(heard.begin(), heard.end());
+    double sum = 0;
+    for (double ms : heard) sum += ms;
+    pState.counters["heard_avg_ms"] = heard.empty() ? 0 : sum / static_cast<double>(heard.size());
+    pState.counters["heard_worst_ms"] = heard.empty() ? 0 : heard.back();
+    pState.counters["buffer_ms"] = bufferMs;
+}
+BENCHMARK(PianoPostToFirstSampleOnDevice)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BankLoading(benchmark::State& pState) {
     for (auto _ : pState) {

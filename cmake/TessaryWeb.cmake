@@ -9,7 +9,7 @@ endif()
 set(WEB_FLAGS -fexceptions)
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -Wno-deprecated-experimental-coroutine ${WEB_FLAGS})
 add_compile_definitions(TESSARY_SOURCE_ASSETS="/assets")
-include_directories(SYSTEM ${TESSARY_WEB_PREFIX}/include ${TESSARY_WEB_PREFIX}/include/SDL2)
+include_directories(SYSTEM ${TESSARY_WEB_PREFIX}/include ${TESSARY_WEB_PREFIX}/include/SDL2 ${TESSARY_WEB_PREFIX}/include/fribidi)
 link_directories(${TESSARY_WEB_PREFIX}/lib)
 
 include(cmake/TessaryTargets.cmake)
@@ -31,7 +31,7 @@ target_link_libraries(tessary_core PUBLIC engine tessary_music)
 # The desktop backend's SDL parts (display, text, textures, events, clips,
 # pictures); what needs curl, FluidSynth, processes or XDG folders stays out.
 tessary_sources(SDL_SOURCES src/platform/sdl)
-list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayback|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery|DesktopWebViews?|StartupNotice)\\.cpp$")
+list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayback|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery|DesktopWebViews?|StartupNotice|SoundLevel)\\.cpp$")
 tessary_sources(WEB_SOURCES src/platform/web)
 list(FILTER WEB_SOURCES EXCLUDE REGEX ".*_main\\.cpp$")
 add_library(platform_web STATIC ${SDL_SOURCES} ${WEB_SOURCES})
@@ -70,7 +70,7 @@ list(APPEND WEB_PACK "SHELL:--preload-file ${WEB_CJK_SUBSET}@${WEB_CJK_FONT}")
 
 add_executable(tessary ${CMAKE_SOURCE_DIR}/src/platform/web/web_main.cpp)
 target_link_libraries(tessary PRIVATE tessary_app -Wl,--start-group SDL2_ttf harfbuzz SDL2_image SDL2 freetype png16 z
-  pugixml pcre2-8 turbojpeg utf8proc -Wl,--end-group idbfs.js)
+  pugixml pcre2-8 turbojpeg utf8proc fribidi -Wl,--end-group idbfs.js)
 set_target_properties(tessary PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
 target_link_options(tessary PRIVATE ${WEB_FLAGS} ${WEB_PACK}
   -sMODULARIZE=1 -sEXPORT_NAME=createTessary -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2

@@ -28,6 +28,7 @@ recipes=(
   "libjpeg-turbo|-DENABLE_SHARED=OFF -DWITH_TURBOJPEG=ON -DWITH_SIMD=OFF -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE"
   "nlohmann-json3|-DJSON_BuildTests=OFF -DJSON_Install=ON"
   "utf8proc|-DUTF8PROC_ENABLE_TESTING=OFF -DUTF8PROC_INSTALL=ON"
+  "fribidi|autotools --disable-shared --enable-static"
 )
 
 version_of() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | head -1; }
@@ -53,6 +54,18 @@ patch_tree() {
   esac
 }
 
+# A library without CMake (FriBiDi): its configure script, in a copy of the
+# tree. The host is any 32-bit Linux: config.sub does not know emscripten, and
+# the tables are already generated in the tarball, so nothing runs on the host.
+build_autotools() {
+  local tree="$1" work="$2" options="$3"
+  cp -a "$tree" "$work"
+  # shellcheck disable=SC2086
+  (cd "$work" && emconfigure ./configure --host=i686-pc-linux-gnu --build="$(uname -m)-pc-linux-gnu" --prefix="$prefix" $options \
+    && emmake make -j "$jobs" -C lib && emmake make -C lib install && emmake make install-pkgconfigDATA) >"$work.log" 2>&1 \
+    || { tail -30 "$work.log" >&2; exit 1; }
+}
+
 build() {
   local package="$1" options="$2" version tree stamp want
   version="$(version_of "$package")"
@@ -65,6 +78,11 @@ build() {
   log "building $package $version"
   local work="$cache/build/$package"
   rm -rf "$work"
+  if [ "${options%% *}" = autotools ]; then
+    build_autotools "$tree" "$work" "${options#autotools }"
+    echo "$want" >"$stamp"
+    return
+  fi
   # shellcheck disable=SC2086
   emcmake cmake -S "$tree" -B "$work" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \

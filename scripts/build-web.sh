@@ -30,7 +30,7 @@ for size in 192 512; do
   [ -f "$out/icon-$size.png" ] || build/tools/tessary-render --file web/icon-record.txt --height "$size" "$out/icon-$size.png"
 done
 
-# A new cache name whenever a file of the app changes.
-version="$(cat "$out"/tessary.* "$out"/*.js "$out"/index.html "$out/music.sf2" | md5sum | cut -c1-12)"
-sed "s/@VERSION@/$version/" web/sw.js >"$out/sw.js"
+# Content-named copies of the files the page loads, their .gz/.br siblings,
+# index.html and sw.js naming them: an update can never mix two builds.
+python3 scripts/web-release.py "$out"
 echo "web: the app is in $out (serve it, e.g. tessary-server --web-root $out or python3 -m http.server -d $out)"

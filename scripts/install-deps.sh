@@ -5,12 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libfribidi-dev
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   libpugixml-dev nlohmann-json3-dev libpcre2-dev libutf8proc-dev
   libcurl4-openssl-dev libssl-dev libturbojpeg0-dev libpng-dev
   libcpp-httplib-dev libsqlite3-dev libboost-dev zlib1g-dev
-  postgresql libpq-dev libsodium-dev
+  postgresql libpq-dev libsodium-dev haproxy pgbouncer
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libpoppler-glib-dev libcairo2-dev libpango1.0-dev
@@ -18,8 +18,8 @@ packages=(
   xvfb xauth
   lintian desktop-file-utils
   locales-all
-  emscripten chromium dpkg-dev
-  python3-fonttools
+  emscripten chromium dpkg-dev brotli
+  python3 python3-fonttools
 )
 
 if [ "$(id -u)" -eq 0 ]; then

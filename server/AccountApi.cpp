@@ -1,5 +1,8 @@
 #include "AccountApi.h"
 
+#include <algorithm>
+#include <iostream>
+
 #include "MailOutbox.h"
 #include "account/FileManager.h"
 #include "account/KidState.h"
@@ -7,12 +10,24 @@
 #include "account/messages/EncodeJSON.h"
 #include "RequestReader.h"
 #include "Secrets.h"
+#include "ServerConfig.h"
 
 namespace {
 
 constexpr std::int64_t kTouchInterval = 86400;
+constexpr std::int64_t kDay = 86400;
 
 ApiAnswer Unauthorized() { return ApiAnswer::Error(401, "not logged in"); }
+
+ApiAnswer OverQuota(const std::string& pReason, std::optional<std::int64_t> pRetryAt, std::int64_t pNow) {
+    ApiAnswer answer = ApiAnswer::Error(pRetryAt ? 429 : 403, pReason);
+    if (pRetryAt) answer.retryAfter = static_cast<int>(std::max<std::int64_t>(1, *pRetryAt - pNow));
+    return answer;
+}
+
+std::int64_t StoredSize(const std::optional<std::string>& pState, const std::optional<std::string>& pPicture) {
+    return static_cast<std::int64_t>(pState.value_or("").size() + pPicture.value_or("").size());
+}
 
 // A kid other requests kept changing under every try of this one.
 ApiAnswer Busy() {
@@ -23,8 +38,21 @@ ApiAnswer Busy() {
 
 }  // namespace
 
-AccountApi::AccountApi(std::string pLinkOrigin, MailOutbox& pOutbox, std::string pSupportAddress)
-    : linkOrigin(std::move(pLinkOrigin)), outbox(pOutbox), supportAddress(std::move(pSupportAddress)) {}
+AccountApi::AccountApi(std::string pLinkOrigin, MailOutbox& pOutbox, const ServerConfig& pConfig)
+    : linkOrigin(std::move(pLinkOrigin)), outbox(pOutbox), supportAddress(pConfig.supportAddress), config(pConfig) {}
+
+std::optional<ApiAnswer> AccountApi::OverKidQuota(AccountStore& pStore, const std::string& pAccountId,
+                                                  const std::string& pKidId, std::int64_t pSize, bool pCounts) const {
+    // Concurrent chains of one account check one after the other.
+    pStore.LockAccount(pAccountId);
+    if (pCounts && pStore.ActiveKidCount(pAccountId) >= config.maxKidsPerAccount) {
+        return OverQuota("the account holds as many kids as it may", std::nullopt, 0);
+    }
+    if (pStore.KidBytes(pAccountId, pKidId) + pSize > config.maxKidBytesPerAccount) {
+        return OverQuota("the account's drawings fill its space on this server", std::nullopt, 0);
+    }
+    return std::nullopt;
+}
 
 std::optional<AccountApi::Session> AccountApi::Authenticate(AccountStore& pStore,
                                                             const std::optional<std::string>& pToken,
@@ -147,6 +175,8 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
     // A creation sent again after its answer was lost (or a kid of that name
     // made on another device) updates the kid instead of making a twin; the
     // state changed last wins, as when the app applies a fetch.
+    // Two devices creating one kid at once would both find no kid of that name.
+    pStore.LockAccountKids(session->accountId);
     const std::string key = NameKey(pBody.firstName);
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         std::optional<AccountStore::Kid> match;
@@ -157,9 +187,19 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
             }
         }
         if (match && !match->active) continue;
-        if (!match) return ApiAnswer::Ok(StoredAnswer(InsertKid(pStore, session->accountId, pBody, pNow)));
+        if (!match) {
+            if (auto refused = OverKidQuota(pStore, session->accountId, "",
+                                            StoredSize(pBody.state, pBody.pictureData), true)) {
+                return *refused;
+            }
+            return ApiAnswer::Ok(StoredAnswer(InsertKid(pStore, session->accountId, pBody, pNow)));
+        }
         const std::string base = match->revision;
         ApplyToMatch(*match, pBody);
+        if (auto refused = OverKidQuota(pStore, session->accountId, match->id,
+                                        StoredSize(match->state, match->picture), false)) {
+            return *refused;
+        }
         NextRevision(*match);
         if (pStore.UpdateKid(*match, base, pNow)) return ApiAnswer::Ok(StoredAnswer(*match));
     }
@@ -190,6 +230,7 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
     const auto session = Authenticate(pStore, pBody.token, pNow);
     if (!session) return Unauthorized();
     Touch(pStore, *session, pNow);
+    pStore.LockAccountKids(session->accountId);
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         auto kid = pKidId.empty() ? std::nullopt : pStore.FindKid(session->accountId, pKidId);
         if (!kid) return ApiAnswer::Error(404, "no such kid");
@@ -199,7 +240,12 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
             return ApiAnswer{409, Json{{"kid", FullKid(*kid)}}};
         }
         const std::string base = kid->revision;
+        const bool revived = !kid->active && pBody.active.value_or(true);
         ApplyUpdate(*kid, pBody);
+        if (auto refused = OverKidQuota(pStore, session->accountId, kid->id, StoredSize(kid->state, kid->picture),
+                                        revived)) {
+            return *refused;
+        }
         NextRevision(*kid);
         if (pStore.UpdateKid(*kid, base, pNow)) return ApiAnswer::Ok(StoredAnswer(*kid));
     }
@@ -213,26 +259,39 @@ ApiAnswer AccountApi::Events(AccountStore& pStore, const Json& pBody, std::int64
     const auto session = Authenticate(pStore, body->token, pNow);
     if (!session) return Unauthorized();
     Touch(pStore, *session, pNow);
+    if (body->kidId && !pStore.FindKid(session->accountId, *body->kidId)) return ApiAnswer::Error(404, "no such kid");
+    const auto attempt = pStore.CountAttempt("events:" + session->accountId, pNow, kDay, config.maxEventsPerDay);
+    if (!attempt.allowed) return OverQuota("too many events today", attempt.windowEnd, pNow);
     pStore.InsertEvent({session->accountId, body->kidId, body->type, body->data}, pNow);
     return ApiAnswer::Ok();
 }
 
-ApiAnswer AccountApi::Support(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const {
+ApiAnswer AccountApi::Support(AccountStore& pStore, const Json& pBody, std::int64_t pNow,
+                              const std::string& pAddress) const {
     std::string error;
     const auto body = RequestReader::ReadTicket(pBody, error);
     if (!body) return ApiAnswer::Error(400, error);
     // A ticket is taken with or without a valid session: a parent whose session
     // ran out must still reach us.
     const auto session = Authenticate(pStore, body->token, pNow);
+    for (const std::string& subject :
+         {"tickets-from:" + pAddress, session ? "tickets:" + session->accountId : std::string()}) {
+        if (subject.empty()) continue;
+        const auto attempt = pStore.CountAttempt(subject, pNow, kDay, config.maxTicketsPerDay);
+        if (!attempt.allowed) return OverQuota("too many messages today", attempt.windowEnd, pNow);
+    }
     const std::string id = pStore.InsertTicket(
         {session ? std::optional(session->accountId) : std::nullopt, body->email, body->phone, body->message,
          body->context},
         pNow);
-    if (!supportAddress.empty()) {
+    // The ticket is kept in the store either way; the mail is a copy.
+    if (!supportAddress.empty() && pStore.CountAttempt(MailSubject(pAddress), pNow, kDay, config.maxMailsPerDay).allowed) {
         std::string text = body->message + "\n\n-- \n" + body->context + "\n";
         if (body->phone) text += "Phone: " + *body->phone + "\n";
         text += "Ticket: " + id + "\n";
-        outbox.Send({supportAddress, "Tessary feedback " + id, text, body->email});
+        if (!outbox.Send({supportAddress, "Tessary feedback " + id, text, body->email})) {
+            std::cerr << "support: the copy of ticket " << id << " could not be mailed\n";
+        }
     }
     return ApiAnswer::Ok(Json{{"ticket", Json{{"id", id}}}});
 }

@@ -12,6 +12,7 @@
 #include "RequestReader.h"
 
 class MailOutbox;
+struct ServerConfig;
 
 // The account requests that read and change the store: fetch, kids, events,
 // tickets and logout. Each runs on the caller's open transaction, the same
@@ -27,9 +28,10 @@ public:
         bool stale = false;
     };
 
-    // pLinkOrigin starts the picture addresses; pSupportAddress (may be empty)
-    // receives a copy of every ticket.
-    AccountApi(std::string pLinkOrigin, MailOutbox& pOutbox, std::string pSupportAddress);
+    // pLinkOrigin starts the picture addresses; the configuration's support
+    // address (may be empty) receives a copy of every ticket, and its quotas
+    // bound what one account or address may store.
+    AccountApi(std::string pLinkOrigin, MailOutbox& pOutbox, const ServerConfig& pConfig);
 
     // The session of a token, or none for a missing, unknown or expired one.
     static std::optional<Session> Authenticate(AccountStore& pStore, const std::optional<std::string>& pToken,
@@ -45,12 +47,16 @@ public:
     ApiAnswer CreateKid(AccountStore& pStore, const RequestReader::KidBody& pBody, std::int64_t pNow) const;
     ApiAnswer UpdateKid(AccountStore& pStore, const std::string& pKidId, const RequestReader::KidBody& pBody,
                         std::int64_t pNow) const;
+    // Events of the account's own kids only.
     ApiAnswer Events(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const;
-    ApiAnswer Support(AccountStore& pStore, const Json& pBody, std::int64_t pNow) const;
+    // pAddress is the client's, whose tickets and mails are counted.
+    ApiAnswer Support(AccountStore& pStore, const Json& pBody, std::int64_t pNow, const std::string& pAddress) const;
     ApiAnswer Logout(AccountStore& pStore, const Json& pBody) const;
 
     // A session is dropped after this long without use.
     static constexpr std::int64_t kSessionLifetime = 365 * 86400;
+    // The counter of mails sent on behalf of an address (resets and tickets).
+    static std::string MailSubject(const std::string& pAddress) { return "mails-for:" + pAddress; }
     // The previous revisions a kid keeps.
     static constexpr std::size_t kMaxHistory = 64;
 
@@ -72,8 +78,14 @@ private:
     static constexpr int kMaxWriteAttempts = 16;
     // True when pState was last changed before the stored state.
     static bool IsOlderState(const std::string& pState, const std::optional<std::string>& pStored);
+    // A refusal when the account would hold more kids (pCounts: one more) or
+    // more characters of states and pictures than its quota, with pSize
+    // characters stored for pKidId (empty: a new kid).
+    std::optional<ApiAnswer> OverKidQuota(AccountStore& pStore, const std::string& pAccountId,
+                                          const std::string& pKidId, std::int64_t pSize, bool pCounts) const;
 
     std::string linkOrigin;
     MailOutbox& outbox;
     std::string supportAddress;
+    const ServerConfig& config;
 };

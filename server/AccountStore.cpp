@@ -146,6 +146,10 @@ std::int64_t AccountStore::NextKidPosition(const std::string& pAccountId) {
     return Number(rows.front()[0]);
 }
 
+void AccountStore::LockAccountKids(const std::string& pAccountId) {
+    connection.Execute("UPDATE accounts SET locale = locale WHERE id = $1", {pAccountId});
+}
+
 void AccountStore::InsertKid(const Kid& pKid, std::int64_t pNow) {
     connection.Execute(
         "INSERT INTO kids (id, account_id, first_name, gender, state, picture, picture_version, active, created_at,"
@@ -191,27 +195,65 @@ std::string AccountStore::InsertTicket(const Ticket& pTicket, std::int64_t pNow)
     return id;
 }
 
-std::int64_t AccountStore::CountFailures(const std::string& pSubject, std::int64_t pSince) {
+AccountStore::Attempt AccountStore::CountAttempt(const std::string& pSubject, std::int64_t pNow,
+                                                 std::int64_t pWindow, std::int64_t pLimit) {
+    // A window that ended starts again at 1 with this attempt.
+    const SqlRows rows = connection.Execute(
+        "INSERT INTO limit_counters (subject, window_start, count) VALUES ($1, $2, 1)"
+        " ON CONFLICT (subject) DO UPDATE SET"
+        " count = CASE WHEN limit_counters.window_start <= $3 THEN 1 ELSE limit_counters.count + 1 END,"
+        " window_start = CASE WHEN limit_counters.window_start <= $3 THEN $2 ELSE limit_counters.window_start END"
+        " RETURNING count, window_start",
+        {pSubject, pNow, pNow - pWindow});
+    return Attempt{Number(rows.front()[0]) <= pLimit, Number(rows.front()[1]) + pWindow};
+}
+
+void AccountStore::GiveBackAttempt(const std::string& pSubject) {
+    connection.Execute("UPDATE limit_counters SET count = count - 1 WHERE subject = $1 AND count > 0", {pSubject});
+}
+
+void AccountStore::ClearAttempts(const std::string& pSubject) {
+    connection.Execute("DELETE FROM limit_counters WHERE subject = $1", {pSubject});
+}
+
+void AccountStore::PruneAttempts(std::int64_t pBefore) {
+    connection.Execute("DELETE FROM limit_counters WHERE window_start < $1", {pBefore});
+}
+
+void AccountStore::LockAccount(const std::string& pAccountId) {
+    // The same statement locks the row on PostgreSQL and the store on SQLite.
+    connection.Execute("UPDATE accounts SET id = id WHERE id = $1", {pAccountId});
+}
+
+std::int64_t AccountStore::ActiveKidCount(const std::string& pAccountId) {
     const SqlRows rows =
-        connection.Execute("SELECT COUNT(*) FROM login_failures WHERE subject = $1 AND at >= $2", {pSubject, pSince});
+        connection.Execute("SELECT COUNT(*) FROM kids WHERE account_id = $1 AND active = 1", {pAccountId});
     return Number(rows.front()[0]);
 }
 
-void AccountStore::AddFailure(const std::string& pSubject, std::int64_t pNow) {
-    connection.Execute("INSERT INTO login_failures (subject, at) VALUES ($1, $2)", {pSubject, pNow});
-}
-
-void AccountStore::ClearFailures(const std::string& pSubject) {
-    connection.Execute("DELETE FROM login_failures WHERE subject = $1", {pSubject});
-}
-
-void AccountStore::PruneFailures(std::int64_t pBefore) {
-    connection.Execute("DELETE FROM login_failures WHERE at < $1", {pBefore});
+std::int64_t AccountStore::KidBytes(const std::string& pAccountId, const std::string& pExceptKidId) {
+    const SqlRows rows = connection.Execute(
+        "SELECT COALESCE(SUM(COALESCE(LENGTH(state), 0) + COALESCE(LENGTH(picture), 0)), 0) FROM kids"
+        " WHERE account_id = $1 AND id <> $2",
+        {pAccountId, pExceptKidId});
+    return Number(rows.front()[0]);
 }
 
 void AccountStore::InsertReset(const std::string& pCodeHash, const std::string& pAccountId, std::int64_t pExpiresAt) {
     connection.Execute("INSERT INTO password_resets (code_hash, account_id, expires_at) VALUES ($1, $2, $3)",
                        {pCodeHash, pAccountId, pExpiresAt});
+}
+
+std::optional<std::string> AccountStore::FindReset(const std::string& pCodeHash, std::int64_t pNow) {
+    const SqlRows rows = connection.Execute(
+        "SELECT account_id FROM password_resets WHERE code_hash = $1 AND used = 0 AND expires_at > $2",
+        {pCodeHash, pNow});
+    if (rows.empty()) return std::nullopt;
+    return rows.front()[0];
+}
+
+void AccountStore::UseAllResetsOf(const std::string& pAccountId) {
+    connection.Execute("UPDATE password_resets SET used = 1 WHERE account_id = $1 AND used = 0", {pAccountId});
 }
 
 std::optional<std::string> AccountStore::TakeReset(const std::string& pCodeHash, std::int64_t pNow) {

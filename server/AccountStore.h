@@ -76,6 +76,10 @@ public:
     std::optional<std::optional<std::string>> StateAt(const std::string& pKidId, const std::string& pRevision);
     std::optional<Kid> FindKid(const std::string& pAccountId, const std::string& pKidId);
     std::int64_t NextKidPosition(const std::string& pAccountId);
+    // Makes the kid changes of one account wait for each other until the
+    // transaction ends (a row lock on PostgreSQL; SQLite has one writer anyway).
+    // Taken before any kid row, so that two chains never wait on each other.
+    void LockAccountKids(const std::string& pAccountId);
     void InsertKid(const Kid& pKid, std::int64_t pNow);
     // Stores pKid only while its stored revision is still pBaseRevision: false
     // when another request changed the kid meanwhile (then nothing is stored).
@@ -87,14 +91,36 @@ public:
     // The ticket's id.
     std::string InsertTicket(const Ticket& pTicket, std::int64_t pNow);
 
-    std::int64_t CountFailures(const std::string& pSubject, std::int64_t pSince);
-    void AddFailure(const std::string& pSubject, std::int64_t pNow);
-    void ClearFailures(const std::string& pSubject);
-    void PruneFailures(std::int64_t pBefore);
+    // A limit of pLimit per window of pWindow seconds, counted for pSubject.
+    struct Attempt {
+        bool allowed = true;
+        // When the subject's window ends (what a refused client should wait for).
+        std::int64_t windowEnd = 0;
+    };
+    // Counts one attempt and tells whether it is within the limit, in one
+    // statement: concurrent requests (and server processes) each get their own
+    // count, so no more than pLimit ever pass.
+    Attempt CountAttempt(const std::string& pSubject, std::int64_t pNow, std::int64_t pWindow, std::int64_t pLimit);
+    // Takes back an allowed attempt that turned out not to count (a login
+    // that succeeded, work that was refused before it ran).
+    void GiveBackAttempt(const std::string& pSubject);
+    void ClearAttempts(const std::string& pSubject);
+    void PruneAttempts(std::int64_t pBefore);
+
+    // Holds the account's row until the transaction ends, so that concurrent
+    // requests of one account check its quotas one after the other.
+    void LockAccount(const std::string& pAccountId);
+    std::int64_t ActiveKidCount(const std::string& pAccountId);
+    // Characters of the states and pictures of all the account's kids, but pExceptKidId's.
+    std::int64_t KidBytes(const std::string& pAccountId, const std::string& pExceptKidId);
 
     void InsertReset(const std::string& pCodeHash, const std::string& pAccountId, std::int64_t pExpiresAt);
+    // The account of an unused, unexpired code, without using it.
+    std::optional<std::string> FindReset(const std::string& pCodeHash, std::int64_t pNow);
     // Marks an unused, unexpired code used and gives its account.
     std::optional<std::string> TakeReset(const std::string& pCodeHash, std::int64_t pNow);
+    // Every reset link of the account stops working.
+    void UseAllResetsOf(const std::string& pAccountId);
 
 private:
     static Kid KidOf(const std::vector<std::optional<std::string>>& pRow);

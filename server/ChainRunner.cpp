@@ -4,6 +4,7 @@
 
 #include "AccountApi.h"
 #include "AccountStore.h"
+#include "ChainMemory.h"
 #include "ConnectionPool.h"
 #include "SqlTransaction.h"
 
@@ -20,7 +21,21 @@ bool IsKidChange(const std::string& pPath) { return pPath == "/kids" || pPath.rf
 
 }  // namespace
 
-ChainRunner::ChainRunner(ConnectionPool& pPool, const AccountApi& pApi) : pool(pPool), api(pApi) {}
+ChainRunner::ChainRunner(ConnectionPool& pPool, const AccountApi& pApi, std::size_t pMaxAnswerBytes)
+    : pool(pPool), api(pApi), maxAnswerBytes(pMaxAnswerBytes) {}
+
+// Bodies are at most 64 levels deep, so the walk is too.
+std::size_t ChainRunner::ApproximateSize(const Json& pValue) {
+    if (pValue.is_string()) return pValue.get_ref<const std::string&>().size() + 2;
+    if (!pValue.is_structured()) return 8;
+    std::size_t size = 2;
+    if (pValue.is_object()) {
+        for (const auto& [key, member] : pValue.items()) size += key.size() + 4 + ApproximateSize(member);
+    } else {
+        for (const auto& member : pValue) size += 1 + ApproximateSize(member);
+    }
+    return size;
+}
 
 bool ChainRunner::NeedsSession(const RequestReader::SubRequest& pRequest) {
     const std::string path = PathOf(pRequest.resource);
@@ -42,7 +57,10 @@ void ChainRunner::NoteMove(KidMoves& pMoves, const Prepared& pPrepared, const Ap
     const std::string id = path.substr(6);
     const std::optional<RequestReader::KidBody>& kid = pPrepared.kid;
     const bool own = pAnswer.Succeeded() && kid && kid->revision && !kid->pictureData;
-    const std::string stored = pAnswer.Succeeded() ? pAnswer.body["kid"].value("revision", "") : std::string();
+    const auto answered = pAnswer.body.find("kid");
+    const std::string stored = pAnswer.Succeeded() && answered != pAnswer.body.end() && answered->is_object()
+                                   ? answered->value("revision", "")
+                                   : std::string();
     const auto found = pMoves.find(id);
     if (found == pMoves.end()) {
         // A refused change before any stored one moved nothing.
@@ -63,7 +81,7 @@ RequestReader::KnownRevisions ChainRunner::KnownAfter(RequestReader::KnownRevisi
 }
 
 ApiAnswer ChainRunner::Dispatch(AccountStore& pStore, const Prepared& pPrepared, const KidMoves& pMoves,
-                                std::int64_t pNow) const {
+                                std::int64_t pNow, const std::string& pAddress) const {
     const RequestReader::SubRequest& request = pPrepared.request;
     const std::string path = PathOf(request.resource);
     const std::string& method = request.method;
@@ -84,15 +102,17 @@ ApiAnswer ChainRunner::Dispatch(AccountStore& pStore, const Prepared& pPrepared,
         return api.UpdateKid(pStore, path.substr(6), *pPrepared.kid, pNow);
     }
     if (method == "POST" && path == "/events") return api.Events(pStore, request.body, pNow);
-    if (method == "POST" && path == "/support") return api.Support(pStore, request.body, pNow);
+    if (method == "POST" && path == "/support") return api.Support(pStore, request.body, pNow, pAddress);
     if (method == "POST" && path == "/logout") return api.Logout(pStore, request.body);
     return ApiAnswer::Error(405, "method not allowed");
 }
 
-ApiAnswer ChainRunner::Run(const Json& pBody) {
+ApiAnswer ChainRunner::Run(const Json& pBody, const std::string& pAddress) {
     std::string error;
     auto requests = RequestReader::ReadChain(pBody, error);
     if (!requests) return ApiAnswer::Error(400, error);
+    const auto requestId = ChainMemory::RequestIdOf(pBody, error);
+    if (!requestId && !error.empty()) return ApiAnswer::Error(400, error);
     // The bodies are read before the transaction, which on SQLite holds the
     // one write turn.
     std::vector<Prepared> prepared;
@@ -102,16 +122,42 @@ ApiAnswer ChainRunner::Run(const Json& pBody) {
     auto connection = pool.Acquire();
     AccountStore store(*connection);
     SqlTransaction transaction(*connection, SqlTransaction::Kind::Write);
+    ChainMemory memory(*connection);
+    if (requestId) {
+        Json answered;
+        switch (memory.Take(*requestId, pBody, now, answered)) {
+            case ChainMemory::Claim::Fresh:
+                break;
+            case ChainMemory::Claim::Seen:
+                return Replay(store, prepared, std::move(answered), now, pAddress);
+            case ChainMemory::Claim::OtherBody:
+                return ApiAnswer::Error(409, "this requestId came with another chain");
+        }
+    }
     Json results = Json::array();
     KidMoves moves;
+    std::size_t answerBytes = 0;
+    bool fetched = false;
     for (const auto& entry : prepared) {
         const RequestReader::SubRequest& request = entry.request;
-        connection->Execute("SAVEPOINT sub_request");
-        ApiAnswer answer = Dispatch(store, entry, moves, now);
+        const bool fetch = request.method == "GET" && PathOf(request.resource) == "/fetch";
+        ApiAnswer answer;
+        if (answerBytes > maxAnswerBytes) {
+            answer = ApiAnswer::Error(503, "the answer is full, send this request again");
+            answer.retryAfter = 1;
+        } else if (fetch && fetched) {
+            answer = ApiAnswer::Error(400, "one fetch per chain");
+        } else {
+            fetched = fetched || fetch;
+            connection->Execute("SAVEPOINT sub_request");
+            answer = Dispatch(store, entry, moves, now, pAddress);
+            if (answer.status == 401 && NeedsSession(request)) return answer;
+            connection->Execute(answer.Succeeded() ? "RELEASE SAVEPOINT sub_request"
+                                                   : "ROLLBACK TO SAVEPOINT sub_request");
+            if (!answer.Succeeded()) connection->Execute("RELEASE SAVEPOINT sub_request");
+        }
         NoteMove(moves, entry, answer);
-        if (answer.status == 401 && NeedsSession(request)) return answer;
-        connection->Execute(answer.Succeeded() ? "RELEASE SAVEPOINT sub_request" : "ROLLBACK TO SAVEPOINT sub_request");
-        if (!answer.Succeeded()) connection->Execute("RELEASE SAVEPOINT sub_request");
+        answerBytes += ApproximateSize(answer.body) + request.resource.size() + 64;
         Json result = Json::object();
         result["method"] = request.method;
         result["resource"] = PathOf(request.resource);
@@ -119,6 +165,27 @@ ApiAnswer ChainRunner::Run(const Json& pBody) {
         result["body"] = std::move(answer.body);
         results.push_back(std::move(result));
     }
+    Json answer{{"results", std::move(results)}};
+    if (requestId) memory.Remember(*requestId, answer);
     transaction.Commit();
-    return ApiAnswer::Ok(Json{{"results", std::move(results)}});
+    if (requestId) ChainMemory::PruneNowAndThen(*connection, now);
+    return ApiAnswer::Ok(std::move(answer));
+}
+
+ApiAnswer ChainRunner::Replay(AccountStore& pStore, const std::vector<Prepared>& pPrepared, Json pAnswer,
+                              std::int64_t pNow, const std::string& pAddress) const {
+    auto& results = pAnswer["results"];
+    // The kid changes are taken from the first answer, so that the fetch skips
+    // what the device sent, as the first time.
+    KidMoves moves;
+    for (std::size_t i = 0; i < results.size() && i < pPrepared.size(); ++i) {
+        if (results[i].value("resource", "") != "/fetch") {
+            NoteMove(moves, pPrepared[i], ApiAnswer{results[i].value("status", 500), results[i]["body"]});
+            continue;
+        }
+        ApiAnswer fetched = Dispatch(pStore, pPrepared[i], moves, pNow, pAddress);
+        results[i]["status"] = fetched.status;
+        results[i]["body"] = std::move(fetched.body);
+    }
+    return ApiAnswer::Ok(std::move(pAnswer));
 }

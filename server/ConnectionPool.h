@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,14 @@
 #include <vector>
 
 #include "SqlConnection.h"
+
+// How long a request waits for a store connection, or on SQLite for the
+// write turn, and how long one PostgreSQL statement may run; past them it
+// meets SqlBusy.
+struct StoreLimits {
+    std::int64_t waitMilliseconds = 2000;
+    std::int64_t statementMilliseconds = 10000;
+};
 
 // The store's connections, opened when first needed and handed to one request
 // at a time. The backend is chosen by the database address: "postgresql://" or
@@ -36,8 +45,11 @@ public:
         bool discarded = false;
     };
 
-    ConnectionPool(std::string pAddress, std::size_t pMaxConnections);
+    using Limits = StoreLimits;
 
+    ConnectionPool(std::string pAddress, std::size_t pMaxConnections, Limits pLimits = {});
+
+    // Throws SqlBusy when no connection becomes free within the wait limit.
     Lease Acquire();
     // "sqlite" or "postgresql".
     const std::string& Backend() const { return backend; }
@@ -53,6 +65,7 @@ private:
     std::string address;
     std::string backend;
     std::size_t maxConnections;
+    Limits limits;
     std::size_t openCount = 0;
     std::vector<std::unique_ptr<SqlConnection>> idle;
     std::mutex mutex;

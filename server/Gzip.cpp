@@ -48,3 +48,9 @@ std::string Gzip::Deflate(std::string_view pData) {
     deflateEnd(&stream);
     return out;
 }
+
+bool Gzip::Worthwhile(const std::string& pContentType) {
+    return pContentType.rfind("text/", 0) == 0 || pContentType.find("json") != std::string::npos ||
+           pContentType.find("javascript") != std::string::npos || pContentType == "application/wasm" ||
+           pContentType == "image/svg+xml" || pContentType == "application/xml";
+}

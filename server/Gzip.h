@@ -14,4 +14,7 @@ public:
     // bytes would come out, so a small bomb costs no more than the limit.
     static Outcome Inflate(std::string_view pData, std::size_t pLimit, std::string& pOut);
     static std::string Deflate(std::string_view pData);
+    // Text, JSON, scripts, WebAssembly, SVG: what shrinks enough to be worth
+    // compressing per answer.
+    static bool Worthwhile(const std::string& pContentType);
 };

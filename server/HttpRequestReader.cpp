@@ -105,8 +105,11 @@ bool HttpRequestReader::SplitTarget(std::string_view pTarget) {
     const auto question = pTarget.find('?');
     const std::string_view path = pTarget.substr(0, question);
     if (path.empty() || path.front() != '/') return false;
+    std::string decoded;
+    if (!PathDecoded(path, decoded)) return false;
+    request.path = std::move(decoded);
     request.query = question == std::string_view::npos ? "" : std::string(pTarget.substr(question + 1));
-    return PathDecoded(path, request.path);
+    return true;
 }
 
 bool HttpRequestReader::WantsContinue() const {

@@ -11,6 +11,8 @@
 #include "AuthService.h"
 #include "ChainRunner.h"
 #include "ConnectionPool.h"
+#include "DataFolder.h"
+#include "ForwardedFor.h"
 #include "Gzip.h"
 #include "MailOutbox.h"
 #include "PageRoutes.h"
@@ -28,12 +30,6 @@ using Json = nlohmann::ordered_json;
 constexpr std::size_t kCompressFrom = 1024;
 
 std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-bool IsCompressible(const std::string& pType) {
-    return pType.rfind("text/", 0) == 0 || pType.find("json") != std::string::npos ||
-           pType.find("javascript") != std::string::npos || pType == "application/wasm" ||
-           pType == "image/svg+xml" || pType == "application/xml";
-}
 
 std::string ErrorReason(int pStatus) {
     switch (pStatus) {
@@ -74,8 +70,13 @@ HttpServer::~HttpServer() {
 
 bool HttpServer::Start(std::string& pError) {
     try {
-        std::filesystem::create_directories(config.dataFolder);
-        pool = std::make_unique<ConnectionPool>(config.DatabaseAddress(), config.DatabaseConnections());
+        if (const auto problem = DataFolder::Prepare(config.dataFolder)) {
+            pError = *problem;
+            return false;
+        }
+        pool = std::make_unique<ConnectionPool>(
+            config.DatabaseAddress(), config.DatabaseConnections(),
+            ConnectionPool::Limits{config.storeWaitMilliseconds, config.statementTimeoutMilliseconds});
         auto connection = pool->Acquire();
         const auto version = SchemaMigrations::Apply(*connection);
         std::cerr << "tessary-server: " << pool->Backend() << " store at schema version " << version << "\n";
@@ -86,7 +87,10 @@ bool HttpServer::Start(std::string& pError) {
 
     transport = std::make_unique<HttpTransport>(
         TransportSettings(config),
-        [this](HttpRequest pRequest, HttpTransport::Answer pAnswer) { Handle(std::move(pRequest), std::move(pAnswer)); },
+        [this](HttpRequest pRequest, HttpTransport::Answer pAnswer) {
+            pRequest.remoteAddress = ForwardedFor::ClientAddress(pRequest, config.trustedProxy);
+            Handle(std::move(pRequest), std::move(pAnswer));
+        },
         metrics);
     if (!transport->Listen(pError)) return false;
     boundPort = transport->BoundPort();
@@ -98,8 +102,8 @@ bool HttpServer::Start(std::string& pError) {
     outbox = std::make_unique<MailOutbox>(MailOutbox::Settings{config.OutboxFolder(), config.smtpUrl, config.smtpUser,
                                                                config.smtpPassword, config.mailFrom});
     auth = std::make_unique<AuthService>(*pool, config, *outbox, origin);
-    api = std::make_unique<AccountApi>(origin, *outbox, config.supportAddress);
-    chain = std::make_unique<ChainRunner>(*pool, *api);
+    api = std::make_unique<AccountApi>(origin, *outbox, config);
+    chain = std::make_unique<ChainRunner>(*pool, *api, config.maxAnswerBytes);
     pages = std::make_unique<PageRoutes>(config, origin, *auth);
     workers = std::make_unique<WorkerPool>(config.threads, config.maxQueuedRequests);
     RouteOperations();
@@ -177,7 +181,7 @@ void HttpServer::Finish(const HttpRequest& pRequest, HttpResponse& pResponse) co
         pResponse.Set("Vary", pResponse.Has("Vary") ? pResponse.Get("Vary") + ", Origin" : "Origin");
     }
     if (pResponse.body.size() > kCompressFrom && !pResponse.Has("Content-Encoding") &&
-        IsCompressible(pResponse.Get("Content-Type")) && pRequest.Accepts("gzip")) {
+        Gzip::Worthwhile(pResponse.Get("Content-Type")) && pRequest.Accepts("gzip")) {
         pResponse.body = Gzip::Deflate(pResponse.body);
         pResponse.Set("Content-Encoding", "gzip");
         const std::string vary = pResponse.Get("Vary");
@@ -202,6 +206,12 @@ HttpResponse HttpServer::Respond(const ApiAnswer& pAnswer) {
 HttpResponse HttpServer::Guarded(const std::function<ApiAnswer()>& pHandler) {
     try {
         return Respond(pHandler());
+    } catch (const SqlBusy& error) {
+        // A store that stalls: the client tries again in a moment.
+        RequestLog::Message(std::string("store busy: ") + error.what());
+        ApiAnswer busy = ApiAnswer::Error(503, "the server is busy, try again");
+        busy.retryAfter = 1;
+        return Respond(busy);
     } catch (const std::exception& error) {
         RequestLog::Message(std::string("store failure: ") + error.what());
         return Respond(ApiAnswer::Error(500, "the server could not store this, try again"));
@@ -316,11 +326,14 @@ void HttpServer::RouteApi() {
     router.Add("POST", "/api/events", "/api/events", WithBody([this](const Json& pBody, const HttpRequest&) {
                    return WithStore(true, [&](AccountStore& pStore) { return api->Events(pStore, pBody, Now()); });
                }));
-    router.Add("POST", "/api/support", "/api/support", WithBody([this](const Json& pBody, const HttpRequest&) {
-                   return WithStore(true, [&](AccountStore& pStore) { return api->Support(pStore, pBody, Now()); });
+    router.Add("POST", "/api/support", "/api/support", WithBody([this](const Json& pBody, const HttpRequest& pRequest) {
+                   return WithStore(true, [&](AccountStore& pStore) {
+                       return api->Support(pStore, pBody, Now(), pRequest.remoteAddress);
+                   });
                }));
-    router.Add("POST", "/api/chain", "/api/chain",
-               WithBody([this](const Json& pBody, const HttpRequest&) { return chain->Run(pBody); }));
+    router.Add("POST", "/api/chain", "/api/chain", WithBody([this](const Json& pBody, const HttpRequest& pRequest) {
+                   return chain->Run(pBody, pRequest.remoteAddress);
+               }));
 }
 
 void HttpServer::RoutePictures() {

@@ -107,34 +107,26 @@ std::string MailOutbox::Format(const Mail& pMail) const {
         if (pMail.text[i] == '\n' && (i == 0 || pMail.text[i - 1] != '\r')) text += '\r';
         text += pMail.text[i];
     }
-    // A line of a single dot would end the message early on SMTP.
-    std::string escaped;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const auto end = text.find("\r\n", start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.front() == '.') line.insert(0, ".");
-        escaped += line + "\r\n";
-        if (end == std::string::npos) break;
-        start = end + 2;
-    }
-    return message + escaped;
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) text += "\r\n";
+    return message + text;
 }
 
-void MailOutbox::Send(const Mail& pMail) {
+bool MailOutbox::Send(const Mail& pMail) {
     const std::string message = Format(pMail);
-    if (settings.smtpUrl.empty()) {
-        WriteToOutbox(message);
-        return;
-    }
+    if (settings.smtpUrl.empty()) return WriteToOutbox(message);
     {
         std::lock_guard lock(mutex);
+        if (queue.size() >= kMaxWaiting) {
+            std::cerr << "mail: " << kMaxWaiting << " mails wait for the SMTP server already\n";
+            return false;
+        }
         queue.emplace_back(AddressOf(pMail.to), message);
     }
     wake.notify_one();
+    return true;
 }
 
-void MailOutbox::WriteToOutbox(const std::string& pMessage) const {
+bool MailOutbox::WriteToOutbox(const std::string& pMessage) const {
     std::error_code error;
     fs::create_directories(settings.outboxFolder, error);
     char stamp[32];
@@ -153,11 +145,14 @@ void MailOutbox::WriteToOutbox(const std::string& pMessage) const {
         if (!out.flush()) {
             std::cerr << "mail: cannot write to the outbox " << settings.outboxFolder << "\n";
             fs::remove(temporary, error);
-            return;
+            return false;
         }
     }
     fs::rename(temporary, path, error);
-    if (error) std::cerr << "mail: cannot write to the outbox " << settings.outboxFolder << "\n";
+    if (!error) return true;
+    std::cerr << "mail: cannot write to the outbox " << settings.outboxFolder << "\n";
+    fs::remove(temporary, error);
+    return false;
 }
 
 bool MailOutbox::SendBySmtp(const std::string& pRecipient, const std::string& pMessage) const {

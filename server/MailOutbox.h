@@ -33,12 +33,18 @@ public:
     MailOutbox(const MailOutbox&) = delete;
     MailOutbox& operator=(const MailOutbox&) = delete;
 
-    void Send(const Mail& pMail);
-    // The whole message as RFC 5322 text (CRLF line ends).
+    // False when the mail could not be kept: the outbox cannot be written, or
+    // the mails waiting for the SMTP server fill the queue.
+    bool Send(const Mail& pMail);
+    // The whole message as RFC 5322 text (CRLF line ends). Lines are not
+    // dot-stuffed: libcurl does that on SMTP, and a file holds the plain text.
     std::string Format(const Mail& pMail) const;
 
+    // Mails that may wait for the SMTP server; more are refused.
+    static constexpr std::size_t kMaxWaiting = 1000;
+
 private:
-    void WriteToOutbox(const std::string& pMessage) const;
+    bool WriteToOutbox(const std::string& pMessage) const;
     bool SendBySmtp(const std::string& pRecipient, const std::string& pMessage) const;
     void RunSender();
 

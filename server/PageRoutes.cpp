@@ -10,6 +10,7 @@
 #include "AuthService.h"
 #include "HttpRouter.h"
 #include "ServerConfig.h"
+#include "account/messages/BoundedJson.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ std::optional<std::string> PageRoutes::ReadPage(const std::string& pName) const 
 // The spot names its picture and link relative to this server; the app needs
 // whole addresses.
 std::string PageRoutes::SpotJson() const {
-    auto spot = nlohmann::ordered_json::parse(ReadPage("spot/spot.json").value_or("{}"), nullptr, false);
+    auto spot = BoundedJson::Parse<nlohmann::ordered_json>(ReadPage("spot/spot.json").value_or("{}"));
     if (spot.is_discarded() || !spot.is_object() || !spot.contains("game") || !spot["game"].is_object()) return "";
     auto& game = spot["game"];
     for (const char* key : {"image", "url"}) {
@@ -125,12 +126,18 @@ void PageRoutes::Route(HttpRouter& pRouter) const {
                 });
     pRouter.Add("GET", "/reset/", "/reset", page("reset/index.html", "text/html; charset=utf-8"));
     pRouter.Add("POST", "/reset/", "/reset", [this](const HttpRequest& pRequest) {
-        const auto outcome = auth.ResetPassword(pRequest.Param("code"), pRequest.Param("password"));
-        const char* name = outcome == AuthService::ResetOutcome::Done          ? "reset/done.html"
-                           : outcome == AuthService::ResetOutcome::BadPassword ? "reset/short.html"
-                                                                               : "reset/expired.html";
+        using Outcome = AuthService::ResetOutcome;
+        const auto outcome = auth.ResetPassword(pRequest.Param("code"), pRequest.Param("password"), pRequest.remoteAddress);
+        const char* name = outcome == Outcome::Done          ? "reset/done.html"
+                           : outcome == Outcome::BadPassword ? "reset/short.html"
+                           : outcome == Outcome::Expired     ? "reset/expired.html"
+                                                             : "reset/busy.html";
         HttpResponse response;
-        response.status = outcome == AuthService::ResetOutcome::Done ? 200 : 400;
+        response.status = outcome == Outcome::Done           ? 200
+                          : outcome == Outcome::TooManyTries ? 429
+                          : outcome == Outcome::Busy         ? 503
+                                                             : 400;
+        if (response.status == 429 || response.status == 503) response.Set("Retry-After", "60");
         SetPageHeaders(response);
         response.SetContent(ReadPage(name).value_or(""), "text/html; charset=utf-8");
         return response;

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -14,18 +16,34 @@ struct ResultDeleter {
 // schema at the same time.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7310411)";
 
+// Failures that pass: a statement over its time, a lock, a conflict with
+// another transaction, a server going down or restarting.
+bool IsTransient(const char* pState) {
+    static const char* kTransient[] = {"57014", "55P03", "40001", "40P01", "57P01", "57P02", "57P03"};
+    if (!pState) return true;
+    const std::string state = pState;
+    return state.rfind("08", 0) == 0 || std::find(std::begin(kTransient), std::end(kTransient), state) != std::end(kTransient);
+}
+
 }  // namespace
 
-PostgresConnection::PostgresConnection(const std::string& pUrl) {
+PostgresConnection::PostgresConnection(const std::string& pUrl, std::int64_t pStatementMilliseconds) {
     connection = PQconnectdb(pUrl.c_str());
     if (!connection || PQstatus(connection) != CONNECTION_OK) {
         // The message names the host and the failure, never the password.
         const std::string message = connection ? PQerrorMessage(connection) : "out of memory";
         PQfinish(connection);
         connection = nullptr;
-        throw SqlError("cannot connect to PostgreSQL: " + message);
+        throw SqlBusy("cannot connect to PostgreSQL: " + message);
     }
     Execute("SET client_min_messages TO warning");
+    Execute("SET statement_timeout = " + std::to_string(pStatementMilliseconds));
+    const SqlRows readOnly = Execute("SELECT current_setting('transaction_read_only')");
+    if (readOnly.at(0).at(0).value_or("") == "on") {
+        PQfinish(connection);
+        connection = nullptr;
+        throw SqlError("the PostgreSQL store takes no writes (a standby, or default_transaction_read_only is on)");
+    }
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(connection); }
@@ -41,6 +59,8 @@ SqlRows PostgresConnection::Execute(const std::string& pSql, const std::vector<S
             texts[i] = std::to_string(*number);
             values[i] = texts[i].c_str();
         } else if (const auto* text = std::get_if<std::string>(&pParams[i])) {
+            // libpq sends texts up to their first NUL: the rest would be lost unseen.
+            if (text->find('\0') != std::string::npos) throw SqlError("a text holds a NUL character");
             values[i] = text->c_str();
         }
     }
@@ -48,7 +68,9 @@ SqlRows PostgresConnection::Execute(const std::string& pSql, const std::vector<S
                                                                   nullptr, values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        throw SqlError(std::string("PostgreSQL: ") + PQerrorMessage(connection));
+        const std::string message = std::string("PostgreSQL: ") + PQerrorMessage(connection);
+        if (IsTransient(result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr)) throw SqlBusy(message);
+        throw SqlError(message);
     }
     SqlRows rows;
     const int count = PQntuples(result.get());

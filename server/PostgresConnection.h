@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "SqlConnection.h"
@@ -10,7 +11,9 @@ struct pg_conn;
 // statement text.
 class PostgresConnection : public SqlConnection {
 public:
-    explicit PostgresConnection(const std::string& pUrl);
+    // A statement that runs longer than pStatementMilliseconds is cancelled
+    // (SqlBusy). A store that takes no writes is refused at once.
+    PostgresConnection(const std::string& pUrl, std::int64_t pStatementMilliseconds);
     ~PostgresConnection() override;
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;

@@ -8,6 +8,7 @@
 
 #include "account/FileManager.h"
 #include "account/KidState.h"
+#include "account/messages/BoundedJson.h"
 
 namespace {
 
@@ -75,12 +76,34 @@ std::string PercentDecoded(std::string_view pText) {
     return out;
 }
 
+// PostgreSQL keeps no NUL in a text (it would cut the text there) and
+// SQLite's text functions stop at one: no stored text may hold one. The
+// nesting is bounded, so the walk is too.
+bool HoldsNul(const Json& pValue) {
+    if (pValue.is_string()) return pValue.get_ref<const std::string&>().find('\0') != std::string::npos;
+    if (pValue.is_array()) return std::any_of(pValue.begin(), pValue.end(), HoldsNul);
+    if (!pValue.is_object()) return false;
+    for (const auto& [key, member] : pValue.items()) {
+        if (key.find('\0') != std::string::npos || HoldsNul(member)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<Json> RequestReader::ParseObject(std::string_view pText, std::string& pError) {
-    Json json = Json::parse(pText.begin(), pText.end(), nullptr, false);
+    bool tooDeep = false;
+    Json json = BoundedJson::Parse<Json>(pText, &tooDeep);
+    if (tooDeep) {
+        pError = "the body nests deeper than " + std::to_string(BoundedJson::kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     if (json.is_discarded() || !json.is_object()) {
         pError = "the body is not a JSON object";
+        return std::nullopt;
+    }
+    if (HoldsNul(json)) {
+        pError = "a text holds a NUL character";
         return std::nullopt;
     }
     return json;
@@ -170,7 +193,7 @@ std::optional<std::string> RequestReader::Token(const Json& pBody) {
 
 std::optional<std::string> RequestReader::TokenOfQuery(std::string_view pQuery) {
     auto token = QueryValue(pQuery, "token");
-    if (token && token->empty()) return std::nullopt;
+    if (token && (token->empty() || token->find('\0') != std::string::npos)) return std::nullopt;
     return token;
 }
 
@@ -214,9 +237,13 @@ bool RequestReader::IsPngBase64(const std::string& pData) {
     return length > sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
 }
 
-// Read by the app's own reader: what the server takes, every device can read back.
-bool RequestReader::IsKidState(const std::string& pState) {
-    return FileManager::DeserializeDataFromString<KidState>(pState) != nullptr;
+// Read by the app's own reader and written again by its writer: what the
+// server keeps, every device can read back, and elements the app never
+// writes (which no device would ever be served back) are not kept.
+std::optional<std::string> RequestReader::KidStateAsTheAppWritesIt(const std::string& pState) {
+    const auto state = FileManager::DeserializeDataFromString<KidState>(pState);
+    if (!state) return std::nullopt;
+    return FileManager::SerializeDataToString(*state);
 }
 
 std::optional<RequestReader::KidBody> RequestReader::ReadKid(const Json& pBody, std::string& pError) {
@@ -241,9 +268,12 @@ std::optional<RequestReader::KidBody> RequestReader::ReadKid(const Json& pBody, 
         pError = "\"pictureData\" is not a PNG picture in Base64";
         return std::nullopt;
     }
-    if (body.state && !IsKidState(*body.state)) {
-        pError = "\"state\" is not a KidState document";
-        return std::nullopt;
+    if (body.state) {
+        body.state = KidStateAsTheAppWritesIt(*body.state);
+        if (!body.state) {
+            pError = "\"state\" is not a KidState document";
+            return std::nullopt;
+        }
     }
     if (const Json* active = Member(*kid, "active"); active && !active->is_null()) {
         if (!active->is_boolean()) {

@@ -30,7 +30,7 @@ public:
         std::optional<std::string> gender;
         std::optional<std::string> pictureData;
         std::optional<bool> active;
-        // A KidState XML document.
+        // A KidState XML document, in the form the app writes it.
         std::optional<std::string> state;
         // The kid's revision the change was made on.
         std::optional<std::string> revision;
@@ -100,8 +100,9 @@ public:
     static std::optional<std::string> RequiredEmail(const Json& pObject, std::string& pError);
     // True for the Base64 of a PNG picture.
     static bool IsPngBase64(const std::string& pData);
-    // True for a KidState XML document.
-    static bool IsKidState(const std::string& pState);
+    // A KidState XML document in the form the app writes it (elements beyond
+    // its fields dropped), or none when the text is not one.
+    static std::optional<std::string> KidStateAsTheAppWritesIt(const std::string& pState);
 
 private:
     static std::optional<std::string> OptionalText(const Json& pObject, const char* pKey, std::size_t pMax,

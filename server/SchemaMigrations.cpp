@@ -42,6 +42,23 @@ const std::vector<std::vector<std::string>> kSteps = {
         "ALTER TABLE kids ADD COLUMN history TEXT NOT NULL DEFAULT ''",
         "UPDATE kids SET revision = 'r' || id",
     },
+    // 3: one counter row per limited subject (an account's failed logins, an
+    // address's resets, tickets or mails...), counted in one statement so that
+    // concurrent requests and server processes cannot all pass one limit.
+    // Written to be applied again over itself, as a store put back may ask.
+    {
+        "CREATE TABLE IF NOT EXISTS limit_counters (subject TEXT PRIMARY KEY, window_start BIGINT NOT NULL,"
+        " count BIGINT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS limit_counters_window ON limit_counters(window_start)",
+        "CREATE INDEX IF NOT EXISTS password_resets_account ON password_resets(account_id)",
+        "DROP TABLE IF EXISTS login_failures",
+    },
+    // 4: the chains already applied, by request id, with their answers.
+    {
+        "CREATE TABLE IF NOT EXISTS chain_requests (id_hash TEXT PRIMARY KEY, body_hash TEXT NOT NULL, answer TEXT NOT NULL,"
+        " created_at BIGINT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS chain_requests_created ON chain_requests(created_at)",
+    },
 };
 
 }  // namespace

@@ -2,27 +2,7 @@
 
 #include <sodium.h>
 
-#include <algorithm>
-#include <memory>
-#include <semaphore>
-#include <thread>
-
 namespace {
-
-std::unique_ptr<std::counting_semaphore<>>& HashGate() {
-    static std::unique_ptr<std::counting_semaphore<>> gate =
-        std::make_unique<std::counting_semaphore<>>(std::max(1u, std::thread::hardware_concurrency() / 2));
-    return gate;
-}
-
-// Holds one place of the gate for the time of a hash.
-class GatePlace {
-public:
-    GatePlace() { HashGate()->acquire(); }
-    ~GatePlace() { HashGate()->release(); }
-    GatePlace(const GatePlace&) = delete;
-    GatePlace& operator=(const GatePlace&) = delete;
-};
 
 std::string Hex(const unsigned char* pBytes, std::size_t pSize) {
     std::string hex(pSize * 2 + 1, '\0');
@@ -41,13 +21,8 @@ std::string RandomHex(std::size_t pBytes) {
 
 bool Secrets::Initialise() { return sodium_init() >= 0; }
 
-void Secrets::SetHashConcurrency(unsigned pCount) {
-    HashGate() = std::make_unique<std::counting_semaphore<>>(std::max(1u, pCount));
-}
-
 std::optional<std::string> Secrets::HashPassword(std::string_view pPassword) {
     char hash[crypto_pwhash_STRBYTES];
-    GatePlace place;
     if (crypto_pwhash_str(hash, pPassword.data(), pPassword.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
         return std::nullopt;
@@ -56,7 +31,6 @@ std::optional<std::string> Secrets::HashPassword(std::string_view pPassword) {
 }
 
 bool Secrets::VerifyPassword(const std::string& pHash, std::string_view pPassword) {
-    GatePlace place;
     return crypto_pwhash_str_verify(pHash.c_str(), pPassword.data(), pPassword.size()) == 0;
 }
 

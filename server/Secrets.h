@@ -11,10 +11,9 @@ class Secrets {
 public:
     // Initialises libsodium; false when it cannot run.
     static bool Initialise();
-    // At most this many password hashes run at once: each takes 64 MiB.
-    static void SetHashConcurrency(unsigned pCount);
 
-    // Argon2id (crypto_pwhash_str) at the interactive limits; none when out of memory.
+    // Argon2id (crypto_pwhash_str) at the interactive limits; none when out of
+    // memory. Run through the HashQueue, which bounds how many run at once.
     static std::optional<std::string> HashPassword(std::string_view pPassword);
     static bool VerifyPassword(const std::string& pHash, std::string_view pPassword);
 

@@ -1,10 +1,12 @@
 #include "ServerConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "ConnectionPool.h"
 
@@ -39,11 +41,13 @@ bool ReadNumber(const std::string& pText, long long pMin, long long& pValue) {
     }
 }
 
-// An option: its variable, and how its text is stored.
+// An option: its variable, how its text is stored, and for a number how its
+// value reads in the usage text.
 struct Option {
     const char* variable;
     std::function<bool(ServerConfig&, const std::string&)> set;
     const char* help;
+    std::function<std::string(const ServerConfig&)> show = nullptr;
 };
 
 std::function<bool(ServerConfig&, const std::string&)> Text(std::string ServerConfig::*pField) {
@@ -61,6 +65,12 @@ std::function<bool(ServerConfig&, const std::string&)> Count(T ServerConfig::*pF
         pConfig.*pField = static_cast<T>(number);
         return true;
     };
+}
+
+template <typename T>
+Option Number(const char* pVariable, T ServerConfig::*pField, long long pMin, const char* pHelp) {
+    return Option{pVariable, Count(pField, pMin), pHelp,
+                  [pField](const ServerConfig& pConfig) { return std::to_string(pConfig.*pField); }};
 }
 
 bool ReadKeyFile(ServerConfig& pConfig, const std::string& pPath) {
@@ -96,7 +106,7 @@ const std::map<std::string, Option>& Options() {
         {"--support-address", {"TESSARY_SUPPORT_ADDRESS", Text(&ServerConfig::supportAddress),
                                "where feedback tickets are mailed to"}},
         {"--spot-url", {"TESSARY_SPOT_URL", Text(&ServerConfig::spotUrl), "link of the promoted-app spot"}},
-        {"--threads", {"TESSARY_SERVER_THREADS", Count(&ServerConfig::threads, 1), "worker threads (64)"}},
+        {"--threads", Number("TESSARY_SERVER_THREADS", &ServerConfig::threads, 1, "worker threads")},
         {"--max-queue", {"TESSARY_SERVER_MAX_QUEUE", Count(&ServerConfig::maxQueuedRequests, 1),
                          "requests waiting for a worker before 503 (1024)"}},
         {"--io-threads", {"TESSARY_SERVER_IO_THREADS", Count(&ServerConfig::ioThreads, 1),
@@ -114,23 +124,49 @@ const std::map<std::string, Option>& Options() {
                             "seconds a kept-alive connection may wait (15)"}},
         {"--drain-seconds", {"TESSARY_SERVER_DRAIN_SECONDS", Count(&ServerConfig::drainSeconds, 0),
                              "seconds SIGTERM waits for requests in flight (10)"}},
+        {"--trusted-proxy", {"TESSARY_TRUSTED_PROXY", Text(&ServerConfig::trustedProxy),
+                             "address of the balancer in front; its X-Forwarded-For names the client"}},
         {"--db-connections", {"TESSARY_DATABASE_CONNECTIONS", Count(&ServerConfig::databaseConnections, 1),
                               "store connections of this process (SQLite: one a thread; PostgreSQL: 16)"}},
-        {"--max-body", {"TESSARY_SERVER_MAX_BODY", Count(&ServerConfig::maxBodyBytes, 1024),
-                        "largest request body in bytes (16 MiB)"}},
-        {"--reset-lifetime", {"TESSARY_RESET_LIFETIME", Count(&ServerConfig::resetLifetimeSeconds, 0),
-                              "seconds a reset link stays valid (3600)"}},
-        {"--max-login-failures", {"TESSARY_MAX_LOGIN_FAILURES", Count(&ServerConfig::maxFailuresPerAccount, 1),
-                                  "failed logins per account in 15 minutes (5)"}},
-        {"--max-address-failures", {"TESSARY_MAX_ADDRESS_FAILURES", Count(&ServerConfig::maxFailuresPerAddress, 1),
-                                    "failed logins per address in 15 minutes (20)"}},
+        {"--max-body", Number("TESSARY_SERVER_MAX_BODY", &ServerConfig::maxBodyBytes, 1024,
+                              "largest request body in bytes")},
+        {"--reset-lifetime", Number("TESSARY_RESET_LIFETIME", &ServerConfig::resetLifetimeSeconds, 0,
+                                    "seconds a reset link stays valid")},
+        {"--max-login-failures", Number("TESSARY_MAX_LOGIN_FAILURES", &ServerConfig::maxFailuresPerAccount, 1,
+                                        "failed logins per account in 15 minutes")},
+        {"--max-address-failures", Number("TESSARY_MAX_ADDRESS_FAILURES", &ServerConfig::maxFailuresPerAddress, 1,
+                                          "failed logins (and wrong reset codes) per address in 15 minutes")},
+        {"--max-accounts", Number("TESSARY_MAX_ACCOUNTS", &ServerConfig::maxAccountsPerAddress, 1,
+                                  "accounts made per address in an hour")},
+        {"--max-reset-requests", Number("TESSARY_MAX_RESET_REQUESTS", &ServerConfig::maxResetRequestsPerAddress, 1,
+                                        "reset mails asked for per address in an hour")},
+        {"--max-kids", Number("TESSARY_MAX_KIDS", &ServerConfig::maxKidsPerAccount, 1, "kids per account")},
+        {"--max-kid-bytes", Number("TESSARY_MAX_KID_BYTES", &ServerConfig::maxKidBytesPerAccount, 1024,
+                                   "characters of all kid states and pictures per account")},
+        {"--max-events", Number("TESSARY_MAX_EVENTS", &ServerConfig::maxEventsPerDay, 1,
+                                "events per account in a day")},
+        {"--max-tickets", Number("TESSARY_MAX_TICKETS", &ServerConfig::maxTicketsPerDay, 1,
+                                 "feedback tickets per account and per address in a day")},
+        {"--max-mails", Number("TESSARY_MAX_MAILS", &ServerConfig::maxMailsPerDay, 1,
+                               "mails sent on behalf of one address in a day")},
+        {"--max-answer", Number("TESSARY_MAX_ANSWER", &ServerConfig::maxAnswerBytes, 1024,
+                                "answer bytes of a chain past which its other requests answer 503")},
+        {"--hash-threads", Number("TESSARY_HASH_THREADS", &ServerConfig::hashThreads, 1,
+                                  "password hashes at once (64 MiB each)")},
+        {"--hash-queue", Number("TESSARY_HASH_QUEUE", &ServerConfig::hashQueueLength, 0,
+                                "password hashes that may wait; more answer 503")},
+        {"--store-wait", Number("TESSARY_STORE_WAIT", &ServerConfig::storeWaitMilliseconds, 1,
+                                "milliseconds to wait for the store before answering 503")},
+        {"--statement-timeout", Number("TESSARY_STATEMENT_TIMEOUT", &ServerConfig::statementTimeoutMilliseconds, 1,
+                                       "milliseconds a PostgreSQL statement may run")},
     };
     return options;
 }
 
 }  // namespace
 
-std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& pArguments, std::string& pError) {
+std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& pArguments, std::string& pError,
+                                                bool pNeedsApiKey) {
     ServerConfig config;
     config.dataFolder = DefaultDataFolder();
     for (const auto& [name, option] : Options()) {
@@ -164,7 +200,7 @@ std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& 
         }
     }
     if (config.pagesFolder.empty()) config.pagesFolder = TESSARY_SERVER_PAGES;
-    if (config.apiKey.empty()) {
+    if (config.apiKey.empty() && pNeedsApiKey) {
         pError = "no API key: set TESSARY_API_KEY or --api-key-file (the key the app sends)";
         return std::nullopt;
     }
@@ -182,16 +218,21 @@ std::optional<ServerConfig> ServerConfig::Parse(const std::vector<std::string>& 
 
 std::string ServerConfig::Usage() {
     std::string text = "usage: tessary-server [options]\n"
+                       "       tessary-server backup FILE [--data DIR | --database URL]\n"
                        "The API key comes from TESSARY_API_KEY or --api-key-file.\n";
+    const ServerConfig defaults;
     for (const auto& [name, option] : Options()) {
         text += "  " + name + " VALUE";
         text.append(name.size() < 22 ? 22 - name.size() : 1, ' ');
         text += option.help;
+        if (option.show) text += " (" + option.show(defaults) + ")";
         if (option.variable) text += std::string(" [") + option.variable + "]";
         text += "\n";
     }
     return text;
 }
+
+unsigned ServerConfig::DefaultHashThreads() { return std::max(1u, std::thread::hardware_concurrency() / 2); }
 
 std::string ServerConfig::DatabaseAddress() const {
     return databaseUrl.empty() ? "sqlite:" + dataFolder + "/tessary.db" : databaseUrl;

@@ -46,20 +46,48 @@ struct ServerConfig {
     int idleTimeoutSeconds = 15;
     // How long a drain (SIGTERM) waits for requests in flight.
     int drainSeconds = 10;
+    // The balancer in front, whose X-Forwarded-For names the client; empty: none.
+    std::string trustedProxy;
     // Store connections of this process; 0: one per thread on SQLite (they
     // cost little, and readers need not wait behind queued writers), 16 on
     // PostgreSQL, whose limit (100 by default) several processes share.
     unsigned databaseConnections = 0;
     std::size_t maxBodyBytes = 16u * 1024u * 1024u;
     std::int64_t resetLifetimeSeconds = 3600;
-    // Failed logins allowed in the window, per account and per address.
+    // Failed logins allowed in the window, per account and per address; the
+    // same window bounds the wrong reset codes an address may try.
     int maxFailuresPerAccount = 5;
     int maxFailuresPerAddress = 20;
     std::int64_t failureWindowSeconds = 15 * 60;
+    // Per address and hour: accounts made, reset mails asked for.
+    int maxAccountsPerAddress = 20;
+    int maxResetRequestsPerAddress = 20;
+    // Per account: kids, and the characters of all its kids' states and pictures.
+    int maxKidsPerAccount = 50;
+    std::int64_t maxKidBytesPerAccount = 32 * 1024 * 1024;
+    // Per day: events of an account, tickets of an account or an address,
+    // mails sent on behalf of an address.
+    int maxEventsPerDay = 2000;
+    int maxTicketsPerDay = 20;
+    int maxMailsPerDay = 20;
+    // A chain's sub-requests stop running once their answers pass this size.
+    std::size_t maxAnswerBytes = 32u * 1024u * 1024u;
+    // Password hashes at once (each takes 64 MiB), and hashes that may wait for one.
+    unsigned hashThreads = DefaultHashThreads();
+    unsigned hashQueueLength = 16;
+    // How long a request waits for a store connection or for SQLite's write
+    // turn, and how long one PostgreSQL statement may run, before it answers
+    // "busy" (503).
+    std::int64_t storeWaitMilliseconds = 2000;
+    std::int64_t statementTimeoutMilliseconds = 10000;
+
+    static unsigned DefaultHashThreads();
 
     // Reads the environment, then the arguments. On a bad option or --help,
-    // pError is set (empty for --help) and none is returned.
-    static std::optional<ServerConfig> Parse(const std::vector<std::string>& pArguments, std::string& pError);
+    // pError is set (empty for --help) and none is returned. The tools that
+    // only reach the store (backup) need no API key.
+    static std::optional<ServerConfig> Parse(const std::vector<std::string>& pArguments, std::string& pError,
+                                             bool pNeedsApiKey = true);
     static std::string Usage();
 
     // The database address after the defaults are applied.

@@ -10,11 +10,20 @@ std::string Number(double pValue) {
     return text;
 }
 
+// A client names the method: only the known ones become labels, so that no
+// client can grow the series without end or break the text.
+std::string MethodLabel(const std::string& pMethod) {
+    for (const char* known : {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
+        if (pMethod == known) return pMethod;
+    }
+    return "other";
+}
+
 }  // namespace
 
 void ServerMetrics::CountRequest(const std::string& pRoute, const std::string& pMethod, int pStatus, double pSeconds) {
     std::lock_guard lock(mutex);
-    ++requests[{pRoute, pMethod, pStatus}];
+    ++requests[{pRoute, MethodLabel(pMethod), pStatus}];
     auto& entry = latency[pRoute];
     for (std::size_t i = 0; i < kBuckets.size(); ++i) {
         if (pSeconds <= kBuckets[i]) ++entry.buckets[i];

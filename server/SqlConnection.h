@@ -14,6 +14,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The store did not answer in time (no free connection, a lock held too long,
+// a statement over its time limit, a lost connection): the request answers
+// 503 and the client tries again a moment later.
+class SqlBusy : public SqlError {
+public:
+    using SqlError::SqlError;
+};
+
 // One parameter of a statement; values are always bound, never spliced into SQL.
 using SqlParam = std::variant<std::nullptr_t, std::int64_t, std::string>;
 

@@ -1,6 +1,9 @@
 #include "SqliteConnection.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 namespace {
 
@@ -14,18 +17,25 @@ std::string WithSqlitePlaceholders(const std::string& pSql) {
 }
 
 // One turn per database file in this process.
-std::shared_ptr<std::mutex> WriteTurnOf(const std::string& pPath) {
+std::shared_ptr<std::timed_mutex> WriteTurnOf(const std::string& pPath) {
     static std::mutex guard;
-    static std::unordered_map<std::string, std::shared_ptr<std::mutex>> turns;
+    static std::unordered_map<std::string, std::shared_ptr<std::timed_mutex>> turns;
     std::lock_guard lock(guard);
     auto& turn = turns[pPath];
-    if (!turn) turn = std::make_shared<std::mutex>();
+    if (!turn) turn = std::make_shared<std::timed_mutex>();
     return turn;
+}
+
+// The store holds every account: the server's user alone reads it. SQLite
+// gives its -wal and -shm files the mode of the database file.
+void KeepPrivate(const std::string& pPath) {
+    for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((pPath + suffix).c_str(), 0600);
 }
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& pPath) : writeTurn(WriteTurnOf(pPath)) {
+SqliteConnection::SqliteConnection(const std::string& pPath, std::int64_t pWaitMilliseconds)
+    : writeTurn(WriteTurnOf(pPath)), waitMilliseconds(pWaitMilliseconds) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(pPath.c_str(), &database, flags, nullptr) != SQLITE_OK) {
         const std::string message = database ? sqlite3_errmsg(database) : "out of memory";
@@ -33,10 +43,31 @@ SqliteConnection::SqliteConnection(const std::string& pPath) : writeTurn(WriteTu
         database = nullptr;
         throw SqlError("cannot open " + pPath + ": " + message);
     }
-    sqlite3_busy_timeout(database, 30000);
+    if (sqlite3_db_readonly(database, "main") == 1) {
+        sqlite3_close(database);
+        database = nullptr;
+        throw SqlError("the store " + pPath + " is read-only: the server's user must be able to write it and its folder");
+    }
+    KeepPrivate(pPath);
+    sqlite3_busy_timeout(database, static_cast<int>(waitMilliseconds));
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=NORMAL");
     Execute("PRAGMA foreign_keys=ON");
+    // Replaces SQLite's own checkpoint at commit, which would run in the turn.
+    sqlite3_wal_hook(database, &SqliteConnection::NoteLogSize, this);
+}
+
+int SqliteConnection::NoteLogSize(void* pConnection, sqlite3*, const char*, int pPages) {
+    static_cast<SqliteConnection*>(pConnection)->logPages = pPages;
+    return SQLITE_OK;
+}
+
+void SqliteConnection::CheckpointWhenDue() {
+    // SQLite's own threshold. A passive checkpoint waits for nobody: pages that
+    // readers still use are copied by a later one.
+    if (logPages < 1000) return;
+    logPages = 0;
+    sqlite3_wal_checkpoint_v2(database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -45,7 +76,17 @@ SqliteConnection::~SqliteConnection() {
 }
 
 void SqliteConnection::Fail(const std::string& pWhat) const {
+    const int code = sqlite3_errcode(database) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw SqlBusy(pWhat + ": " + sqlite3_errmsg(database));
     throw SqlError(pWhat + ": " + sqlite3_errmsg(database));
+}
+
+void SqliteConnection::TakeWriteTurn() {
+    heldTurn = std::unique_lock(*writeTurn, std::defer_lock);
+    if (!heldTurn.try_lock_for(std::chrono::milliseconds(waitMilliseconds))) {
+        heldTurn = {};
+        throw SqlBusy("the store's write turn did not come in " + std::to_string(waitMilliseconds) + " ms");
+    }
 }
 
 sqlite3_stmt* SqliteConnection::Prepared(const std::string& pSql) {
@@ -105,7 +146,7 @@ void SqliteConnection::Begin(bool pWrite) {
         Execute("BEGIN");
         return;
     }
-    heldTurn = std::unique_lock(*writeTurn);
+    TakeWriteTurn();
     try {
         Execute("BEGIN IMMEDIATE");
     } catch (...) {
@@ -115,7 +156,7 @@ void SqliteConnection::Begin(bool pWrite) {
 }
 
 void SqliteConnection::BeginSchemaChange() {
-    heldTurn = std::unique_lock(*writeTurn);
+    TakeWriteTurn();
     try {
         Execute("BEGIN EXCLUSIVE");
     } catch (...) {
@@ -125,9 +166,12 @@ void SqliteConnection::BeginSchemaChange() {
 }
 
 void SqliteConnection::Commit() {
-    // The turn is handed on whether or not the commit went through.
-    const auto release = std::move(heldTurn);
-    Execute("COMMIT");
+    {
+        // The turn is handed on whether or not the commit went through.
+        const auto release = std::move(heldTurn);
+        Execute("COMMIT");
+    }
+    CheckpointWhenDue();
 }
 
 void SqliteConnection::Rollback() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,11 +11,14 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A connection to the SQLite file: WAL journal, a wait for the write lock, and
-// prepared statements kept for reuse.
+// A connection to the SQLite file: WAL journal, a short wait for the write
+// lock, and prepared statements kept for reuse. The file is the server's
+// alone (mode 0600); a file the server cannot write is refused at once.
 class SqliteConnection : public SqlConnection {
 public:
-    explicit SqliteConnection(const std::string& pPath);
+    // pWaitMilliseconds bounds the wait for the write turn and for another
+    // process's lock: past it a statement throws SqlBusy.
+    SqliteConnection(const std::string& pPath, std::int64_t pWaitMilliseconds);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -29,12 +33,22 @@ public:
 private:
     sqlite3_stmt* Prepared(const std::string& pSql);
     [[noreturn]] void Fail(const std::string& pWhat) const;
+    // Copies the write-ahead log into the file once it has grown, after the
+    // write turn is handed on: the copy syncs the disk, and the other writers
+    // need not wait for that.
+    void CheckpointWhenDue();
+    static int NoteLogSize(void* pConnection, sqlite3* pDatabase, const char* pName, int pPages);
 
     sqlite3* database = nullptr;
-    // Writers of this process take turns here, in order, instead of polling
-    // SQLite's lock with growing sleeps; other processes still meet the
-    // busy timeout.
-    std::shared_ptr<std::mutex> writeTurn;
-    std::unique_lock<std::mutex> heldTurn;
+    void TakeWriteTurn();
+
+    // Writers of this process take turns here, one at a time, instead of
+    // polling SQLite's lock with growing sleeps; other processes still meet
+    // the busy timeout.
+    std::shared_ptr<std::timed_mutex> writeTurn;
+    std::unique_lock<std::timed_mutex> heldTurn;
+    std::int64_t waitMilliseconds;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
+    // Pages in the write-ahead log after this connection's last commit.
+    int logPages = 0;
 };

@@ -9,6 +9,8 @@
 #include <regex>
 #include <sstream>
 
+#include "Gzip.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -53,21 +55,18 @@ std::string EntityTag(const FileFacts& pFile, const std::string& pCoding) {
     return text;
 }
 
-// If-None-Match compares weakly: W/"tag" matches "tag" as well.
+// If-None-Match compares weakly: W/"tag" matches "tag" as well, and so does
+// the tag of the same bytes gzipped on the way out.
 bool Matches(const std::string& pIfNoneMatch, const std::string& pTag) {
-    return pIfNoneMatch.find('*') != std::string::npos || pIfNoneMatch.find(pTag) != std::string::npos;
+    const std::string gzipped = pTag.substr(0, pTag.size() - 1) + "-gzip\"";
+    return pIfNoneMatch.find('*') != std::string::npos || pIfNoneMatch.find(pTag) != std::string::npos ||
+           pIfNoneMatch.find(gzipped) != std::string::npos;
 }
 
 std::string CacheControl(const std::string& pName) {
     if (pName == "index.html" || pName == "sw.js" || pName == "tessary.conf") return "no-cache";
     if (StaticFiles::HasContentHash(pName)) return "public, max-age=31536000, immutable";
     return "no-cache";
-}
-
-bool IsCompressible(const std::string& pType) {
-    return pType.rfind("text/", 0) == 0 || pType.find("json") != std::string::npos ||
-           pType.find("javascript") != std::string::npos || pType == "application/wasm" ||
-           pType == "image/svg+xml" || pType == "application/octet-stream" || pType == "application/xml";
 }
 
 }  // namespace
@@ -171,7 +170,9 @@ std::optional<HttpResponse> StaticFiles::Serve(const HttpRequest& pRequest, cons
     response.Set("Last-Modified", HttpDate(file->modified));
     response.Set("Cache-Control", CacheControl(name));
     response.Set("X-Content-Type-Options", "nosniff");
-    if (IsCompressible(type)) response.Set("Vary", "Accept-Encoding");
+    if (Gzip::Worthwhile(type) || !coding.empty() || FactsOf(*path + ".gz") || FactsOf(*path + ".br")) {
+        response.Set("Vary", "Accept-Encoding");
+    }
     const std::string ifNoneMatch = pRequest.Header("if-none-match");
     if (!ifNoneMatch.empty() && Matches(ifNoneMatch, tag)) {
         response.status = 304;

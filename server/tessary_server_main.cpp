@@ -10,8 +10,37 @@
 #include "HttpServer.h"
 #include "Secrets.h"
 #include "ServerConfig.h"
+#include "StoreBackup.h"
+
+namespace {
+
+// tessary-server backup FILE [store options]
+int Backup(const std::vector<std::string>& pArguments) {
+    if (pArguments.empty() || pArguments.front().rfind("--", 0) == 0) {
+        std::cerr << "tessary-server: backup needs the file to write\n" << ServerConfig::Usage();
+        return 2;
+    }
+    std::string error;
+    const auto config =
+        ServerConfig::Parse(std::vector<std::string>(pArguments.begin() + 1, pArguments.end()), error, false);
+    if (!config) {
+        std::cerr << "tessary-server: " << (error.empty() ? "backup takes the store options" : error) << "\n";
+        return 2;
+    }
+    if (!StoreBackup::Run(*config, pArguments.front(), error)) {
+        std::cerr << "tessary-server: " << error << "\n";
+        return 1;
+    }
+    std::cerr << "tessary-server: store copied to " << pArguments.front() << "\n";
+    return 0;
+}
+
+}  // namespace
 
 int main(int pArgc, char** pArgv) {
+    if (pArgc > 1 && std::string(pArgv[1]) == "backup") {
+        return Backup(std::vector<std::string>(pArgv + 2, pArgv + pArgc));
+    }
     std::string error;
     const auto config = ServerConfig::Parse(std::vector<std::string>(pArgv + 1, pArgv + pArgc), error);
     if (!config) {

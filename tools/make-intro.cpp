@@ -4,6 +4,7 @@
 // key of the drawing music. The pictures come from the app's own renderer;
 // the sound from the General MIDI soundfont through FluidSynth.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -23,6 +24,7 @@
 #include "platform/sdl/FfmpegVideoEncoder.h"
 #include "platform/sdl/FluidSynthesizer.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SoundLevel.h"
 
 using namespace LibraryLook;
 
@@ -182,6 +184,20 @@ std::vector<float> Jingle(const std::vector<Note>& pNotes) {
     for (int i = 0; i < fade; ++i) out[total - 1 - i] *= static_cast<float>(i) / fade;
     return out;
 }
+
+// As loud as the app's own clips, so that the start is not quieter than the taps that follow.
+void MatchClips(std::vector<float>& pSound) {
+    const double target = SoundLevel::ClipsLevel(std::filesystem::path(TESSARY_SOURCE_ASSETS) / "Sounds", kSoundRate);
+    const double level = SoundLevel::LoudestRms(pSound, kSoundRate);
+    if (target <= 0.0 || level <= 0.0) return;
+    float peak = 0.0f;
+    for (float sample : pSound) peak = std::max(peak, std::fabs(sample));
+    // Never to clipping: below full scale with a little room.
+    const double gain = std::min(target / level, 0.95 / std::max(1e-6, static_cast<double>(peak)));
+    for (float& sample : pSound) sample = static_cast<float>(sample * gain);
+    std::cout << "tessary-make-intro: jingle at " << 20.0 * std::log10(level * gain) << " dBFS, the clips at " << 20.0 * std::log10(target)
+              << " dBFS\n";
+}
 }  // namespace
 
 int main(int pArgc, char** pArgv) {
@@ -213,7 +229,8 @@ int main(int pArgc, char** pArgv) {
         }
         platform.Clock().Advance(1.0 / kFramesPerSecond);
     }
-    const std::vector<float> sound = Jingle(notes);
+    std::vector<float> sound = Jingle(notes);
+    MatchClips(sound);
     if (sound.empty()) std::cerr << "tessary-make-intro: no soundfont; the video has a silent track\n";
     encoder->SetSound(sound.empty() ? std::vector<float>(static_cast<std::size_t>(kSeconds * kSoundRate)) : sound);
     if (!encoder->Finish(error)) {

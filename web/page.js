@@ -8,6 +8,11 @@ window.tessaryPage = (function () {
   var aheadSeconds = 0.06;
   var page = {marks: {boot: performance.now()}, module: null, audioPeak: 0};
 
+  // The build's files by their content-named copies (scripts/web-release.py
+  // writes the list into index.html); a bare build folder keeps the plain names.
+  page.build = window.tessaryBuild || {id: '', files: {}};
+  page.file = function (name) { return page.build.files[name] || name; };
+
   // Music: what the app sent before the synthesizer was there is applied when it is.
   var synth = null;
   var fontId = 0;
@@ -64,12 +69,12 @@ window.tessaryPage = (function () {
 
   // After the first frame: the drawing never waits for the music.
   function loadMusic() {
-    var font = fetch('music.sf2').then(function (answer) {
+    var font = fetch(page.file('music.sf2')).then(function (answer) {
       if (!answer.ok) throw new Error('no soundfont (' + answer.status + ')');
       return answer.arrayBuffer();
     });
-    return loadScript('libfluidsynth.js')
-      .then(function () { return loadScript('js-synthesizer.min.js'); })
+    return loadScript(page.file('libfluidsynth.js'))
+      .then(function () { return loadScript(page.file('js-synthesizer.min.js')); })
       .then(function () { return JSSynth.waitForReady(); })
       .then(function () { return font; })
       .then(function (bytes) {
@@ -124,7 +129,7 @@ window.tessaryPage = (function () {
       startProcessorNode();
       return;
     }
-    audio.audioWorklet.addModule('audio-worklet.js').then(function () {
+    audio.audioWorklet.addModule(page.file('audio-worklet.js')).then(function () {
       node = new AudioWorkletNode(audio, 'tessary-output', {numberOfInputs: 0, outputChannelCount: [2]});
       node.connect(audio.destination);
       startTime = audio.currentTime;
@@ -162,6 +167,13 @@ window.tessaryPage = (function () {
     }).catch(function () {});
   }
 
+  // No music from a hidden page; it comes back with the page.
+  document.addEventListener('visibilitychange', function () {
+    if (!audio) return;
+    if (document.visibilityState === 'hidden') audio.suspend();
+    else audio.resume();
+  });
+
   function firstTouch() {
     startAudio();
     goFullScreen();
@@ -182,6 +194,17 @@ window.tessaryPage = (function () {
     });
   }
 
+  // A new build is looked for at every start, once the app is up: the
+  // browser's own check after a navigation waits for an idle page, which a
+  // child's drawing never is. The new build is cached whole by its worker and
+  // takes over at the next start.
+  function checkForUpdate() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.getRegistration().then(function (registration) {
+      if (registration) return registration.update();
+    }).catch(function () { console.warn('Tessary: no check for a new version now (offline?)'); });
+  }
+
   page.started = function () {
     page.marks.started = performance.now();
     requestAnimationFrame(function () {
@@ -190,6 +213,7 @@ window.tessaryPage = (function () {
         page.marks.interactive = performance.now();
         pumpAudio();
         loadMusic();
+        checkForUpdate();
       });
     });
     trapBack();
@@ -289,6 +313,11 @@ window.tessaryPage = (function () {
   }
 
   page.boot = function () {
+    // Before the module's own handler stores the data folder: a tap on back
+    // the app has not handled yet still saves.
+    window.addEventListener('pagehide', function () {
+      if (page.module && page.marks.started) page.module._tessary_page_hidden();
+    });
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
       navigator.serviceWorker.register('sw.js').catch(function (error) {
         console.warn('Tessary: no offline copy:', error);
@@ -299,6 +328,7 @@ window.tessaryPage = (function () {
     page.frameMs = [];
     fetchReplayOfAddress().then(function () { return createTessary({
       canvas: canvas,
+      locateFile: function (name) { return page.file(name); },
       preRun: [loadSettings],
       // The last frames' durations, for the browser benchmarks.
       preMainLoop: function () { frameStart = performance.now(); },

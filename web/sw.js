@@ -1,14 +1,33 @@
-// Keeps every file of the app, so it opens with no network after the first
-// visit. Answers come from the cache at once; the network refreshes the copy
-// in the background. The build writes its version into the cache's name.
+// Keeps one build of the app, so it opens with no network after the first
+// visit. scripts/web-release.py writes the build's id and its files in here:
+// every file the page loads is named by its content, so a cache holds exactly
+// one build. A new build is cached whole, beside the one in use, before it
+// takes over, and it takes over only at the next start (or when the page asks),
+// so a start never mixes the files of two builds.
 // The account server's API passes by; the deployment settings go network first.
-const cacheName = 'tessary-@VERSION@';
-const files = ['./', 'index.html', 'page.js', 'tessary.js', 'tessary.wasm', 'tessary.data', 'audio-worklet.js',
-               'libfluidsynth.js', 'js-synthesizer.min.js', 'music.sf2', 'manifest.webmanifest',
-               'icon-192.png', 'icon-512.png'];
+const build = '@VERSION@';
+const cacheName = 'tessary-' + build;
+const files = ['@FILES@'];
+
+// index.html names the build's files: the one fetched must be this build's,
+// or the server already holds a newer one and this worker is stale.
+function cacheBuild(cache) {
+  return fetch('index.html', {cache: 'no-cache'}).then((page) => {
+    if (!page.ok) throw new Error('index.html: ' + page.status);
+    return page.clone().text().then((text) => {
+      if (!text.includes('content="' + build + '"')) throw new Error('index.html is of another build than ' + build);
+      return Promise.all([cache.put('index.html', page.clone()), cache.put('./', page)]);
+    });
+  }).then(() => cache.addAll(files.filter((name) => name !== './')));
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));
+  // A build cached in part is no build: its cache goes, the next visit tries again.
+  event.waitUntil(caches.open(cacheName).then(cacheBuild).catch((error) => caches.delete(cacheName).then(() => { throw error; })));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'tessary-take-over') self.skipWaiting();
 });
 
 // The deployment settings live apart, so that a new version of the app still
@@ -49,15 +68,11 @@ self.addEventListener('fetch', (event) => {
     event.respondWith(networkFirst(event.request));
     return;
   }
-  event.respondWith(caches.open(cacheName).then((cache) => cache.match(event.request, {ignoreSearch: true}).then((kept) => {
-    const fresh = fetch(event.request).then((answer) => {
-      if (answer.ok) cache.put(event.request, answer.clone());
-      return answer;
-    });
-    if (kept) {
-      fresh.catch(() => {});
-      return kept;
-    }
-    return fresh;
-  })));
+  // The build's own files from its cache; anything else from the network, not kept.
+  const scope = new URL(self.registration.scope).pathname;
+  const start = event.request.mode === 'navigate' && (address.pathname === scope || address.pathname === scope + 'index.html');
+  const page = start ? './' : event.request;
+  event.respondWith(caches.open(cacheName)
+    .then((cache) => cache.match(page, {ignoreSearch: true}))
+    .then((kept) => kept || fetch(event.request)));
 });

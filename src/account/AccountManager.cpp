@@ -76,8 +76,9 @@ AccountManager& AccountManager::Instance() {
         manager->CreateLocalKid(std::nullopt, nullptr);
         manager->TakeSalvagedDrawings();
     } else if (created) {
+        // Written off the main thread: a start does not wait for a library of megabytes.
         ++manager->user->launchCount;
-        manager->SaveUserData();
+        manager->SaveUserDataInBackground();
     }
     return *manager;
 }
@@ -204,20 +205,55 @@ void AccountManager::TakeSalvagedDrawings() {
 void AccountManager::SaveUserData() {
     std::lock_guard lock(recordMutex);
     if (!user) return;
+    NoteBackgroundSaves();
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.
     const fs::path path = ConstantPath::PATH_USER_DATA();
-    const std::string bytes = FileManager::FileBytes(*user);
-    // The screens save after every change and again when they rebuild; the
-    // same bytes are not written twice (a kid's file runs to megabytes).
-    const std::size_t hash = std::hash<std::string_view>{}(bytes);
-    if (writtenHash == hash && FileManager::FileExists(path)) {
-        NoteSaveResult(true, path);
-        return;
-    }
-    const bool saved = FileManager::WriteFileSafely(path, bytes);
-    writtenHash = saved ? std::optional<std::size_t>(hash) : std::nullopt;
-    NoteSaveResult(saved, path);
+    NoteSaveResult(dataFileWriter.WriteNow(*user, path), path);
+}
+
+void AccountManager::SaveUserDataInBackground() {
+    std::lock_guard lock(recordMutex);
+    if (!user) return;
+    NoteBackgroundSaves();
+    dataFileWriter.Hand(Snapshot(), ConstantPath::PATH_USER_DATA());
+    // Written at once where there is no thread.
+    NoteBackgroundSaves();
+}
+
+void AccountManager::WaitForSaves() {
+    dataFileWriter.Wait();
+    std::lock_guard lock(recordMutex);
+    NoteBackgroundSaves();
+}
+
+void AccountManager::NoteBackgroundSaves() {
+    for (const bool saved : dataFileWriter.TakeOutcomes()) NoteSaveResult(saved, ConstantPath::PATH_USER_DATA());
+}
+
+std::shared_ptr<const UserData> AccountManager::Snapshot() {
+    auto copy = std::make_shared<UserData>(*user);
+    std::map<const KidData*, FrozenKid> seen;
+    const auto frozen = [&](const std::shared_ptr<KidData>& pKid) -> std::shared_ptr<KidData> {
+        if (!pKid) return nullptr;
+        if (const auto known = seen.find(pKid.get()); known != seen.end()) return known->second.copy;
+        XmlFileWriter content = XmlFileWriter::Fingerprinting();
+        pKid->WriteFile(content, "Kid");
+        FrozenKid entry{content.Fingerprint(), nullptr};
+        if (const auto last = frozenKids.find(pKid.get()); last != frozenKids.end() && last->second.content == entry.content) {
+            entry.copy = last->second.copy;
+        } else {
+            entry.copy = std::make_shared<KidData>(*pKid);
+            if (pKid->state) entry.copy->state = std::make_shared<KidState>(*pKid->state);
+        }
+        seen.emplace(pKid.get(), entry);
+        return entry.copy;
+    };
+    copy->currentKid = frozen(user->currentKid);
+    for (auto& kid : copy->kids) kid = frozen(kid);
+    copy->guestKid = frozen(user->guestKid);
+    frozenKids = std::move(seen);
+    return copy;
 }
 
 void AccountManager::NoteSaveResult(bool pSaved, const fs::path& pPath) {
@@ -240,7 +276,9 @@ bool AccountManager::SaveBeforeQuit() {
         manager = Holder().get();
     }
     if (!manager) return true;
+    manager->WaitForSaves();
     std::lock_guard lock(manager->recordMutex);
+    manager->NoteBackgroundSaves();
     const auto unsaved = [manager] {
         return std::any_of(manager->lstStorageProblems.begin(), manager->lstStorageProblems.end(),
                            [](const StorageProblem& pProblem) { return pProblem.kind == StorageProblem::Kind::SaveFailed; });
@@ -252,11 +290,13 @@ bool AccountManager::SaveBeforeQuit() {
 
 std::vector<StorageProblem> AccountManager::StorageProblems() {
     std::lock_guard lock(recordMutex);
+    NoteBackgroundSaves();
     return lstStorageProblems;
 }
 
 bool AccountManager::HasStorageProblems() {
     std::lock_guard lock(recordMutex);
+    NoteBackgroundSaves();
     return !lstStorageProblems.empty();
 }
 
@@ -453,6 +493,9 @@ void AccountManager::TakeKeptAccount(const std::string& pEmail) {
 
 void AccountManager::LogOut() {
     std::lock_guard lock(recordMutex);
+    // The file is copied and deleted below: no write of it may still be on its way.
+    dataFileWriter.Wait();
+    NoteBackgroundSaves();
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_LogOut");
     // What the server never got is kept until this account logs in again here.
     if (IsConnected()) KeepUnsentForNextLogin();

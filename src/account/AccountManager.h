@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "account/KidData.h"
 #include "account/StorageProblem.h"
 #include "account/UserData.h"
+#include "account/DataFileWriter.h"
 
 // The account singleton: owns the one UserData record, is the only
 // writer of "DataFile.xml", and keeps the anonymous copy
@@ -53,7 +55,16 @@ public:
     void LoadUserData();
     // A failed write keeps the record in memory and is told through
     // StorageProblems(); every later save, and the one at quit, tries again.
+    // Comes after every save handed to the background before it.
     void SaveUserData();
+    // The same save with the file written on a thread of its own: the main
+    // thread only copies the kids that changed since the last one. In order,
+    // each write the safe way; a failure is told as for SaveUserData.
+    void SaveUserDataInBackground();
+    // Until every save handed to the background is written.
+    void WaitForSaves();
+    // Whether a save handed to the background is still to be written (never waits).
+    bool SavesOnTheirWay() { return dataFileWriter.Busy(); }
     // The save at quit: writes the record again when the last save failed.
     // True when nothing is left unwritten (also when no account was opened).
     static bool SaveBeforeQuit();
@@ -132,8 +143,18 @@ private:
     std::vector<std::pair<ObserverId, StatusUpdateUserData>> OnUserDataUpdate;
     std::vector<StorageProblem> lstStorageProblems;
     std::optional<DrawingSalvage> salvaged;
-    // Of the bytes this run last wrote to "DataFile.xml".
-    std::optional<std::size_t> writtenHash;
+    // A copy of the record whose kids no one changes, for the background write.
+    std::shared_ptr<const UserData> Snapshot();
+    // Tells the outcomes of the background writes that ended.
+    void NoteBackgroundSaves();
+
+    struct FrozenKid {
+        std::uint64_t content = 0;
+        std::shared_ptr<KidData> copy;
+    };
+    // The last snapshot's copies, by the kid they copy: an unchanged kid is not copied again.
+    std::map<const KidData*, FrozenKid> frozenKids;
+    DataFileWriter dataFileWriter;
     ObserverId nextObserverId = 1;
     bool sessionRefused = false;
 };

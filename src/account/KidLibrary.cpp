@@ -136,7 +136,7 @@ void KidLibrary::Commit(const std::shared_ptr<KidData>& pKid, std::optional<KidF
     Notify();
 }
 
-void KidLibrary::Save() { AccountManager::Instance().SaveUserData(); }
+void KidLibrary::Save() { AccountManager::Instance().SaveUserDataInBackground(); }
 
 void KidLibrary::QueueSync() {
     if (syncOnItsWay) {

@@ -49,7 +49,8 @@ public:
     void SelectKid(const std::shared_ptr<KidData>& pKid);
 
     // Writes the account record as it stands (the home screen's first build does,
-    // so that a first start leaves its file). The one place that saves.
+    // so that a first start leaves its file). The one place that saves; the file
+    // is written off the main thread (AccountManager::SaveUserDataInBackground).
     void Save();
 
     // Queues one sync chain with fetch; while one is on its way, another follows

@@ -11,6 +11,7 @@
 #include "account/KidLibrary.h"
 #include "account/NonLoggedRequestManager.h"
 #include "account/TaskManager.h"
+#include "account/messages/BoundedJson.h"
 #include "account/messages/DecodeJSON.h"
 #include "account/messages/EncodeJSON.h"
 #include "engine/Log.h"
@@ -223,7 +224,7 @@ void RequestManager::PutInCacheRequestsEvents(const Task& pTask) {
     // The session token stays in the account file only: the chain that replays
     // the report puts the token of its day back.
     Task stored = pTask;
-    auto body = EncodeJSON::Json::parse(stored.json.value_or(""), nullptr, false);
+    auto body = BoundedJson::Parse<EncodeJSON::Json>(stored.json.value_or(""));
     if (body.is_object() && body.contains("token")) {
         body["token"] = nullptr;
         stored.json = body.dump();

@@ -1,5 +1,6 @@
 #include "account/TaskManager.h"
 
+#include "account/AccountManager.h"
 #include "account/RequestQueue.h"
 #include "account/Task.h"
 #include "engine/FrameServices.h"
@@ -23,6 +24,9 @@ void TaskManager::AddTaskToExecute(const std::shared_ptr<Task>& pTask) {
 void TaskManager::PerformTask() {
     const auto first = RequestQueue::Instance().GetFirstTask();
     if (!first || first->state != ConstantRequest::STATE_ADD_IN_LIST || asyncHttpRequest.Busy()) return;
+    // A chain carries drawings that the account file must hold before the
+    // server has them: it waits (a frame at a time) for the saves on their way.
+    if (first->typeTask == ::TypeTask::TASK_CHAIN && AccountManager::Instance().SavesOnTheirWay()) return;
     first->state = ConstantRequest::STATE_SEND;
     asyncHttpRequest.Send(first);
 }
@@ -41,6 +45,7 @@ void TaskManager::StartJob(std::function<void()> pExecute, std::function<void()>
 
 void TaskManager::Update(float pDeltaTime) {
     asyncHttpRequest.Step(pDeltaTime);
+    PerformTask();
     // A finishing step may start jobs of its own: check the ones there are now.
     std::vector<std::unique_ptr<ThreadedJob>> jobs = std::move(lstJobs);
     lstJobs.clear();

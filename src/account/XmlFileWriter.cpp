@@ -6,6 +6,9 @@
 namespace {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+
+constexpr std::uint64_t Rotate(std::uint64_t pWord, int pBits) { return pWord << pBits | pWord >> (64 - pBits); }
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
 // Whether any byte of the word is zero; exact as a yes or no.
@@ -83,7 +86,50 @@ XmlFileWriter::XmlFileWriter(int pDepth) : depth(pDepth) {}
 
 XmlFileWriter XmlFileWriter::Fragment(int pDepth) { return XmlFileWriter(pDepth); }
 
+XmlFileWriter XmlFileWriter::Fingerprinting() {
+    XmlFileWriter writer(0);
+    writer.fingerprinting = true;
+    return writer;
+}
+
+std::uint64_t XmlFileWriter::Fingerprint() const {
+    std::uint64_t hash = lanes[0] ^ Rotate(lanes[1], 17) ^ Rotate(lanes[2], 31) ^ Rotate(lanes[3], 47);
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+// The length, then the text in blocks of four words, one word per lane, so
+// that the four multiplications run side by side; the tail pads with zeros.
+void XmlFileWriter::Mix(std::string_view pText) {
+    const auto mixWord = [](std::uint64_t& pLane, std::uint64_t pWord) {
+        pLane = Rotate((pLane ^ pWord) * kMultiplier, 29);
+    };
+    mixWord(lanes[0], pText.size());
+    const char* at = pText.data();
+    std::size_t left = pText.size();
+    for (; left >= 32; left -= 32, at += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, at, sizeof words);
+        for (int lane = 0; lane < 4; ++lane) mixWord(lanes[lane], words[lane]);
+    }
+    std::uint64_t tail[4] = {};
+    std::memcpy(tail, at, left);
+    for (int lane = 0; lane < 4; ++lane) mixWord(lanes[lane], tail[lane]);
+}
+
 void XmlFileWriter::Open(std::string_view pName, const Attributes& pAttributes) {
+    if (fingerprinting) {
+        Mix("<");
+        Mix(pName);
+        for (const auto& [name, value] : pAttributes) {
+            Mix(name);
+            Mix(value);
+        }
+        ++depth;
+        return;
+    }
     EndPendingStart();
     NewLine();
     Ascii("<");
@@ -102,6 +148,10 @@ void XmlFileWriter::Open(std::string_view pName, const Attributes& pAttributes) 
 
 void XmlFileWriter::Close() {
     --depth;
+    if (fingerprinting) {
+        Mix(">");
+        return;
+    }
     const std::string_view name = lstOpenNames.back();
     lstOpenNames.pop_back();
     if (startPending) {
@@ -116,6 +166,11 @@ void XmlFileWriter::Close() {
 }
 
 void XmlFileWriter::Text(std::string_view pName, std::string_view pValue) {
+    if (fingerprinting) {
+        Mix(pName);
+        Mix(pValue);
+        return;
+    }
     EndPendingStart();
     NewLine();
     Ascii("<");

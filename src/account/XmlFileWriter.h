@@ -25,6 +25,11 @@ public:
     XmlFileWriter();
     // A fragment whose first element sits at pDepth.
     static XmlFileWriter Fragment(int pDepth);
+    // A writer that keeps no bytes, only a 64-bit fingerprint of every name,
+    // attribute and text it is given, in order: what a kept fragment must
+    // still match to be written again unchanged.
+    static XmlFileWriter Fingerprinting();
+    std::uint64_t Fingerprint() const;
 
     // <pName attributes>, children, </pName>; "<pName ... />" when nothing came in between.
     void Open(std::string_view pName, const Attributes& pAttributes = {});
@@ -47,6 +52,7 @@ public:
 
 private:
     explicit XmlFileWriter(int pDepth);
+    void Mix(std::string_view pText);
     void EndPendingStart();
     void NewLine();
     void Ascii(std::string_view pText);
@@ -59,5 +65,7 @@ private:
     int depth = 0;
     // An element whose start tag still lacks its ">" (it may yet become "<Name />").
     bool startPending = false;
+    bool fingerprinting = false;
+    std::uint64_t lanes[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
     std::vector<std::string_view> lstOpenNames;
 };

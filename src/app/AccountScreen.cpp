@@ -155,6 +155,9 @@ ContentMenuSendFeedback& BuildFeedbackPage(Object& pBody, DashboardController& p
     Button& send = AddTextButton(form, "btnSend", "feedback_send", {0.5f, 1}, {560, 150}, {0, -760, 0}, kGreen, 56.0f);
     Wire(send, pDashboard, [&feedback] { feedback.SendFeedback(); });
     feedback.btnSend = &AddSlide(send.GetObject(), {0, -4.0f}, 0.3f, false);
+    Label& failed = AddText(form, "lblSendError", "errorServer", {0.5f, 1}, {1500, 90}, {0, -895, 0}, 46.0f, kRed);
+    feedback.lblSendError = failed.GetObject().GetComponent<TranslatedText>();
+    failed.GetObject().SetActive(false);
     Object& sent = AddStretched(page, "panSent");
     feedback.panSent = &AddFade(sent, true);
     AddText(sent, "lblFeedbackThanks", "feedback_thanks", {0.5f, 0.5f}, {1400, 200}, {0, 100, 0}, 64.0f, kGreen);

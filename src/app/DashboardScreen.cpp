@@ -235,6 +235,9 @@ Page& BuildWebPage(Object& pBody, const std::string& pName, const std::string& p
     Page& web = page.template AddComponent<Page>();
     web.titleCode = pTitle;
     web.imgLoading = &AddLoadingImage(page);
+    Label& failed = AddText(page, "lblLoadError", "errorUnreachable", {0.5f, 0.5f}, {1500, 200}, {0, 0, 0}, 52.0f, kRed);
+    failed.GetObject().SetActive(false);
+    web.lblLoadError = &failed.GetObject();
     return web;
 }
 

@@ -17,7 +17,8 @@ namespace {
 constexpr Vector2 kPopupSize{1320, 1380};
 // Wide enough that the close button, which sits on the box's left edge, stays clear of the question.
 constexpr Vector2 kBoxSize{1120, 300};
-constexpr float kKeySize = 210.0f;
+// Over 9 mm on landscape phones too (a 1080-pixel-high screen at 400 pixels per inch).
+constexpr float kKeySize = 220.0f;
 constexpr float kKeyGap = 32.0f;
 
 Label& AddCell(Object& pBox, const std::string& pName, float pX) {
@@ -95,7 +96,7 @@ MenuEquation& BuildGateScreen(Object& pCanvasObject) {
     gate.imgSuccess = &AddMark(box, "imgSuccess", kGreen, "\xE2\x9C\x93");
     gate.imgError = &AddMark(box, "imgError", kRed, "\xE2\x9C\x97");
 
-    Button& close = LibraryLook::AddIconButton(popup, "btnCloseGate", "Palette/back", {0.5f, 0.5f}, 150);
+    Button& close = LibraryLook::AddIconButton(popup, "btnCloseGate", "Palette/back", {0.5f, 0.5f}, kKeySize);
     close.AddListener([&gate] { gate.Hide(); });
     gate._closeButton = &close.GetObject();
     BuildKeypad(area, gate);

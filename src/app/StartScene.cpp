@@ -6,15 +6,25 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "library/LoadingScreenController.h"
 
 using namespace LibraryLook;
 
 namespace {
-// A row of paint drops under the name, as on the home screen.
+// The intro's last picture, in the same canvas units (the video fills the
+// screen's height): the hexagon, the name under it and the row of drops, so
+// that the loading screen takes over from the video without a jump.
+constexpr Vector3 kHexagonAt{0, 169, 0};
+constexpr Vector2 kHexagonSize{645, 559};
+constexpr Vector3 kNameAt{0, -360, 0};
+constexpr float kNameFontSize = 230;
+constexpr float kDropsY = -560;
+constexpr float kDropStep = 150;
+
 void AddLoadingDrops(Object& pLoading) {
     for (int i = 0; i < 5; ++i) {
-        Object& drop = AddAt(pLoading, "imgLoadingDrop", {0.5f, 0.5f}, {70, 70}, {-240.0f + 120.0f * i, -220, 0});
+        Object& drop = AddAt(pLoading, "imgLoadingDrop", {0.5f, 0.5f}, {70, 70}, {-2 * kDropStep + kDropStep * i, kDropsY, 0});
         Image& image = drop.AddComponent<Image>();
         image.shape = Image::Shape::Ellipse;
         image.color = kPaint[i];
@@ -25,7 +35,9 @@ void AddLoadingDrops(Object& pLoading) {
 Object& BuildLoadingScreen(Object& pCanvas) {
     Object& loading = AddStretched(pCanvas, "loadingScene");
     loading.AddComponent<Image>().color = Color::White();
-    AddLogoWord(AddAt(loading, "panLogo", {0.5f, 0.5f}, {1200, 300}, {0, 60, 0}), kInk);
+    Object& hexagon = AddAt(loading, "imgLogoHexagon", {0.5f, 0.5f}, kHexagonSize, kHexagonAt);
+    AddIcon(hexagon, "Library/logo_hexagon").raycastTarget = false;
+    AddLogoWord(AddAt(loading, "panLogo", {0.5f, 0.5f}, {1400, 300}, kNameAt), kInk).fontSize = kNameFontSize;
     AddLoadingDrops(loading);
     return loading;
 }

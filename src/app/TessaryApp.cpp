@@ -61,9 +61,11 @@ std::optional<std::string> DataFolderProblem(const std::filesystem::path& pFolde
     return std::nullopt;
 }
 
+// Off screen nobody sees a frame: it is drawn only when a screenshot asks for it.
 void RunFrame(Scene& pScene, SdlDisplay& pDisplay) {
     pDisplay.UpdateScreenSize();
     pScene.RunFrame();
+    if (!pDisplay.HasWindow()) return;
     pDisplay.Render(pScene);
     pDisplay.Present();
 }

@@ -86,18 +86,44 @@ std::uint64_t RepeatedPixel(std::uint64_t pFirst, std::uint64_t pSecond, std::ui
     return (pFirst | pSecond << 8 | pThird << 16) * 0x0001000001000001ULL;
 }
 
-// 16 pixels of every colour; their eight-byte words start at pixel phases 0, 2, 1, 0, 2, 1.
-std::vector<std::uint8_t> PatternsOf(const std::vector<Color>& pColors, std::size_t pCount) {
-    std::vector<std::uint8_t> patterns(pCount * PatternBytes);
-    for (std::size_t i = 0; i < pCount; ++i) {
-        const std::uint64_t r = ByteOf(pColors[i].r), g = ByteOf(pColors[i].g), b = ByteOf(pColors[i].b);
-        const std::uint64_t words[3] = {RepeatedPixel(r, g, b), RepeatedPixel(b, r, g), RepeatedPixel(g, b, r)};
-        for (int word = 0; word < PatternBytes / 8; ++word) {
-            std::memcpy(patterns.data() + i * PatternBytes + word * 8, &words[word % 3], 8);
-        }
-    }
-    return patterns;
+// 16 pixels of a colour; their eight-byte words start at pixel phases 0, 2, 1, 0, 2, 1.
+void WritePattern(const Color& pColor, std::uint8_t* pPattern) {
+    const std::uint64_t r = ByteOf(pColor.r), g = ByteOf(pColor.g), b = ByteOf(pColor.b);
+    const std::uint64_t words[3] = {RepeatedPixel(r, g, b), RepeatedPixel(b, r, g), RepeatedPixel(g, b, r)};
+    for (int word = 0; word < PatternBytes / 8; ++word) std::memcpy(pPattern + word * 8, &words[word % 3], 8);
 }
+
+// The pattern of every triangle. A drawing holds a handful of paint colours
+// many times over: triangles of the same colour share one pattern.
+class Patterns {
+public:
+    Patterns(const std::vector<Color>& pColors, std::size_t pCount) : lstOfTriangle(pCount) {
+        std::vector<std::size_t> indices(pCount);
+        for (std::size_t i = 0; i < pCount; ++i) indices[i] = IndexOf(pColors[i]);
+        for (std::size_t i = 0; i < pCount; ++i) lstOfTriangle[i] = bytes.data() + indices[i] * PatternBytes;
+    }
+    const std::uint8_t* Of(std::size_t pTriangle) const { return lstOfTriangle[pTriangle]; }
+
+private:
+    std::size_t IndexOf(const Color& pColor) {
+        const auto same = [&pColor](const Color& pOther) { return std::memcmp(&pColor, &pOther, sizeof pColor) == 0; };
+        if (!lstColors.empty() && same(lstColors[last])) return last;
+        // Past a few dozen colours the search would cost more than the patterns.
+        for (std::size_t i = 0; i < lstColors.size() && lstColors.size() <= kSearched; ++i) {
+            if (same(lstColors[i])) return last = i;
+        }
+        lstColors.push_back(pColor);
+        bytes.resize(bytes.size() + PatternBytes);
+        WritePattern(pColor, bytes.data() + bytes.size() - PatternBytes);
+        return last = lstColors.size() - 1;
+    }
+
+    static constexpr std::size_t kSearched = 64;
+    std::vector<Color> lstColors;
+    std::vector<std::uint8_t> bytes;
+    std::vector<const std::uint8_t*> lstOfTriangle;
+    std::size_t last = 0;
+};
 
 // First pixel of every cell along one side, and the pixel count as the last entry.
 std::vector<int> CellStarts(int pPixels, int pCells, int (*pCellOf)(int, int, int)) {
@@ -171,6 +197,57 @@ void PaintCellRow(std::uint8_t* pRow, int pY, const CellRun& pRun, const std::ui
     const int firstEven = FirstEvenPixel(pRun, pY);
     FillRun(pRow + pRun.x0 * 3, firstEven - pRun.x0, pRun.odd, pEnd);
     FillRun(pRow + firstEven * 3, pRun.x1 - firstEven, pRun.even, pEnd);
+}
+
+// Cells of a whole number of pixels, at most this many a side: every corner
+// and squared distance is then an exact integer, and their float roots are
+// far enough apart to keep their order.
+constexpr int MaxWholeCell = 256;
+
+// The side of the cells when each cell is that whole number of pixels, from
+// the same cell starts the per-pixel rule gives; 0 otherwise.
+int WholeCellSide(float pCellSize, const std::vector<int>& pColumnStarts, const std::vector<int>& pRowStarts) {
+    const int side = static_cast<int>(pCellSize);
+    if (side < 1 || side > MaxWholeCell || static_cast<float>(side) != pCellSize) return 0;
+    for (std::size_t c = 0; c < pColumnStarts.size(); ++c) {
+        if (pColumnStarts[c] != static_cast<int>(c) * side) return 0;
+    }
+    for (std::size_t r = 0; r < pRowStarts.size(); ++r) {
+        if (pRowStarts[r] != static_cast<int>(r) * side) return 0;
+    }
+    return side;
+}
+
+// Whole cells: at cell pixel (u, v) the rule reduces to u + v < side for a
+// cell cut from top-left to bottom-right (c + r even) and to u < v for the
+// others, so from one pixel row to the next one pixel of each cell changes.
+// Each band of cells paints its first row, then copies the row below and
+// changes that pixel.
+void PaintWholeCells(std::uint8_t* pData, const std::uint8_t* pEnd, int pNbColumns, int pNbRows, int pSide,
+                     const Patterns& pPatterns) {
+    const std::size_t rowBytes = static_cast<std::size_t>(pNbColumns) * pSide * 3;
+    for (int row = 0; row < pNbRows; ++row) {
+        std::uint8_t* line = pData + rowBytes * static_cast<std::size_t>(row) * pSide;
+        for (int column = 0; column < pNbColumns; ++column) {
+            const std::size_t k = static_cast<std::size_t>(pNbRows) * column + row;
+            const int firstEven = (column + row) % 2 == 0 ? pSide : 0;
+            std::uint8_t* cell = line + static_cast<std::size_t>(column) * pSide * 3;
+            FillRun(cell, firstEven, pPatterns.Of(2 * k + 1), pEnd);
+            FillRun(cell + firstEven * 3, pSide - firstEven, pPatterns.Of(2 * k), pEnd);
+        }
+        for (int v = 1; v < pSide; ++v) {
+            std::uint8_t* next = line + rowBytes;
+            std::memcpy(next, line, rowBytes);
+            for (int column = 0; column < pNbColumns; ++column) {
+                const std::size_t k = static_cast<std::size_t>(pNbRows) * column + row;
+                const bool cutDown = (column + row) % 2 == 0;
+                const int u = cutDown ? pSide - v : v - 1;
+                const std::uint8_t* colour = pPatterns.Of(cutDown ? 2 * k : 2 * k + 1);
+                std::memcpy(next + (static_cast<std::size_t>(column) * pSide + u) * 3, colour, 3);
+            }
+            line = next;
+        }
+    }
 }
 
 }  // namespace
@@ -268,16 +345,20 @@ bool GridTextureRenderer::PaintPixels(const GridString& pGrid, Texture& pTexture
     const float cellSize = CellSize(height, pGrid.hauteur);
     const std::vector<int> columnStarts = CellStarts(width, pGrid.largeur, ColumnOf);
     const std::vector<int> rowStarts = CellStarts(height, pGrid.hauteur, RowOf);
-    const std::vector<std::uint8_t> patterns = PatternsOf(pGrid.lstColors, TriangleCount(pGrid));
+    const Patterns patterns(pGrid.lstColors, TriangleCount(pGrid));
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     const std::uint8_t* end = pTexture.Data() + pTexture.SizeInBytes();
+    if (const int side = WholeCellSide(cellSize, columnStarts, rowStarts)) {
+        PaintWholeCells(pTexture.Data(), end, pGrid.largeur, pGrid.hauteur, side, patterns);
+        return true;
+    }
     std::vector<CellRun> runs;
     for (int row = 0; row < pGrid.hauteur; ++row) {
         runs.clear();
         for (int column = 0; column < pGrid.largeur; ++column) {
             const std::size_t k = static_cast<std::size_t>(pGrid.hauteur) * column + row;
             runs.push_back(CellRunOf(CellAt(column, row, cellSize), columnStarts[column], columnStarts[column + 1],
-                                     patterns.data() + (2 * k + 1) * PatternBytes, patterns.data() + 2 * k * PatternBytes));
+                                     patterns.Of(2 * k + 1), patterns.Of(2 * k)));
         }
         for (int y = rowStarts[row]; y < rowStarts[row + 1]; ++y) {
             for (const CellRun& run : runs) PaintCellRow(pTexture.Data() + rowBytes * y, y, run, end);

@@ -11,6 +11,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Texture.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 
@@ -74,11 +76,25 @@ void LoadingScreenController::EndVideo() {
         if (IVideoPlayer* player = Player()) player->Stop();
         playing = false;
     }
-    if (imgVideo) imgVideo->GetObject().SetActive(false);
     // The player's end and videoDidStop may both come: the start goes on once.
     if (afterVideoStarted) return;
     afterVideoStarted = true;
+    const bool showsPicture = imgVideo && imgVideo->GetObject().ActiveSelf() && imgVideo->sprite;
+    if (showsPicture) StartRoutine(HandOver(), "HandOver");
+    else if (imgVideo) imgVideo->GetObject().SetActive(false);
     StartRoutine(AfterVideo(), "AfterVideo");
+}
+
+// The loading screen comes in over the video's last picture instead of cutting to it.
+Routine LoadingScreenController::HandOver() {
+    CanvasGroup* group = loadingScene ? loadingScene->GetComponent<CanvasGroup>() : nullptr;
+    if (!group && loadingScene) group = &loadingScene->AddComponent<CanvasGroup>();
+    for (float shown = 0.0f; group && shown < handOverTime; shown += Time::deltaTime) {
+        group->alpha = shown / handOverTime;
+        co_await NextFrame{};
+    }
+    if (group) group->alpha = 1.0f;
+    if (imgVideo) imgVideo->GetObject().SetActive(false);
 }
 
 Routine LoadingScreenController::AfterVideo() {

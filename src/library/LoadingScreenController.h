@@ -23,6 +23,8 @@ public:
 
     static constexpr float delayBeforeMain = 0.5f;
     static constexpr float longestWaitForFetch = 1.0f;
+    // The loading screen fades in over the video's last picture.
+    static constexpr float handOverTime = 0.4f;
 
     void FetchCallback(const RequestManager::ResponseRequest& pRes);
     // For players that report the end of the video themselves.
@@ -40,6 +42,7 @@ private:
     void EndVideo();
     void FitVideo();
     Routine AfterVideo();
+    Routine HandOver();
     Routine LoadMain();
     Routine StopWaitingForFetch();
     void GoToMain();

@@ -18,17 +18,20 @@ void AbstractSpecificWebContentMenu::SetVisibility(bool pIsShown) {
         return;
     }
     if (imgLoading) imgLoading->SetActive(false);
+    if (lblLoadError) lblLoadError->SetActive(false);
     StopRoutine(kRoutineName);
     CloseWebView();
 }
 
 Routine AbstractSpecificWebContentMenu::ShowRoutine() {
     if (imgLoading) imgLoading->SetActive(true);
+    if (lblLoadError) lblLoadError->SetActive(false);
     co_await WaitForSeconds{showDelay};
     if (!webView) {
         PlatformServices& services = PlatformServices::Current();
         if (!services.webViews) {
             Log::Warning("Web page: this platform has no web view");
+            ShowLoadFailure();
             co_return;
         }
         webView = services.webViews->Attach();
@@ -77,7 +80,13 @@ void AbstractSpecificWebContentMenu::OnLoadComplete(bool pSuccess, const std::st
         webView->Show();
     } else {
         Log::Info("Something wrong in webview loading: " + pError);
+        ShowLoadFailure();
     }
+}
+
+void AbstractSpecificWebContentMenu::ShowLoadFailure() {
+    if (imgLoading) imgLoading->SetActive(false);
+    if (lblLoadError) lblLoadError->SetActive(true);
 }
 
 void AbstractSpecificWebContentMenu::CloseWebView() {

@@ -10,7 +10,8 @@ class Object;
 
 // A sub-page whose body is a web view. Showing it waits 1.25 seconds with the
 // loading image turning, then opens the web view on url; hiding it closes the
-// view. The view leaves the top 14.5 % of the screen to the title bar.
+// view. The view leaves the top 14.5 % of the screen to the title bar. A page
+// that cannot load stops the loading image and says so on lblLoadError.
 class AbstractSpecificWebContentMenu : public AbstractSpecificContentMenu {
 public:
     static constexpr float showDelay = 1.25f;
@@ -20,6 +21,7 @@ public:
     static inline const std::string assetPrefix = "file:///android_asset/";
 
     Object* imgLoading = nullptr;
+    Object* lblLoadError = nullptr;
     std::string url;
     bool isWebViewLocked = false;
     bool isLocalFile = false;
@@ -42,4 +44,5 @@ private:
     void Subscribe(IWebView& pView);
     void CloseWebView();
     void OnLoadComplete(bool pSuccess, const std::string& pError);
+    void ShowLoadFailure();
 };

@@ -140,8 +140,18 @@ void ContentMenuLoginAndKids::ForgotPasswordClicked() {
         PlayErrorSound();
         return;
     }
-    RequestManager::Instance().RequestForgotPassword(email, nullptr);
+    // "Check your e-mail" only once the server took the request; a failure says what went wrong.
     if (btnForgotPassword) btnForgotPassword->SetActive(false);
+    RequestManager::Instance().RequestForgotPassword(email, [this](const ResponseRequest& pResponse) { ForgotPasswordAnswered(pResponse); });
+}
+
+void ContentMenuLoginAndKids::ForgotPasswordAnswered(const ResponseRequest& pResponse) {
+    if (!pResponse.SuccessRequest()) {
+        if (btnForgotPassword) btnForgotPassword->SetActive(true);
+        ShowError(ErrorTextOf(pResponse.ErrorKind()));
+        PlayErrorSound();
+        return;
+    }
     if (lblForgotPasswordSent) {
         lblForgotPasswordSent->SetActive(true);
         Punch(*lblForgotPasswordSent, 1.5f);

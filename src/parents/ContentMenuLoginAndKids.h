@@ -44,6 +44,7 @@ public:
 
     void Submit();
     void ForgotPasswordClicked();
+    void ForgotPasswordAnswered(const ResponseRequest& pResponse);
     void ShowError(const std::string& pErrorTextCode);
     // The line a failed log-in shows: each failure the parent can act on has its own.
     static std::string ErrorTextOf(RequestError pKind);

@@ -13,9 +13,11 @@
 #include "engine/Tween.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/InputField.h"
+#include "parents/ContentMenuLoginAndKids.h"
 #include "parents/ErrorMark.h"
 #include "parents/MailAddress.h"
 #include "services/SoundManager.h"
+#include "services/TranslatedText.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
@@ -26,6 +28,7 @@ std::string TextOf(const InputField* pField) { return pField ? pField->Text() : 
 void ContentMenuSendFeedback::Awake() { HideMarks(); }
 
 void ContentMenuSendFeedback::HideMarks() {
+    if (lblSendError) lblSendError->GetObject().SetActive(false);
     if (imgCoordError) imgCoordError->SetActive(false);
     if (imgFeedbackError) imgFeedbackError->SetActive(false);
 }
@@ -80,6 +83,7 @@ std::string ContentMenuSendFeedback::CreateFeedbackJSON(const std::string& pEmai
 
 void ContentMenuSendFeedback::SendRequest(const std::string& pEmail, const std::string& pMessage) {
     Log::Info("Sending Feedback Request...");
+    if (lblSendError) lblSendError->GetObject().SetActive(false);
     const std::string body = CreateFeedbackJSON(pEmail, pMessage);
     // The logged copy is built without the token.
     const std::string phone = TextOf(txtPhone);
@@ -101,6 +105,13 @@ void ContentMenuSendFeedback::RequestCompleted(const ResponseRequest& pResponse)
         CheckErrorResponse::CheckUnauthorizedException(pResponse);
     } catch (const UnauthorizedAccessException& exception) {
         Log::Info("Feedback: ScriptConnectWithEmail => Enter : " + exception.Message());
+    }
+    // The message stays in the form, to send again.
+    SoundManager::Instance().PlaySoundSuccess(false);
+    if (lblSendError) {
+        lblSendError->textId = ContentMenuLoginAndKids::ErrorTextOf(pResponse.ErrorKind());
+        lblSendError->Translate();
+        lblSendError->GetObject().SetActive(true);
     }
 }
 

@@ -7,6 +7,7 @@
 
 class InputField;
 class Object;
+class TranslatedText;
 class UIFade;
 class UISlide;
 
@@ -22,6 +23,8 @@ public:
     InputField* txtFeedback = nullptr;
     Object* imgCoordError = nullptr;
     Object* imgFeedbackError = nullptr;
+    // Why a ticket did not go (the server down, refused ...), its text key set by the failure.
+    TranslatedText* lblSendError = nullptr;
     Object* currentErrorObject = nullptr;
 
     void SetVisibility(bool pIsShown) override;

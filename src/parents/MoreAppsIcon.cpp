@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/AppSettings.h"
+#include "account/messages/BoundedJson.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -30,7 +31,7 @@ void MoreAppsIcon::OnDestroy() {
 }
 
 std::optional<MoreAppsIcon::Spot> MoreAppsIcon::ReadSpot(const std::string& pJson) {
-    const auto json = nlohmann::json::parse(pJson, nullptr, false);
+    const auto json = BoundedJson::Parse<nlohmann::json>(pJson);
     if (json.is_discarded() || !json.is_object() || !json.contains("game") || !json["game"].is_object()) {
         Log::Warning("MoreAppsIcon: the spot answer has no object \"game\"");
         return std::nullopt;

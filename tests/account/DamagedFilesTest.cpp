@@ -63,9 +63,10 @@ TEST_F(DamagedFilesTest, AValueThatDoesNotReadTakesItsDefault) {
                           Case{"<totalTime>0</totalTime>", "<totalTime>-4</totalTime>", "bad integer in <totalTime>"},
                           Case{"<lastSessionDate>0001-01-01T00:00:00</lastSessionDate>", "<lastSessionDate>yesterday</lastSessionDate>",
                                "bad date-time in <lastSessionDate>"}}) {
+        // The last start's own save lands before the file is replaced.
+        Restart();
         WriteBytes(DataFile(), Replaced(good, c.from, c.to));
         LogCapture log;
-        Restart();
         AccountManager& account = AccountManager::Instance();
         EXPECT_TRUE(log.Contains(c.logged)) << c.to;
         EXPECT_TRUE(Aside().empty()) << c.to;

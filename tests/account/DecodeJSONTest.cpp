@@ -150,6 +150,9 @@ TEST(DecodeJSON, ChainAnswerShapes) {
          R"({"results":[{"status":200,"body":{"id":"1"}},{"status":200,"body":)" + fetch + "}]}", true, 1},
         {"a result not an object", std::nullopt, R"({"results":[1]})", false, 0},
         {"a fetch result of the wrong shape", std::nullopt, R"({"results":[{"body":{"user":{},"kids":"x"}}]})", false, 0},
+        // A hostile or broken server: read no deeper than the messages go, never overflow the stack.
+        {"an answer nested 100,000 deep", std::nullopt,
+         R"({"results":)" + std::string(100000, '[') + std::string(100000, ']') + "}", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,7 +49,8 @@ TEST_F(PipelineTest, EveryKidChangeIsSavedFlaggedSentAndTold) {
         step.change();
         EXPECT_EQ(told, before + 1);
         EXPECT_EQ(library.Records(KidLibrary::Shelf::Liberty), step.expected);
-        // On disk at once.
+        // On disk as soon as the save on its way is written.
+        AccountManager::Instance().WaitForSaves();
         const std::string file = ReadBytes(DataFile());
         EXPECT_NE(file, written);
         written = file;

@@ -104,13 +104,81 @@ TEST_F(AccountTest, KilledAtAnyMomentWhileSavingTheFileHoldsTheOldOrTheNewRecord
         completedSaves += static_cast<int>(drawings.size() - previousCount);
         previousCount = drawings.size();
 
-        // The next round goes on from what is on the disk, as a restart would.
+        // The next round goes on from what is on the disk, as a restart would;
+        // the start's own save is written before the next child takes over.
         Restart();
         ASSERT_EQ(AccountManager::Instance().CurrentKid()->state->LibertyList.size(), previousCount);
+        AccountManager::Instance().WaitForSaves();
     }
     // The kills did land between saves and in the middle of them.
     EXPECT_GT(completedSaves, 0);
     RecordProperty("completedSaves", completedSaves);
+}
+
+// The same with the drawings' saves written off the main thread: the child
+// adds a drawing and hands the save to the background without pause, and now
+// and then waits for the writes and tells the parent (through a pipe) how many
+// drawings are surely on the disk. Killed at a random moment, many times
+// over, the file holds one complete version that loses no drawing of a
+// finished save.
+TEST_F(AccountTest, KilledAtAnyMomentWhileSavingInTheBackgroundLosesNoFinishedSave) {
+    {
+        AccountManager& first = AccountManager::Instance();
+        for (std::size_t i = 0; i < 300; ++i) first.CurrentKid()->state->LibertyList.push_back(Drawing(i));
+        first.SaveUserData();
+    }
+    std::mt19937 random(20270101);
+    std::uniform_int_distribution<long> delayMicroseconds(100, 20000);
+    std::size_t previousCount = 300;
+    int finishedTold = 0;
+    for (int round = 0; round < 150; ++round) {
+        // The child makes its own account (and its own writing thread).
+        Restart();
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            AccountManager& account = AccountManager::Instance();
+            for (int saves = 1;; ++saves) {
+                {
+                    std::lock_guard lock(account.Mutex());
+                    auto& drawings = account.CurrentKid()->state->LibertyList;
+                    drawings.push_back(Drawing(drawings.size()));
+                }
+                account.SaveUserDataInBackground();
+                if (saves % 7 == 0) {
+                    account.WaitForSaves();
+                    const std::uint64_t onDisk = account.CurrentKid()->state->LibertyList.size();
+                    if (::write(pipeEnds[1], &onDisk, sizeof onDisk) != sizeof onDisk) ::_exit(2);
+                }
+            }
+        }
+        ::close(pipeEnds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::uint64_t told = 0, value = 0;
+        while (::read(pipeEnds[0], &value, sizeof value) == sizeof value) {
+            told = value;
+            ++finishedTold;
+        }
+        ::close(pipeEnds[0]);
+
+        FileManager::ReadStatus readStatus;
+        const auto record = FileManager::DeserializeData<UserData>(DataFile(), &readStatus);
+        ASSERT_EQ(readStatus, FileManager::ReadStatus::Ok) << "round " << round;
+        ASSERT_TRUE(record && record->currentKid) << "round " << round;
+        const auto& drawings = record->currentKid->state->LibertyList;
+        ASSERT_TRUE(IsPrefixRecord(drawings)) << "round " << round;
+        ASSERT_GE(drawings.size(), std::max<std::size_t>(previousCount, told)) << "round " << round;
+        previousCount = drawings.size();
+    }
+    // Some rounds did tell of finished saves.
+    EXPECT_GT(finishedTold, 0);
 }
 
 TEST_F(AccountTest, ASaveIntoAReadOnlyFolderLeavesTheOldFile) {

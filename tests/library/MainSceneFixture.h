@@ -82,8 +82,9 @@ protected:
     std::vector<std::string> FreeRow() { return Row(Home().LibertyContentParent); }
     std::vector<std::string> TutoRow() { return Row(Home().TutoContentParent); }
 
-    // The kid's lists as "DataFile.xml" holds them now.
+    // The kid's lists as "DataFile.xml" holds them once the saves on their way are written.
     std::shared_ptr<UserData> SavedFile() {
+        AccountManager::Instance().WaitForSaves();
         return FileManager::DeserializeData<UserData>(platform.DataFolder() / "DataFile.xml");
     }
     void ExpectFileMatchesScreen() {

@@ -164,6 +164,8 @@ TEST_F(MainSceneTest, AFailedSaveShowsTheParentsSignOnHome) {
     std::filesystem::create_directory(platform.DataFolder() / "DataFile.xml.tmp");
     Paint(StartNewDrawing(), 6);
     Controller().Back();
+    // The file is written off the main thread: the frame after its failure shows the sign.
+    AccountManager::Instance().WaitForSaves();
     Frames(2);
     EXPECT_EQ(FreeRow().size(), 1u);
     ASSERT_TRUE(sign.ActiveInHierarchy());
@@ -176,6 +178,7 @@ TEST_F(MainSceneTest, AFailedSaveShowsTheParentsSignOnHome) {
     std::filesystem::remove(platform.DataFolder() / "DataFile.xml.tmp");
     Paint(StartNewDrawing(), 7);
     Controller().Back();
+    AccountManager::Instance().WaitForSaves();
     Frames(2);
     EXPECT_FALSE(sign.ActiveSelf());
     EXPECT_EQ(SavedFile()->currentKid->state->LibertyList.size(), 2u);

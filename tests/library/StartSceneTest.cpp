@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Texture.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/Time.h"
 #include "library/LoadingScreenController.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -185,6 +186,27 @@ TEST_F(StartSceneTest, ThePlayersEndAndVideoDidStopStartTheRestOnlyOnce) {
     EXPECT_EQ(Count("AppOpened"), 1);
     ASSERT_GE(mainAskedAt, 0);
     EXPECT_NEAR(mainAskedAt * kFrame, 0.5 + 0.5, 0.1);
+}
+
+// No hard cut: the loading screen comes in over the video's last picture.
+TEST_F(StartSceneTest, TheLoadingScreenFadesInOverTheVideosLastPicture) {
+    platform.Network().reachable = false;
+    Start();
+    Wait(1);
+    Controller().videoDidStop();
+    Frames(1);
+    const Object* loading = scene->Find("loadingScene");
+    ASSERT_NE(loading, nullptr);
+    const CanvasGroup* group = loading->GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LT(group->alpha, 0.2f);
+    EXPECT_NE(scene->Find("imgVideo"), nullptr);
+    Wait(0.2);
+    EXPECT_GT(group->alpha, 0.3f);
+    EXPECT_LT(group->alpha, 0.8f);
+    Wait(0.3);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_EQ(scene->Find("imgVideo"), nullptr);
 }
 
 // A family's start with the server out of reach: home follows the loading

@@ -1,4 +1,5 @@
 #include "ParentServerFixture.h"
+#include "services/TranslatedText.h"
 #include "engine/ui/InputField.h"
 #include "parents/ContentMenuSendFeedback.h"
 #include "parents/RateUsPopup.h"
@@ -97,4 +98,45 @@ TEST(SiteLinks, OnlyAndroidGetsTheStoreAppLink) {
         EXPECT_EQ(SiteLinks::RateUs(false, platform), SiteLinks::Site()) << platform;
     }
     EXPECT_NE(SiteLinks::RateUs(true, "linux").find("/gp/mas/dl/android?p="), std::string::npos);
+}
+
+TEST_F(ParentServerTest, AFeedbackThatDidNotGoSaysWhyAndKeepsTheMessage) {
+    Start();
+    OpenDashboard();
+    Tap(Named("btn_feedback"));
+    Wait(0.6);
+    auto& feedback = *scene->Find("menuSendFeedback", true)->GetComponent<ContentMenuSendFeedback>();
+    server.Stop();
+    feedback.txtEmail->SetText("parent@example.org");
+    feedback.txtFeedback->SetText("The cat tutorial is lovely.");
+    Tap(Named("btnSend"));
+    ASSERT_TRUE(Settle());
+    Wait(1.5);
+    EXPECT_TRUE(feedback.lblSendError->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(feedback.lblSendError->LblText()->text, TranslationManager::Instance().Translate("errorUnreachable"));
+    EXPECT_EQ(feedback.txtFeedback->Text(), "The cat tutorial is lovely.");
+    EXPECT_FALSE(feedback.panSent->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(CountEvent("Dashboard_FeedbackSent"), 0);
+}
+
+// With the site down the web pages stop turning and say so.
+TEST_F(ParentServerTest, WebPagesThatCannotLoadSayItInsteadOfTurningForEver) {
+    setenv("TESSARY_SITE_URL", "http://127.0.0.1:9", 1);
+    AppSettings::ReloadDeploymentSettings();
+    Start();
+    OpenDashboard();
+    for (const char* page : {"btn_privacyPolicy", "btn_moreApps"}) {
+        SCOPED_TRACE(page);
+        Object* button = scene->Find(page);
+        ASSERT_NE(button, nullptr);
+        Tap(*button);
+        Wait(3);
+        const Object* loading = scene->Find("imgLoading");
+        EXPECT_EQ(loading, nullptr) << "still turning";
+        EXPECT_NE(scene->Find("lblLoadError"), nullptr);
+        Dashboard().Back();
+        Wait(1);
+    }
+    unsetenv("TESSARY_SITE_URL");
+    AppSettings::ReloadDeploymentSettings();
 }

@@ -230,3 +230,30 @@ TEST_F(KidProfilesTest, TheWidgetSwitchesKidsWithTheirOwnDrawingsAndAddsOneBehin
     EXPECT_GE(Chains(), chains + 1);
     EXPECT_EQ(CountEvent("Dashboard_ChangeCurrentKidWithWidget"), 3);
 }
+
+// The search finds a kid whatever the case, width or script of the name.
+TEST_F(KidProfilesTest, TheSearchFoldsCaseInEveryScript) {
+    GivenFamily({"Анна", "Émile", "ZOË", "Léa", "Tom"});
+    Start();
+    LogInThroughThePage();
+    struct Case {
+        std::string typed;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases{
+        {"анна", {"Анна"}},  {"АННА", {"Анна"}}, {"émile", {"Émile"}},        {"ÉMILE", {"Émile"}}, {"zoë", {"ZOË"}},
+        {"é", {"Émile", "Léa"}}, {"tom", {"Tom"}}, {"ｔｏ", {"Tom"}}, {"x", {}},
+    };
+    for (const Case& c : cases) {
+        Kids().txtSearchField->SetText(c.typed);
+        Frames(1);
+        std::vector<std::string> shown = RowNames();
+        std::vector<std::string> expected = c.shown;
+        std::sort(shown.begin(), shown.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected) << "\"" << c.typed << "\"";
+    }
+    Kids().txtSearchField->SetText("");
+    Frames(1);
+    EXPECT_GE(RowNames().size(), 5u);
+}

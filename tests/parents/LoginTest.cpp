@@ -157,8 +157,36 @@ TEST_F(ParentServerTest, ForgotPasswordAsksTheServerAndSaysSo) {
     Login().txtEmail->SetText("parent@example.org");
     Tap(Named("btnForgotPassword"));
     EXPECT_FALSE(Login().btnForgotPassword->ActiveSelf());
-    EXPECT_TRUE(Login().lblForgotPasswordSent->ActiveSelf());
     ASSERT_TRUE(Settle());
+    // Said once the server took it.
+    EXPECT_TRUE(Login().lblForgotPasswordSent->ActiveSelf());
     ASSERT_EQ(server.Count("/api/forgot_password"), 1);
     EXPECT_EQ(server.Requests().back().body["user"]["email"], "parent@example.org");
+}
+
+// With the server down a parent is not told to check their e-mail.
+TEST_F(ParentServerTest, AForgotPasswordTheServerNeverGotSaysWhatWentWrong) {
+    const struct {
+        const char* name;
+        int status;  // 0: the server is gone
+        const char* errorKey;
+    } cases[] = {{"server down", 0, "errorUnreachable"}, {"server error", 500, "errorServer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        OpenAccountPage();
+        if (c.status == 0) server.Stop();
+        else server.FailWith(c.status);
+        Login().txtEmail->SetText("parent@example.org");
+        Tap(Named("btnForgotPassword"));
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(Login().lblForgotPasswordSent->ActiveSelf());
+        EXPECT_TRUE(Login().btnForgotPassword->ActiveSelf());
+        EXPECT_EQ(Login().lblError->LblText()->text, TranslationManager::Instance().Translate(c.errorKey));
+        if (c.status == 0) break;
+        server.FailWith(0);
+        Dashboard().SetCurrentMenu(nullptr);
+        Wait(1);
+        scene.reset();
+    }
 }

@@ -34,12 +34,13 @@ void GivenLoggedInFamily(const fs::path& pData) {
     AccountManager::ResetForTests();
 }
 
-int Play(const fs::path& pWork, const std::string& pScript, int pWidth, int pHeight) {
+// Plays pScript on the data folder "data", made from pState (a saved folder) or, without one, a fresh family.
+int Play(const fs::path& pWork, const std::string& pScript, int pWidth, int pHeight, const fs::path& pState = {}) {
     const fs::path file = pWork / "tour.replay";
     std::ofstream(file) << pScript << "quit\n";
-    // Each run starts from the same files.
     fs::remove_all(pWork / "data");
-    GivenLoggedInFamily(pWork / "data");
+    if (pState.empty()) GivenLoggedInFamily(pWork / "data");
+    else fs::copy(pState, pWork / "data", fs::copy_options::recursive);
     const fs::path before = fs::current_path();
     fs::current_path(pWork);
     AccountManager::ResetForTests();
@@ -56,6 +57,14 @@ int Play(const fs::path& pWork, const std::string& pScript, int pWidth, int pHei
     Input::Reset();
     fs::current_path(before);
     return result;
+}
+
+// Keeps the data folder as a step left it, for the next step to start from.
+fs::path KeepState(const fs::path& pWork, const std::string& pName) {
+    const fs::path state = pWork / pName;
+    fs::remove_all(state);
+    fs::copy(pWork / "data", state, fs::copy_options::recursive);
+    return state;
 }
 
 // The keys that answer the question a dump shows, read as a parent reads the screen.
@@ -86,21 +95,31 @@ TEST(ParentTour, GateDashboardLanguagesNewKidAndSwitch) {
     fs::create_directories(work);
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1600, 900}, {1024, 768}, {2400, 1080}}) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        std::string script = "wait 0.5\nscreenshot " + size + "-1-home.png\ntap @btnParents\nwait 1\nscreenshot " + size +
-                             "-2-gate.png\ndump gate1.txt\n";
-        ASSERT_EQ(Play(work, script, width, height), 0) << size;
+        // Each step starts from what the one before left in the data folder; a step
+        // that answers the gate first looks at the question with a short run of its own
+        // (replays repeat, so the same question comes again).
+        const std::string openGate = "wait 0.5\nscreenshot " + size + "-1-home.png\ntap @btnParents\nwait 1\nscreenshot " + size +
+                                     "-2-gate.png\ndump gate1.txt\n";
+        ASSERT_EQ(Play(work, openGate, width, height), 0) << size;
         const std::string answer1 = AnswerFromDump(work / "gate1.txt");
         ASSERT_FALSE(answer1.empty()) << size;
-        script += answer1 + "wait 2.5\nscreenshot " + size + "-3-dashboard.png\ntap @btn_settings\nwait 1\ntap @btnLanguage_ja\nwait 0.5\nscreenshot " +
-                  size + "-4-settings-ja.png\ntap @btnLanguage_th\nwait 0.5\nscreenshot " + size +
-                  "-5-settings-th.png\nkey Escape\nwait 1\nkey Escape\nwait 1.5\nscreenshot " + size +
-                  "-6-home-th.png\ntap @btnAddKidWidget\nwait 1\ndump gate2.txt\n";
-        ASSERT_EQ(Play(work, script, width, height), 0) << size;
+        const std::string languages = openGate + answer1 + "wait 2.5\nscreenshot " + size +
+                                      "-3-dashboard.png\ntap @btn_settings\nwait 1\ntap @btnLanguage_ja\nwait 0.5\nscreenshot " + size +
+                                      "-4-settings-ja.png\ntap @btnLanguage_th\nwait 0.5\nscreenshot " + size +
+                                      "-5-settings-th.png\nkey Escape\nwait 1\nkey Escape\nwait 1.5\nscreenshot " + size + "-6-home-th.png\n";
+        ASSERT_EQ(Play(work, languages, width, height), 0) << size;
+        const fs::path inThai = KeepState(work, "state-th");
+
+        const std::string openWidgetGate = "wait 0.5\ntap @btnAddKidWidget\nwait 1\ndump gate2.txt\n";
+        ASSERT_EQ(Play(work, openWidgetGate, width, height, inThai), 0) << size;
         const std::string answer2 = AnswerFromDump(work / "gate2.txt");
         ASSERT_FALSE(answer2.empty()) << size;
-        script += answer2 + "wait 2\ntype Noé\nwait 0.3\nscreenshot " + size + "-7-editor.png\ntap @btnSaveKid\nwait 1.5\nscreenshot " + size +
-                  "-8-home-new-kid.png\ntap @btnKidRight\nwait 1\nscreenshot " + size + "-9-home-first-kid.png\ndump home.txt\n";
-        ASSERT_EQ(Play(work, script, width, height), 0) << size;
+        // On the widest screen the new kid has an Arabic name, drawn right to left.
+        const std::string name = width == 2400 ? "سارة" : "Noé";
+        const std::string newKid = openWidgetGate + answer2 + "wait 2\ntype " + name + "\nwait 0.3\nscreenshot " + size +
+                                   "-7-editor.png\ntap @btnSaveKid\nwait 1.5\nscreenshot " + size +
+                                   "-8-home-new-kid.png\ntap @btnKidRight\nwait 1\nscreenshot " + size + "-9-home-first-kid.png\ndump home.txt\n";
+        ASSERT_EQ(Play(work, newKid, width, height, inThai), 0) << size;
 
         for (int shot = 1; shot <= 9; ++shot) {
             bool found = false;

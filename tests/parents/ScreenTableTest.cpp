@@ -18,7 +18,7 @@ struct Shape {
     int width;
     int height;
     float dpi;
-    // Whether the parent screens promise 9 mm here (not yet on phones, see below).
+    // Whether the dashboard and the kid editor promise 9 mm here (not yet on phones).
     bool fingerSized;
 };
 
@@ -145,7 +145,8 @@ TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
     Wait(1.5);
     Tap(Named("btnParents"));
     Wait(0.8);
-    ExpectUsable("gate", fingerSized);
+    // The gate is finger-sized on phones too.
+    ExpectUsable("gate", true);
     AnswerGate();
     Wait(2.5);
     ExpectUsable("dashboard", fingerSized);

@@ -16,6 +16,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/BidiLine.h"
 #include "platform/sdl/SdlDisplay.h"
 
 namespace {
@@ -291,4 +292,25 @@ TEST_F(RendererTest, ParticlesDrawInTheWorldAndOnCanvases) {
     ExpectPixel(At(*frame, 150, 75), {255, 0, 0}, "world particle");
     ExpectPixel(At(*frame, 50, 50), {0, 128, 0}, "canvas particle, half faded");
     ExpectPixel(At(*frame, 60, 50), {0, 0, 0}, "beyond its size");
+}
+
+TEST(BidiLine, LinesBecomeSegmentsOfOneDirectionInScreenOrder) {
+    using Segments = std::vector<std::pair<std::string, bool>>;
+    const std::vector<std::pair<std::string, Segments>> cases{
+        {"Tom", {{"Tom", false}}},
+        {"سارة", {{"سارة", true}}},
+        {"Léa سارة", {{"Léa ", false}, {"سارة", true}}},
+        {"سارة Léa", {{"Léa", false}, {"سارة ", true}}},
+        {"שרה", {{"שרה", true}}},
+        {"", {{"", false}}},
+    };
+    for (const auto& [line, expected] : cases) {
+        Segments seen;
+        for (const BidiLine::Segment& segment : BidiLine::VisualSegments(line)) seen.emplace_back(segment.text, segment.rightToLeft);
+        EXPECT_EQ(seen, expected) << line;
+    }
+    EXPECT_TRUE(BidiLine::IsRightToLeft("سارة Léa"));
+    EXPECT_FALSE(BidiLine::IsRightToLeft("Léa سارة"));
+    // Bytes that are not UTF-8 do not stop the line.
+    EXPECT_FALSE(BidiLine::VisualSegments("a\xC3").empty());
 }

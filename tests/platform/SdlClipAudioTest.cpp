@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "platform/AudioMeasure.h"
 #include "platform/headless/HeadlessFileSystem.h"
+#include "platform/sdl/FfmpegVideoFile.h"
+#include "platform/sdl/SoundLevel.h"
 #include "platform/sdl/FluidSynthesizer.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlClipAudio.h"
@@ -92,4 +94,19 @@ TEST(SdlClipAudio, ManyClipsAtOnceShareTheVoicesWithoutClipping) {
     const auto loud = rig.Mix(1.5);
     EXPECT_LE(Peak(loud, 0, 1.5), 1.0f);
     EXPECT_GT(Rms(loud, 0.2, 1.0), 0.01);
+}
+
+// The intro is the first sound a child hears: as loud as the taps and cues that follow.
+TEST(IntroSound, TheIntroIsAsLoudAsTheAppsClips) {
+    constexpr int kRate = 48000;
+    std::string error;
+    const auto video = FfmpegVideoFile::Open(std::filesystem::path(TESSARY_SOURCE_ASSETS) / "videoIntro.mp4", error);
+    ASSERT_TRUE(video) << error;
+    const std::vector<std::int16_t> stereo = video->DecodeSound(kRate);
+    ASSERT_FALSE(stereo.empty());
+    std::vector<float> mono(stereo.size() / 2);
+    for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = (stereo[2 * i] + stereo[2 * i + 1]) / 65536.0f;
+    const double intro = 20.0 * std::log10(SoundLevel::LoudestRms(mono, kRate));
+    const double clips = 20.0 * std::log10(SoundLevel::ClipsLevel(std::filesystem::path(TESSARY_SOURCE_ASSETS) / "Sounds", kRate));
+    EXPECT_NEAR(intro, clips, 1.5) << "intro " << intro << " dBFS, clips " << clips << " dBFS";
 }

@@ -243,8 +243,11 @@ TEST_P(AccountApiTest, PicturesAreServedFromTheAddressTheFetchGives) {
 
 TEST_P(AccountApiTest, EventsAndTicketsAreKept) {
     const std::string token = Enter(*server, "maman@example.org");
+    const Reply created = Chain(*server, Json::array({CreateKid(token, "Kid")}));
+    const std::string kidId = created.body["results"][0]["body"]["kid"].value("id", "");
+    ASSERT_FALSE(kidId.empty()) << created.text;
     const Json launch = Json{{"token", token},
-                             {"event", {{"type", "launch"}, {"data", {{"kidId", "k1"}, {"start", "2026-12-24T10:00:00+01:00:00"}, {"at", ""}}}}}};
+                             {"event", {{"type", "launch"}, {"data", {{"kidId", kidId}, {"start", "2026-12-24T10:00:00+01:00:00"}, {"at", ""}}}}}};
     EXPECT_EQ(Post(*server, "/api/events", launch).status, 200);
     // A report kept on the device with a token that has gone is dropped alone.
     Json old = launch;
@@ -259,7 +262,7 @@ TEST_P(AccountApiTest, EventsAndTicketsAreKept) {
     const auto events = Query(*server, "SELECT type, kid_id, data FROM events");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0][0], "launch");
-    EXPECT_EQ(events[0][1], "k1");
+    EXPECT_EQ(events[0][1], kidId);
     EXPECT_EQ(Json::parse(*events[0][2])["start"], "2026-12-24T10:00:00+01:00:00");
 
     const Json ticket = Json{{"ticket", {{"email", "maman@example.org"}, {"message", "Bravo !"}, {"context", "Game: lumiqa"}}}};

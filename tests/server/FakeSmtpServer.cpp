@@ -96,7 +96,12 @@ void FakeSmtpServer::Converse(int pConnection) {
             Say(pConnection, "250 OK");
         } else if (verb == "DATA") {
             Say(pConnection, "354 go ahead");
-            while (ReadLine(pConnection, buffer, line) && line != ".") mail.message += line + "\r\n";
+            // As a real server does: the lone dot ends the data, and a dot the
+            // sender put before a line starting with one is taken off.
+            while (ReadLine(pConnection, buffer, line) && line != ".") {
+                if (!line.empty() && line.front() == '.') line.erase(0, 1);
+                mail.message += line + "\r\n";
+            }
             {
                 std::lock_guard lock(mutex);
                 mails.push_back(mail);

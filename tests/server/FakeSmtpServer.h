@@ -7,7 +7,8 @@
 #include <vector>
 
 // A mail server on 127.0.0.1 that speaks just enough SMTP to take mails, and
-// keeps each one (its envelope and its text) for the test to read.
+// keeps each one (its envelope and its text, with the transfer's dot-stuffing
+// taken off) for the test to read.
 class FakeSmtpServer {
 public:
     struct Received {

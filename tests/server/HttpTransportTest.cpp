@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "RawConnection.h"
+#include "SelfSignedCertificate.h"
 #include "ServerTestBase.h"
 
 namespace {
@@ -313,6 +314,12 @@ TEST_P(HttpTransportTest, MetricsAreValidPrometheusText) {
     for (int i = 0; i < 3; ++i) Fetch(*server, token);
     Send(*server, "GET", "/api/fetch?token=wrong");
     Send(*server, "GET", "/no/such/page");
+    // Methods a client makes up are one label, whatever they are.
+    for (const char* method : {"BREW", "PROPFIND"}) {
+        RawConnection odd(server->Port());
+        odd.Send(std::string(method) + " /nowhere HTTP/1.1\r\nHost: x\r\n\r\n");
+        odd.Read();
+    }
     RawConnection broken(server->Port());
     broken.Send("NOT HTTP\r\n\r\n");
     broken.Read();
@@ -345,6 +352,7 @@ TEST_P(HttpTransportTest, MetricsAreValidPrometheusText) {
     EXPECT_EQ((values["tessary_http_requests_total{route=\"/api/fetch\",method=\"GET\",status=\"200\"}"]), 3);
     EXPECT_EQ((values["tessary_http_requests_total{route=\"/api/fetch\",method=\"GET\",status=\"401\"}"]), 1);
     EXPECT_EQ((values["tessary_http_requests_total{route=\"other\",method=\"GET\",status=\"404\"}"]), 1);
+    EXPECT_EQ((values["tessary_http_requests_total{route=\"other\",method=\"other\",status=\"404\"}"]), 2);
     EXPECT_EQ((values["tessary_http_refused_requests_total{status=\"400\"}"]), 1);
     EXPECT_EQ((values["tessary_http_request_duration_seconds_bucket{route=\"/api/fetch\",le=\"+Inf\"}"]), 4);
     EXPECT_GE(values["tessary_http_open_connections"], 1);
@@ -352,6 +360,67 @@ TEST_P(HttpTransportTest, MetricsAreValidPrometheusText) {
     EXPECT_GE(values["tessary_store_connections_max"], 1);
     EXPECT_EQ(values.count("tessary_worker_queue_depth"), 1u);
     EXPECT_EQ(values.count("tessary_store_connections_in_use"), 1u);
+}
+
+// One worker and a queue of one: logins beyond them are answered 503 at once,
+// with the time to wait, instead of waiting behind the others.
+TEST_P(HttpTransportTest, AFullQueueAnswersBusyAtOnce) {
+    const auto narrow = StartServer({"--threads", "1", "--max-queue", "1"});
+    constexpr int kClients = 12;
+    std::vector<RawConnection::Answer> answers(kClients);
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (int c = 0; c < kClients; ++c) connections.push_back(std::make_unique<RawConnection>(narrow->Port()));
+    for (int c = 0; c < kClients; ++c) {
+        connections[c]->Send(RawPost("/api/enter", EnterBody("queue" + std::to_string(c) + "@example.org", "crayons").dump()));
+    }
+    int busy = 0, entered = 0;
+    for (int c = 0; c < kClients; ++c) {
+        const auto answer = connections[c]->Read(30s);
+        ASSERT_TRUE(answer) << c;
+        if (answer->status == 503) {
+            ++busy;
+            EXPECT_EQ(answer->headers.count("retry-after"), 1u);
+            EXPECT_TRUE(Json::parse(answer->body, nullptr, false).contains("error"));
+        } else {
+            EXPECT_EQ(answer->status, 200) << answer->body;
+            ++entered;
+        }
+    }
+    EXPECT_GT(busy, 0);
+    EXPECT_GT(entered, 0);
+    const Reply metrics = Send(*narrow, "GET", "/metrics");
+    EXPECT_NE(metrics.text.find("route=\"busy\",method=\"POST\",status=\"503\"} " + std::to_string(busy) + "\n"),
+              std::string::npos) << metrics.text;
+}
+
+// A balancer asks /readyz: 503 while the store cannot be reached, though the
+// process itself is alive.
+class HttpReadinessTest : public ServerTestBase {};
+INSTANTIATE_TEST_SUITE_P(Store, HttpReadinessTest, ::testing::Values("postgresql"), [](const auto& pInfo) { return pInfo.param; });
+
+TEST_P(HttpReadinessTest, ReadyOnlyWhileTheStoreAnswers) {
+    EXPECT_EQ(Send(*server, "GET", "/readyz").status, 200);
+    cluster.reset();
+    EXPECT_EQ(Send(*server, "GET", "/readyz").status, 503);
+    EXPECT_EQ(Send(*server, "GET", "/healthz").status, 200);
+}
+
+// Over TLS too, a client that never finishes its handshake is cut off by the
+// header time-out, and the others are served meanwhile.
+TEST_P(HttpTransportTest, AStalledTlsHandshakeIsCutOff) {
+    const SelfSignedCertificate certificate(server->DataFolder());
+    ServerProcess::Options options;
+    options.tlsCertificate = certificate.CertificatePath();
+    options.tlsKey = certificate.KeyPath();
+    options.arguments = {"--header-timeout", "1"};
+    ServerProcess secure(options);
+    RawConnection silent(secure.Port());
+    RawConnection halfway(secure.Port());
+    halfway.Send(std::string("\x16\x03\x01\x02\x00\x01", 6));
+    const std::string token = Enter(secure, "tls@example.org");
+    EXPECT_EQ(Fetch(secure, token).status, 200);
+    EXPECT_TRUE(silent.ClosedWithin(4s));
+    EXPECT_TRUE(halfway.ClosedWithin(4s));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <set>
 #include <thread>
 
-#include "AccountApi.h"
 #include "ServerTestBase.h"
 #include "StoreBackup.h"
 
@@ -78,8 +77,8 @@ TEST_P(KidRevisionTest, EveryStoredChangeGivesANewRevisionAndKeepsTheLast64) {
     const Json kid = FetchedKid(id);
     ASSERT_TRUE(kid.is_object());
     EXPECT_EQ(kid["revision"], revisions.back());
-    ASSERT_EQ(kid["history"].size(), AccountApi::kMaxHistory);
-    for (std::size_t i = 0; i < AccountApi::kMaxHistory; ++i) {
+    ASSERT_EQ(kid["history"].size(), 64u);
+    for (std::size_t i = 0; i < 64; ++i) {
         EXPECT_EQ(kid["history"][i], revisions[revisions.size() - 2 - i]) << i;
     }
     EXPECT_EQ(DrawingsOf(kid), std::vector<std::string>{"0|1|1|1,0,0|69,0,0"});
@@ -382,6 +381,35 @@ TEST_P(KidRevisionTest, ConcurrentChangesWithoutRevisionAreAllKeptInTheHistory) 
     EXPECT_EQ(kid["history"].back(), created["revision"]);
 }
 
+// Devices creating the same kid at once (each its own spelling of the name):
+// one kid, every creation answered with it.
+TEST_P(KidRevisionTest, ConcurrentCreationsOfOneNameMakeOneKid) {
+    constexpr int kDevices = 12;
+    static const char* const spellings[] = {"Ana", "ANA", " ana", "Ａｎａ"};
+    for (int round = 0; round < 3; ++round) {
+        const std::string suffix = std::string(static_cast<std::size_t>(round), 'x');
+        std::vector<Reply> replies(kDevices);
+        std::latch start(kDevices);
+        std::vector<std::thread> devices;
+        for (int d = 0; d < kDevices; ++d) {
+            devices.emplace_back([&, d] {
+                const Json body = CreateKid(token, spellings[d % 4] + suffix, KidStateWith("0|1|1|1,0,0|1,0,0"))["body"];
+                start.arrive_and_wait();
+                replies[d] = Send(*server, "POST", "/api/kids", body.dump());
+            });
+        }
+        for (auto& device : devices) device.join();
+        std::set<std::string> ids;
+        for (const Reply& reply : replies) {
+            ASSERT_EQ(reply.status, 200) << reply.text;
+            ids.insert(reply.body["kid"]["id"].get<std::string>());
+        }
+        EXPECT_EQ(ids.size(), 1u) << "round " << round;
+        EXPECT_EQ(FetchedKid(*ids.begin())["history"].size(), static_cast<std::size_t>(kDevices - 1));
+    }
+    EXPECT_EQ(Fetch(*server, token).body["kids"].size(), 3u);
+}
+
 // A store written before kids had revisions gives each kid one when the server starts.
 TEST_P(KidRevisionTest, KidsOfAStoreWithoutRevisionsGetOne) {
     const Json created = Create("Ada", "0|1|1|1,0,0|1,0,0");
@@ -392,6 +420,8 @@ TEST_P(KidRevisionTest, KidsOfAStoreWithoutRevisionsGetOne) {
     ASSERT_TRUE(owner->Stop());
     Query(*owner, "ALTER TABLE kids DROP COLUMN history");
     Query(*owner, "ALTER TABLE kids DROP COLUMN revision");
+    // The later steps go too: the store is as the first schema left it.
+    Query(*owner, "DROP TABLE chain_requests");
     Query(*owner, "DELETE FROM schema_migrations WHERE version >= 2");
     server = StartServer({}, data);
 

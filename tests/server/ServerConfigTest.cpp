@@ -1,6 +1,7 @@
 // What the server is told at start: options over the environment, and a
 // clear refusal of settings it cannot run with.
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,41 @@ TEST_F(ServerConfigTest, SettingsItCannotRunWithAreRefusedWithAReason) {
     EXPECT_NE(error.find("no API key"), std::string::npos);
     EXPECT_FALSE(ServerConfig::Parse({"--help"}, error));
     EXPECT_TRUE(error.empty());
+}
+
+TEST_F(ServerConfigTest, TheUsageListsEveryLimitWithItsValueAndEachCanBeSet) {
+    const std::string usage = ServerConfig::Usage();
+    const ServerConfig defaults;
+    struct Limit {
+        const char* option;
+        std::string value;
+        std::function<long long(const ServerConfig&)> read;
+    };
+    const std::vector<Limit> limits = {
+        {"--max-kids", "7", [](const ServerConfig& pConfig) { return pConfig.maxKidsPerAccount; }},
+        {"--max-kid-bytes", "65536", [](const ServerConfig& pConfig) { return pConfig.maxKidBytesPerAccount; }},
+        {"--max-events", "9", [](const ServerConfig& pConfig) { return pConfig.maxEventsPerDay; }},
+        {"--max-tickets", "4", [](const ServerConfig& pConfig) { return pConfig.maxTicketsPerDay; }},
+        {"--max-mails", "3", [](const ServerConfig& pConfig) { return pConfig.maxMailsPerDay; }},
+        {"--max-accounts", "2", [](const ServerConfig& pConfig) { return pConfig.maxAccountsPerAddress; }},
+        {"--max-reset-requests", "6", [](const ServerConfig& pConfig) { return pConfig.maxResetRequestsPerAddress; }},
+        {"--max-answer", "4096", [](const ServerConfig& pConfig) { return static_cast<long long>(pConfig.maxAnswerBytes); }},
+        {"--hash-threads", "2", [](const ServerConfig& pConfig) { return pConfig.hashThreads; }},
+        {"--hash-queue", "0", [](const ServerConfig& pConfig) { return pConfig.hashQueueLength; }},
+        {"--store-wait", "250", [](const ServerConfig& pConfig) { return pConfig.storeWaitMilliseconds; }},
+        {"--statement-timeout", "900", [](const ServerConfig& pConfig) { return pConfig.statementTimeoutMilliseconds; }},
+    };
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(limit.option);
+        const auto line = usage.find(std::string("  ") + limit.option + " VALUE");
+        ASSERT_NE(line, std::string::npos) << usage;
+        const std::string shown = "(" + std::to_string(limit.read(defaults)) + ")";
+        EXPECT_NE(usage.substr(line, usage.find('\n', line) - line).find(shown), std::string::npos) << shown;
+        std::string error;
+        const auto config = ServerConfig::Parse({limit.option, limit.value}, error);
+        ASSERT_TRUE(config) << error;
+        EXPECT_EQ(std::to_string(limit.read(*config)), limit.value);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ServerProcess.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,12 +52,16 @@ ServerProcess::ServerProcess(Options pOptions) {
     }
     arguments.insert(arguments.end(), pOptions.arguments.begin(), pOptions.arguments.end());
 
+    // Looked up before the fork: the child may only make plain system calls.
+    const passwd* user = pOptions.user.empty() ? nullptr : getpwnam(pOptions.user.c_str());
+    if (!pOptions.user.empty() && !user) throw std::runtime_error("no user " + pOptions.user);
     pid = fork();
     if (pid == 0) {
         const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         dup2(log, STDERR_FILENO);
         dup2(log, STDOUT_FILENO);
         setenv("TESSARY_API_KEY", kApiKey, 1);
+        if (user && (setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0)) _exit(126);
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);

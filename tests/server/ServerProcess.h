@@ -24,6 +24,9 @@ public:
         // client trusts that certificate alone.
         std::string tlsCertificate;
         std::string tlsKey;
+        // A user to run the server as (the tests run as root, for whom no
+        // file is read-only); empty: the test's own.
+        std::string user;
     };
 
     explicit ServerProcess(Options pOptions);

@@ -174,9 +174,10 @@ TEST_P(ServerSecurityTest, MailsGoThroughTheConfiguredSmtpServerAndWaitInTheOutb
                                       "help@tessary.example"});
     Enter(*mailing, "smtp@example.org");
     ASSERT_EQ(Post(*mailing, "/api/forgot_password", Json{{"user", {{"email", "smtp@example.org"}}}}).status, 200);
-    const Json ticket = Json{{"ticket", {{"email", "smtp@example.org"}, {"message", "Hello\n.\nStill here"},
+    const Json ticket = Json{{"ticket", {{"email", "smtp@example.org"}, {"message", "Hello\n.\n..two dots\n.Still here"},
                                          {"context", "Game: lumiqa"}}}};
-    ASSERT_EQ(Post(*mailing, "/api/support", ticket).status, 200);
+    const Reply sent = Post(*mailing, "/api/support", ticket);
+    ASSERT_EQ(sent.status, 200);
     ASSERT_TRUE(mailServer.WaitForMails(2));
     const auto mails = mailServer.Mails();
     EXPECT_EQ(mails[0].from, "<no-reply@tessary.example>");
@@ -184,8 +185,13 @@ TEST_P(ServerSecurityTest, MailsGoThroughTheConfiguredSmtpServerAndWaitInTheOutb
     EXPECT_FALSE(CodeOf(mails[0].message).empty());
     EXPECT_EQ(mails[1].recipients, std::vector<std::string>{"<help@tessary.example>"});
     EXPECT_NE(mails[1].message.find("Reply-To: smtp@example.org\r\n"), std::string::npos);
-    // A line of a lone dot in the message does not end the mail early.
-    EXPECT_NE(mails[1].message.find("Still here"), std::string::npos);
+    // A line of a lone dot in the message does not end the mail early, and
+    // lines starting with dots arrive as they were written.
+    const std::string& message = mails[1].message;
+    const auto bodyStart = message.find("\r\n\r\n");
+    ASSERT_NE(bodyStart, std::string::npos);
+    EXPECT_EQ(message.substr(bodyStart + 4), "Hello\r\n.\r\n..two dots\r\n.Still here\r\n\r\n-- \r\nGame: lumiqa\r\nTicket: " +
+                                                 sent.body["ticket"].value("id", "") + "\r\n");
     EXPECT_TRUE(Outbox(*mailing).empty());
 
     // No mail server where one is configured: the mail is kept in the outbox.

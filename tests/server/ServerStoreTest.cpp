@@ -1,4 +1,6 @@
 // The store across restarts and shared by several server processes.
+#include <filesystem>
+
 #include "SchemaMigrations.h"
 #include "ServerTestBase.h"
 
@@ -41,3 +43,29 @@ TEST_P(SharedStoreTest, TwoServersOnOneStoreServeTheSameAccounts) {
 }
 
 }  // namespace
+
+// The write-ahead log of a SQLite store is copied into its file as it grows,
+// while the server runs (after the write turn, not inside it).
+class SqliteLogTest : public ServerTestBase {};
+INSTANTIATE_TEST_SUITE_P(Store, SqliteLogTest, ::testing::Values("sqlite"),
+                         [](const auto& pInfo) { return pInfo.param; });
+
+TEST_P(SqliteLogTest, TheLogReachesTheFileWhileTheServerRuns) {
+    const std::string token = Enter(*server, "log@example.org");
+    std::string drawing = "0|20|12";
+    for (int t = 0; t < 480; ++t) drawing += t % 3 == 0 ? "|0.9137255,0.3882353,0.1686275" : "|1,1,1";
+    std::string id;
+    // About 6 MB of states, more than the 1000 pages after which the log is copied.
+    for (int round = 0; round < 400; ++round) {
+        const std::string state = KidStateWith(std::to_string(round) + drawing.substr(1));
+        const Json change = id.empty() ? CreateKid(token, "Kid", state)
+                                       : Json{{"method", "PUT"},
+                                              {"resource", "/kids/" + id},
+                                              {"body", UpdateKid(token, "Kid", Json{{"state", state}})}};
+        const Reply reply = Chain(*server, Json::array({change}));
+        ASSERT_EQ(reply.status, 200) << reply.text;
+        id = reply.body["results"][0]["body"]["kid"].value("id", id);
+    }
+    const auto file = std::filesystem::file_size(server->DataFolder() + "/tessary.db");
+    EXPECT_GT(file, 100u * 1024u) << "the kid's state is in the file, not only in the log";
+}

@@ -43,12 +43,13 @@ ServerTestBase::Reply ServerTestBase::Send(const ServerProcess& pServer, const s
                                                 : client.Post(pPath.c_str(), pBody, "application/json");
     Reply reply;
     if (!result) {
-        ADD_FAILURE() << pMethod << " " << pPath << " got no answer";
+        ADD_FAILURE() << pMethod << " " << pPath << " got no answer: " << httplib::to_string(result.error());
         return reply;
     }
     reply.status = result->status;
     reply.text = result->body;
     reply.contentType = result->get_header_value("Content-Type");
+    reply.retryAfter = result->get_header_value("Retry-After");
     reply.body = Json::parse(reply.text, nullptr, false);
     return reply;
 }

@@ -23,6 +23,7 @@ protected:
         Json body;
         std::string text;
         std::string contentType;
+        std::string retryAfter;
     };
 
     void SetUp() override;

@@ -97,6 +97,14 @@ TEST_P(StaticFilesTest, AKnownVersionIsNotSentAgain) {
     EXPECT_EQ(Get("/page.js", "If-None-Match: W/" + tag + "\r\n").status, 304) << "a weak match is a match";
     EXPECT_EQ(Get("/page.js", "If-None-Match: \"other\"\r\n").status, 200);
 
+    // A file gzipped on the way out has a tag of its own, known again too.
+    Write(root + "/long.js", std::string(4000, ';'));
+    auto zipped = Get("/long.js", "Accept-Encoding: gzip\r\n");
+    EXPECT_EQ(zipped.headers["content-encoding"], "gzip");
+    const std::string zippedTag = zipped.headers["etag"];
+    EXPECT_NE(zippedTag, Get("/long.js").headers["etag"]);
+    EXPECT_EQ(Get("/long.js", "Accept-Encoding: gzip\r\nIf-None-Match: " + zippedTag + "\r\n").status, 304);
+
     std::this_thread::sleep_for(20ms);
     Write(root + "/page.js", "new bytes of page.js");
     auto changed = Get("/page.js", "If-None-Match: " + tag + "\r\n");

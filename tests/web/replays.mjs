@@ -120,11 +120,13 @@ export async function runReplays({ browser, url, out, check, expect, open, store
     return { ...run, ...more };
   }
 
-  function expectClean(run, text) {
+  // pExpected: page lines the check expects, left out of the errors.
+  function expectClean(run, text, pExpected = null) {
     expect(run.error === '', 'the script stopped: ' + run.error);
     const missing = namedFiles(text).filter((file) => !run.files.includes(file));
     expect(missing.length === 0, 'not written: ' + missing.join(', '));
-    expect(run.page.errors.length === 0, 'page errors: ' + run.page.errors.join(' | '));
+    const errors = run.page.errors.filter((line) => !(pExpected && pExpected.test(line)));
+    expect(errors.length === 0, 'page errors: ' + errors.join(' | '));
   }
 
   // The child's tour at its desktop test's size and at the three device sizes.
@@ -247,16 +249,19 @@ export async function runReplays({ browser, url, out, check, expect, open, store
     await check(`the parents' tour replayed at ${width}x${height}`, async () => {
       const first = 'wait 0.5\nscreenshot 1-home.png\ntap @btnParents\nwait 1\nscreenshot 2-gate.png\ndump gate1.txt\n';
       const run = await play('parent-tour.txt', first, width, height, 'touch', loggedInFamily);
-      expectClean(run, first);
+      // The family's server is this page's origin, a static server without the API: the
+      // logged-in start's fetch finds nothing there and says so.
+      const noApi = /ScriptDecodeJSON => Fetch : Error HTTP 404/;
+      expectClean(run, first, noApi);
       const second = answerOf(path.join(run.folder, 'gate1.txt')) + 'wait 2.5\nscreenshot 3-dashboard.png\n' +
         'tap @btn_settings\nwait 1\ntap @btnLanguage_ja\nwait 0.5\nscreenshot 4-settings-ja.png\n' +
         'tap @btnLanguage_th\nwait 0.5\nscreenshot 5-settings-th.png\nkey Escape\nwait 1\nkey Escape\nwait 1.5\n' +
         'screenshot 6-home-th.png\ntap @btnAddKidWidget\nwait 1\ndump gate2.txt\n';
-      expectClean(await playMore(run, second), second);
+      expectClean(await playMore(run, second), second, noApi);
       const third = answerOf(path.join(run.folder, 'gate2.txt')) + 'wait 2\ntype Noé\nwait 0.3\nscreenshot 7-editor.png\n' +
         'tap @btnSaveKid\nwait 1.5\nscreenshot 8-home-new-kid.png\ntap @btnKidRight\nwait 1\n' +
         'screenshot 9-home-first-kid.png\ndump home.txt\n';
-      expectClean(await playMore(run, third), third);
+      expectClean(await playMore(run, third), third, noApi);
       const stored = await storedData(run.page);
       const kids = ((stored.match(/<Kids>[\s\S]*?<\/Kids>/) || [''])[0].match(/<Kid>/g) || []).length;
       expect(kids === 2, `${kids} kids stored, not 2`);

@@ -14,30 +14,20 @@ import os from 'node:os';
 import { syncJourneys } from './sync-journeys.mjs';
 import { runReplays } from './replays.mjs';
 import { mediaChecks } from './media-checks.mjs';
+import { staticFiles } from './static-files.mjs';
+import { updateChecks } from './update-checks.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build-web/app');
 const out = path.join(here, 'out');
 fs.mkdirSync(out, { recursive: true });
 
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json', '.sf2': 'application/octet-stream', '.data': 'application/octet-stream',
-};
-
-// A plain static server; `online` false answers nothing, as a dropped network would.
+// The app's files as tessary-server serves them; `online` false answers nothing, as a dropped network would.
 let online = true;
+const files = staticFiles(root);
 const server = http.createServer((request, answer) => {
   if (!online) { request.socket.destroy(); return; }
-  let file = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-  if (file.endsWith('/')) file += 'index.html';
-  const full = path.join(root, path.normalize(file));
-  if (!full.startsWith(root)) { answer.writeHead(403); answer.end(); return; }
-  fs.readFile(full, (error, bytes) => {
-    if (error) { answer.writeHead(404); answer.end(); return; }
-    answer.writeHead(200, { 'Content-Type': types[path.extname(full)] || 'application/octet-stream' });
-    answer.end(bytes);
-  });
+  files.serve(request, answer);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -245,6 +235,45 @@ await check('swipes of 40, 9, 4 and 2 moves along one line paint the same triang
   await swiping.close();
 });
 
+// A tab closed just after "back" keeps the drawing: each run paints a new
+// drawing, taps back, closes the tab after a delay, and the next tab counts
+// the stored drawings. TESSARY_WEB_CLOSE_RUNS sets the runs per delay (20 for
+// a measure; CI runs fewer).
+await check('a tab closed 0, 50, 100, 150 and 300 ms after back keeps the drawing', async () => {
+  const runs = Number(process.env.TESSARY_WEB_CLOSE_RUNS || 3);
+  const closing = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+  // The kids' drawings (the current kid's copy left out).
+  const drawings = async (page) => (((await storedData(page)).match(/<Kids>[\s\S]*<\/Kids>/) || [''])[0].match(/<string>\d+\|/g) || []).length;
+  let page = await open(closing);
+  await locate(page, 'NewDrawingButton');
+  let expected = await drawings(page);
+  const lost = [];
+  for (const delay of [0, 50, 100, 150, 300]) {
+    for (let run = 0; run < runs; ++run) {
+      await tap(page, 'NewDrawingButton');
+      await tap(page, 'btnNewDrawing');
+      await frames(page, 20);
+      const from = await locate(page, 'Cell 3,1');
+      const to = await locate(page, 'Cell 7,4');
+      await drag(page, [[from.x, from.y, to.x, to.y]], 6);
+      const back = await locate(page, 'btnBack');
+      await page.touchscreen.tap(back.x, back.y);
+      await new Promise((resolve) => setTimeout(resolve, delay));
+      await page.close({ runBeforeUnload: false });
+      expected += 1;
+      page = await open(closing);
+      await locate(page, 'NewDrawingButton');
+      const count = await drawings(page);
+      if (count < expected) lost.push(`${delay} ms, run ${run + 1} (${count} of ${expected})`);
+      expected = count;
+    }
+  }
+  console.log(`     ${runs} runs per delay, drawings lost: ${lost.length ? lost.join('; ') : 'none'}`);
+  expect(lost.length === 0, 'drawings lost: ' + lost.join('; '));
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+  await closing.close();
+});
+
 await check('the export hands a JPEG to the browser', async () => {
   const page = context.page;
   await tap(page, 'DrawingItem');
@@ -357,6 +386,9 @@ await check('tessary-server serves the app and answers its origin', async () => 
 
 // The account sync with tessary-server (sync-journeys.mjs).
 await syncJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
+
+// Downloads and updates (update-checks.mjs).
+await updateChecks({ browser, root, check, expect, locate, frames });
 
 // The app's replay scripts (replays.mjs).
 await runReplays({ browser, url, out, check, expect, open, storedData });

@@ -18,6 +18,7 @@ import path from 'node:path';
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { phoneKeyboard } from './phone-keyboard.mjs';
+import { staticFiles } from './static-files.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const serverProgram = path.resolve(here, '../../build/server/tessary-server');
@@ -66,7 +67,7 @@ async function serverKids(server, email) {
 
 // A static copy of the app, whose tessary.conf and /api answers the test sets.
 async function startStaticServer(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+  const files = staticFiles(root);
   const site = { conf: null, api: null, online: true };
   site.server = http.createServer((request, answer) => {
     if (!site.online) { request.socket.destroy(); return; }
@@ -81,13 +82,7 @@ async function startStaticServer(root) {
       answer.end(site.conf);
       return;
     }
-    const full = path.join(root, path.normalize(file.endsWith('/') ? file + 'index.html' : file));
-    if (!full.startsWith(root)) { answer.writeHead(403); answer.end(); return; }
-    fs.readFile(full, (error, bytes) => {
-      if (error) { answer.writeHead(404); answer.end(); return; }
-      answer.writeHead(200, { 'Content-Type': types[path.extname(full)] || 'application/octet-stream' });
-      answer.end(bytes);
-    });
+    files.serve(request, answer);
   });
   await new Promise((resolve) => site.server.listen(0, '127.0.0.1', resolve));
   site.port = site.server.address().port;

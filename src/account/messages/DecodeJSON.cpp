@@ -1,6 +1,7 @@
 #include "account/messages/DecodeJSON.h"
 
 #include "account/FileManager.h"
+#include "account/messages/BoundedJson.h"
 #include "engine/Log.h"
 
 using Json = DecodeJSON::Json;
@@ -9,7 +10,7 @@ namespace {
 
 // The answer as a JSON object, or a discarded value when it is not one.
 Json ReadObject(const std::string& pText) {
-    Json value = Json::parse(pText, nullptr, false);
+    Json value = BoundedJson::Parse<Json>(pText);
     if (!value.is_object()) return Json(Json::value_t::discarded);
     return value;
 }

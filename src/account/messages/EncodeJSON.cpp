@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "account/FileManager.h"
+#include "account/messages/BoundedJson.h"
 #include "account/messages/ConstantRequest.h"
 #include "engine/Log.h"
 
@@ -124,7 +125,7 @@ void EncodeJSON::CreateChainUpdateKid(Json& pRequests, const std::optional<std::
 Json EncodeJSON::StoredSubRequest(const StoredRequest& pStored) {
     const std::size_t slash = pStored.url.rfind('/');
     const std::string segment = slash == std::string::npos ? "" : pStored.url.substr(slash + 1);
-    Json body = Json::parse(pStored.json, nullptr, false);
+    Json body = BoundedJson::Parse<Json>(pStored.json);
     if (!body.is_object()) body = nullptr;
     Json entry;
     entry["method"] = pStored.typeRequest;

@@ -223,7 +223,7 @@ void SceneRenderer::DrawUiObject(const Object& pObject, float pScale) {
     for (const auto& component : pObject.Components()) {
         if (!component->IsEnabled()) continue;
         if (auto* image = dynamic_cast<const Image*>(component.get())) DrawImage(*image, rect, pScale);
-        if (auto* label = dynamic_cast<const Label*>(component.get())) DrawLabel(*label, rect, pScale);
+        if (auto* label = dynamic_cast<const Label*>(component.get())) DrawLabel(*label, rect, pScale, OwnScale(pObject));
         if (auto* burst = dynamic_cast<const ParticleBurst*>(component.get())) DrawParticles(*burst, canvasToSdl);
     }
     const auto* scroll = pObject.GetComponent<ScrollView>();
@@ -306,27 +306,48 @@ SDL_Texture* SceneRenderer::SmoothShape(const Image& pImage, const SDL_FRect& pR
     return mask;
 }
 
-void SceneRenderer::DrawLabel(const Label& pLabel, const SDL_FRect& pRect, float pScale) {
+// The scales of the object and of its UI parents: a label laid out at its own
+// size is drawn grown or shrunk by it, so that a bouncing word keeps its lines.
+Vector2 SceneRenderer::OwnScale(const Object& pObject) {
+    const Vector2 above = RectLayout::ScaleAbove(pObject);
+    return {above.x * pObject.localScale.x, above.y * pObject.localScale.y};
+}
+
+void SceneRenderer::DrawLabel(const Label& pLabel, const SDL_FRect& pScaledRect, float pScale, Vector2 pOwnScale) {
     const float alpha = pLabel.EffectiveAlpha();
-    if (alpha <= 0 || pLabel.text.empty()) return;
+    if (alpha <= 0 || pLabel.text.empty() || pOwnScale.x <= 0.001f || pOwnScale.y <= 0.001f) return;
+    const bool scaled = std::fabs(pOwnScale.x - 1.0f) > 0.001f || std::fabs(pOwnScale.y - 1.0f) > 0.001f;
+    // The rectangle as it is laid out, about the scaled one's centre.
+    SDL_FRect laidOut = pScaledRect;
+    if (scaled) {
+        laidOut.w = pScaledRect.w / pOwnScale.x;
+        laidOut.h = pScaledRect.h / pOwnScale.y;
+        laidOut.x = pScaledRect.x + (pScaledRect.w - laidOut.w) * 0.5f;
+        laidOut.y = pScaledRect.y + (pScaledRect.h - laidOut.h) * 0.5f;
+    }
     TextRequest request;
     request.text = pLabel.text;
     request.fontName = pLabel.fontName;
     const float size = pLabel.bestFit ? pLabel.maxFontSize : pLabel.fontSize;
     request.pixelSize = std::max(1, static_cast<int>(std::lround(size * pScale)));
     request.minPixelSize = pLabel.bestFit ? std::max(1, static_cast<int>(std::lround(pLabel.minFontSize * pScale))) : request.pixelSize;
-    request.width = static_cast<int>(std::lround(pRect.w));
-    request.height = static_cast<int>(std::lround(pRect.h));
+    request.width = static_cast<int>(std::lround(laidOut.w));
+    request.height = static_cast<int>(std::lround(laidOut.h));
     request.horizontalAlignment = HorizontalOf(pLabel.alignment);
     request.bold = pLabel.bold;
     request.lineSpacing = pLabel.lineSpacing;
     const TextImage image = texts.Render(request);
     if (!image.texture) return;
     const int vertical = VerticalOf(pLabel.alignment);
-    const float y = vertical == 0 ? pRect.y : vertical == 1 ? pRect.y + (pRect.h - image.height) * 0.5f : pRect.y + pRect.h - image.height;
-    const float x = pRect.x + (pRect.w - image.width) * 0.5f;
+    const float y = vertical == 0 ? laidOut.y : vertical == 1 ? laidOut.y + (laidOut.h - image.height) * 0.5f : laidOut.y + laidOut.h - image.height;
+    const float x = laidOut.x + (laidOut.w - image.width) * 0.5f;
+    SDL_FRect quad{std::round(x), std::round(y), static_cast<float>(image.width), static_cast<float>(image.height)};
+    if (scaled) {
+        // Grown or shrunk about the rectangle's centre, as its images are.
+        const float centreX = laidOut.x + laidOut.w * 0.5f, centreY = laidOut.y + laidOut.h * 0.5f;
+        quad = {centreX + (x - centreX) * pOwnScale.x, centreY + (y - centreY) * pOwnScale.y, image.width * pOwnScale.x, image.height * pOwnScale.y};
+    }
     // Whole pixels keep the glyphs sharp.
-    ShapeGeometry::AddQuad(mesh, {std::round(x), std::round(y), static_cast<float>(image.width), static_cast<float>(image.height)},
-                           ToSdlColor(pLabel.color * pLabel.tint, alpha));
+    ShapeGeometry::AddQuad(mesh, quad, ToSdlColor(pLabel.color * pLabel.tint, alpha));
     Submit(image.texture);
 }

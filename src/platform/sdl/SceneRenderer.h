@@ -37,7 +37,8 @@ private:
     void DrawImage(const Image& pImage, const SDL_FRect& pRect, float pScale);
     // Anti-aliased ellipses and rounded rectangles, as a tinted mask when one can be made.
     SDL_Texture* SmoothShape(const Image& pImage, const SDL_FRect& pRect, float pScale, SDL_Color pColor);
-    void DrawLabel(const Label& pLabel, const SDL_FRect& pRect, float pScale);
+    void DrawLabel(const Label& pLabel, const SDL_FRect& pScaledRect, float pScale, Vector2 pOwnScale);
+    static Vector2 OwnScale(const Object& pObject);
     // Particles in their own space; pToScreen maps that space to SDL pixels.
     void DrawSprite(const SpriteRenderer& pSprite, const std::function<SDL_FPoint(Vector2)>& pToScreen);
     void DrawParticles(const ParticleBurst& pBurst, const std::function<SDL_FPoint(Vector2)>& pToScreen);

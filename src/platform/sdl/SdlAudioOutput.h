@@ -13,7 +13,9 @@ class IAudioStream;
 class SdlAudioOutput {
 public:
     static constexpr int sampleRate = 48000;
-    static constexpr int bufferFrames = 256;
+    // 2.7 ms a buffer: a painted triangle's note is heard within a few
+    // milliseconds; a device that cannot go this low says what it took.
+    static constexpr int bufferFrames = 128;
 
     // The shared device, opened by the first caller and closed with the last holder.
     static std::shared_ptr<SdlAudioOutput> Shared();

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Strings.h"
 #include "engine/platform/PlatformServices.h"
+#include "platform/sdl/BidiLine.h"
 #include "platform/sdl/SdlResources.h"
 
 namespace fs = std::filesystem;
@@ -120,24 +121,36 @@ TTF_Font* SdlTextRenderer::Open(const fs::path& pFile, int pPixelSize, bool pBol
 
 std::vector<SdlTextRenderer::Run> SdlTextRenderer::Runs(const std::string& pText, const std::vector<TTF_Font*>& pFonts) const {
     std::vector<Run> runs;
-    for (const CodePoint& point : Decode(pText)) {
-        TTF_Font* chosen = nullptr;
-        // Spaces stay in the run they are in, so a line is not cut into many runs.
-        if (point.value == ' ' && !runs.empty()) chosen = runs.back().font;
-        for (std::size_t i = 0; !chosen && i < pFonts.size(); ++i) {
-            if (TTF_GlyphIsProvided32(pFonts[i], point.value)) chosen = pFonts[i];
+    // Right-to-left text (an Arabic name) first gets its direction, then its fonts.
+    for (const BidiLine::Segment& segment : BidiLine::VisualSegments(pText)) {
+        std::vector<Run> pieces;
+        for (const CodePoint& point : Decode(segment.text)) {
+            TTF_Font* chosen = nullptr;
+            // Spaces stay in the run they are in, so a line is not cut into many runs.
+            if (point.value == ' ' && !pieces.empty()) chosen = pieces.back().font;
+            for (std::size_t i = 0; !chosen && i < pFonts.size(); ++i) {
+                if (TTF_GlyphIsProvided32(pFonts[i], point.value)) chosen = pFonts[i];
+            }
+            if (!chosen) chosen = pFonts.front();
+            if (pieces.empty() || pieces.back().font != chosen) pieces.push_back({chosen, "", segment.rightToLeft});
+            pieces.back().text += point.bytes;
         }
-        if (!chosen) chosen = pFonts.front();
-        if (runs.empty() || runs.back().font != chosen) runs.push_back({chosen, ""});
-        runs.back().text += point.bytes;
+        // Read right to left, the first piece is drawn rightmost.
+        if (segment.rightToLeft) std::reverse(pieces.begin(), pieces.end());
+        runs.insert(runs.end(), pieces.begin(), pieces.end());
     }
     return runs;
+}
+
+void SdlTextRenderer::SetDirection(const Run& pRun) {
+    TTF_SetFontDirection(pRun.font, pRun.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
 }
 
 int SdlTextRenderer::Measure(const std::string& pText, const std::vector<TTF_Font*>& pFonts) const {
     int total = 0;
     for (const Run& run : Runs(pText, pFonts)) {
         int width = 0, height = 0;
+        SetDirection(run);
         if (TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height) == 0) total += width;
     }
     return total;
@@ -224,6 +237,7 @@ TextImage SdlTextRenderer::Draw(const TextRequest& pRequest, const Laid& pLaid) 
         int x = pRequest.horizontalAlignment == 0 ? 0 : pRequest.horizontalAlignment == 1 ? (width - widths[i]) / 2 : width - widths[i];
         const int top = static_cast<int>(i) * pLaid.lineHeight;
         for (const Run& run : Runs(pLaid.lines[i], fonts)) {
+            SetDirection(run);
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), kWhite);
             if (!glyphs) continue;
             SDL_Rect at{x, top + baseline - TTF_FontAscent(run.font), glyphs->w, glyphs->h};

@@ -48,9 +48,11 @@ public:
     void EndFrame();
 
 private:
+    // A piece of a line in one font and one direction, in the order it is drawn.
     struct Run {
         TTF_Font* font;
         std::string text;
+        bool rightToLeft = false;
     };
     struct Laid {
         std::vector<std::string> lines;
@@ -65,6 +67,7 @@ private:
     const std::vector<TTF_Font*>& Fonts(const std::string& pFontName, int pPixelSize, bool pBold);
     TTF_Font* Open(const std::filesystem::path& pFile, int pPixelSize, bool pBold);
     std::vector<std::filesystem::path> Candidates(const std::string& pFontName);
+    static void SetDirection(const Run& pRun);
     std::vector<Run> Runs(const std::string& pText, const std::vector<TTF_Font*>& pFonts) const;
     int Measure(const std::string& pText, const std::vector<TTF_Font*>& pFonts) const;
     // Lines of the text wrapped at pWidth; pBroke tells whether a word had to be cut.

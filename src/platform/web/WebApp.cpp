@@ -55,6 +55,11 @@ void WebApp::Frame() {
     replays.AfterFrame(*scene, *display);
 }
 
+void WebApp::FinishPendingInput() {
+    if (!scene) return;
+    for (int frame = 0; frame < kPendingInputFrames; ++frame) Frame();
+}
+
 bool WebApp::Locate(const char* pName, float& pX, float& pY) {
     if (!scene) return false;
     const Object* found = scene->Find(pName);

@@ -21,6 +21,9 @@ public:
 
     // One browser frame.
     void Frame();
+    // The frames that handle the input already given (a press and its release
+    // take two), run at once: the page is being hidden or closed.
+    void FinishPendingInput();
     // The next pFrames of sound, interleaved stereo, for the AudioWorklet.
     const float* RenderAudio(int pFrames);
     void DataReady() { dataReady = true; }
@@ -34,6 +37,8 @@ public:
     bool Replay(const char* pText) { return replays.Take(pText); }
 
 private:
+    static constexpr int kPendingInputFrames = 3;
+
     void Start();
 
     bool dataReady = false;

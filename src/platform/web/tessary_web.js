@@ -3,6 +3,7 @@
 // The page (web/index.html) provides window.tessaryPage with the parts that
 // live outside the module: the synthesizer and the audio context.
 mergeInto(LibraryManager.library, {
+  $TessaryData__deps: ['$TessaryJournal'],
   $TessaryData: {
     dirty: false,
     busy: false,
@@ -12,10 +13,12 @@ mergeInto(LibraryManager.library, {
       if (TessaryData.busy) { TessaryData.dirty = true; return; }
       TessaryData.busy = true;
       TessaryData.dirty = false;
+      var journaled = TessaryJournal.seq;
       FS.syncfs(false, function(error) {
         TessaryData.busy = false;
         if (!error) {
           TessaryData.failures = 0;
+          TessaryJournal.Stored(journaled);
           if (window.tessaryPage) window.tessaryPage.stored();
         } else if (++TessaryData.failures < 3) {
           // A file saved atomically (renamed or removed) while the flush ran
@@ -27,6 +30,98 @@ mergeInto(LibraryManager.library, {
         }
         if (TessaryData.dirty) TessaryData.Flush();
       });
+    },
+  },
+
+  // IndexedDB takes a few hundred milliseconds to store a save, and a tab
+  // closed meanwhile loses it: every file saved in the data folder is first
+  // copied to localStorage, which writes at once, and dropped from there once
+  // IndexedDB has it. The next start puts back what IndexedDB missed.
+  $TessaryJournal: {
+    key: '',
+    entries: {},
+    seq: 0,
+    pending: {},
+    warned: false,
+    Open: function(folder) {
+      TessaryJournal.key = 'tessary-journal:' + folder;
+      try {
+        TessaryJournal.entries = JSON.parse(localStorage.getItem(TessaryJournal.key) || '{}') || {};
+      } catch (error) {
+        console.error('Tessary: the save journal cannot be read; it is left out', error);
+        TessaryJournal.entries = {};
+      }
+      Object.keys(TessaryJournal.entries).forEach(function(path) {
+        TessaryJournal.seq = Math.max(TessaryJournal.seq, TessaryJournal.entries[path].seq || 0);
+      });
+    },
+    Write: function() {
+      try {
+        if (Object.keys(TessaryJournal.entries).length === 0) localStorage.removeItem(TessaryJournal.key);
+        else localStorage.setItem(TessaryJournal.key, JSON.stringify(TessaryJournal.entries));
+      } catch (error) {
+        // Full or refused: the save still goes to IndexedDB, as without the journal.
+        if (!TessaryJournal.warned) console.error('Tessary: the save journal cannot be written', error);
+        TessaryJournal.warned = true;
+      }
+    },
+    Encode: function(bytes) {
+      var text = '';
+      for (var at = 0; at < bytes.length; at += 32768) text += String.fromCharCode.apply(null, bytes.subarray(at, at + 32768));
+      return btoa(text);
+    },
+    Decode: function(text) {
+      var binary = atob(text);
+      var bytes = new Uint8Array(binary.length);
+      for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+      return bytes;
+    },
+    // A file written or renamed into place, or removed: noted once the app's
+    // call is over (a save writes a temporary file, then renames it).
+    Changed: function(path) {
+      if (Object.keys(TessaryJournal.pending).length === 0) queueMicrotask(TessaryJournal.Note);
+      TessaryJournal.pending[path] = true;
+    },
+    Note: function() {
+      var paths = Object.keys(TessaryJournal.pending);
+      TessaryJournal.pending = {};
+      paths.forEach(function(path) {
+        var entry = {seq: ++TessaryJournal.seq, data: null};
+        try {
+          if (FS.analyzePath(path).exists) entry.data = TessaryJournal.Encode(FS.readFile(path));
+        } catch (error) {
+          console.error('Tessary: the save journal cannot read ' + path, error);
+          return;
+        }
+        TessaryJournal.entries[path] = entry;
+      });
+      if (paths.length) TessaryJournal.Write();
+    },
+    // IndexedDB holds everything noted up to pSeq.
+    Stored: function(seq) {
+      var before = Object.keys(TessaryJournal.entries).length;
+      Object.keys(TessaryJournal.entries).forEach(function(path) {
+        if (TessaryJournal.entries[path].seq <= seq) delete TessaryJournal.entries[path];
+      });
+      if (Object.keys(TessaryJournal.entries).length !== before) TessaryJournal.Write();
+    },
+    // At the start, after IndexedDB's files: what it missed. The number of files put back.
+    Replay: function() {
+      var paths = Object.keys(TessaryJournal.entries);
+      paths.forEach(function(path) {
+        var entry = TessaryJournal.entries[path];
+        try {
+          if (entry.data === null) {
+            if (FS.analyzePath(path).exists) FS.unlink(path);
+          } else {
+            FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+            FS.writeFile(path, TessaryJournal.Decode(entry.data));
+          }
+        } catch (error) {
+          console.error('Tessary: the save journal cannot put back ' + path, error);
+        }
+      });
+      return paths.length;
     },
   },
 
@@ -151,25 +246,56 @@ mergeInto(LibraryManager.library, {
   },
 
   // SDL's browser code calls the last two without declaring them.
-  tessary_mount_data__deps: ['$TessaryData', '$autoResumeAudioContext', '$dynCall'],
+  tessary_mount_data__deps: ['$TessaryData', '$TessaryJournal', '$autoResumeAudioContext', '$dynCall'],
   tessary_mount_data: function(folder, ready) {
     var path = UTF8ToString(folder);
+    var inside = function(name) { return typeof name === 'string' && name.indexOf(path + '/') === 0; };
     FS.mkdirTree(path);
     FS.mount(IDBFS, {}, path);
-    // Every file closed after writing below the folder is a save: flush it.
-    var close = FS.close;
-    FS.close = function(stream) {
-      var written = stream.path && stream.path.indexOf(path + '/') === 0 && (stream.flags & 3) !== 0;
-      var result = close.apply(this, arguments);
-      if (written) setTimeout(TessaryData.Flush, 0);
-      return result;
+    TessaryJournal.Open(path);
+    // Installed once IndexedDB's files and the journal's are in: their own writes are no saves.
+    var watchSaves = function() {
+      // Every file closed after writing below the folder is a save: journal and flush it.
+      var close = FS.close;
+      FS.close = function(stream) {
+        var written = inside(stream.path) && (stream.flags & 3) !== 0;
+        var result = close.apply(this, arguments);
+        if (written) {
+          TessaryJournal.Changed(stream.path);
+          setTimeout(TessaryData.Flush, 0);
+        }
+        return result;
+      };
+      var rename = FS.rename;
+      FS.rename = function(from, to) {
+        var result = rename.apply(this, arguments);
+        if (inside(from)) TessaryJournal.Changed(from);
+        if (inside(to)) TessaryJournal.Changed(to);
+        return result;
+      };
+      var unlink = FS.unlink;
+      FS.unlink = function(name) {
+        var result = unlink.apply(this, arguments);
+        if (inside(name)) {
+          TessaryJournal.Changed(name);
+          setTimeout(TessaryData.Flush, 0);
+        }
+        return result;
+      };
     };
     document.addEventListener('visibilitychange', function() {
       if (document.visibilityState === 'hidden') TessaryData.Flush();
     });
     window.addEventListener('pagehide', function() { TessaryData.Flush(); });
+    document.addEventListener('freeze', function() { TessaryData.Flush(); });
     FS.syncfs(true, function(error) {
       if (error) console.error('Tessary: the stored drawings could not be read', error);
+      var restored = TessaryJournal.Replay();
+      watchSaves();
+      if (restored) {
+        console.log('Tessary: ' + restored + ' saved file(s) IndexedDB had missed were put back from the save journal');
+        TessaryData.Flush();
+      }
       {{{ makeDynCall('v', 'ready') }}}();
     });
   },

@@ -39,6 +39,10 @@ EMSCRIPTEN_KEEPALIVE const char* tessary_scene() {
 // A replay script's text (README); 0 when it cannot be read (the page is told why).
 EMSCRIPTEN_KEEPALIVE int tessary_replay(const char* pText) { return app->Replay(pText) ? 1 : 0; }
 
+// The tab is going away: the input it still holds (a tap on back just
+// before) is handled now, so that the save it makes reaches the journal.
+EMSCRIPTEN_KEEPALIVE void tessary_page_hidden() { app->FinishPendingInput(); }
+
 // The browser's back button: the app's back key, pressed and let go.
 EMSCRIPTEN_KEEPALIVE void tessary_back() {
     for (const Uint32 kind : {SDL_KEYDOWN, SDL_KEYUP}) {
