@@ -84,8 +84,10 @@ public:
     std::string Tag(const std::shared_ptr<KidData>& pKid) { return pKid ? pKid->gender.value_or("") : ""; }
 
     void Step() {
-        Device& device = devices[static_cast<std::size_t>(Pick(static_cast<int>(devices.size())))];
+        const int which = Pick(static_cast<int>(devices.size()));
+        Device& device = devices[static_cast<std::size_t>(which)];
         const int roll = Pick(100);
+        if (std::getenv("TESSARY_MODEL_TRACE")) std::cout << "TRACE device " << which << " roll " << roll << "\n";
         refused = false;
         if (roll < 30) {
             OnDevice(device, [&] { AddDrawing(); });
@@ -139,6 +141,10 @@ public:
         lineageOf[record] = Tag(AccountManager::Instance().CurrentKid());
         KidLibrary::Instance().AddDrawing(KidLibrary::Shelf::Liberty, record);
         log += " add";
+        if (std::getenv("TESSARY_MODEL_TRACE")) {
+            const auto kid = AccountManager::Instance().CurrentKid();
+            std::cout << "TRACE add " << record << " kid " << kid->firstname.value_or("") << " id " << kid->id.value_or("-") << "\n";
+        }
     }
 
     void EditDrawing() {
