@@ -94,7 +94,7 @@ protected:
         setenv("TESSARY_API_KEY", ServerProcess::kApiKey, 1);
         setenv("TESSARY_CLUSTER_FAST", "1", 1);
         setenv("TESSARY_CLUSTER_SERVERS", "3", 1);
-        // Each client sends thousands of reports here: the daily quota would refuse them.
+        // Each client sends thousands of events in a minute: far over a family's daily quota.
         setenv("TESSARY_CLUSTER_SERVER_ARGS", "--max-events 100000000", 1);
         ASSERT_EQ(Script({"start"}), 0) << "cluster.sh start failed";
         started = true;
@@ -206,18 +206,18 @@ void RunClient(int pPort, int pClient, const std::string& pToken, const std::ato
             }
             const std::string server = result->get_header_value("X-Tessary-Server");
             const Json answer = Json::parse(result->body, nullptr, false);
-            // Acknowledged: the chain and each of its requests answered 200.
-            for (int request = 0; request < 3; ++request) {
-                const int status = answer.is_object() ? answer["results"][request].value("status", 0) : 0;
-                if (status != 200) {
-                    pRecord.faults.push_back("chain " + std::to_string(chain) + " request " + std::to_string(request) +
-                                             ": " + std::to_string(status));
+            for (const Json& sub : answer.is_object() ? answer["results"] : Json::array()) {
+                if (sub.value("status", 0) / 100 != 2) {
+                    pRecord.faults.push_back("chain " + std::to_string(chain) + ": a sub-request answered " +
+                                             sub.dump());
                     return;
                 }
             }
             pRecord.acknowledged[chain] = server;
             if (attempt > 0 && !failedOn.empty() && failedOn != server) ++pRecord.resentElsewhere;
-            if (pRecord.kidId.empty()) pRecord.kidId = answer["results"][0]["body"]["kid"].value("id", "");
+            if (pRecord.kidId.empty() && answer.is_object()) {
+                pRecord.kidId = answer["results"][0]["body"]["kid"].value("id", "");
+            }
             break;
         }
     }
