@@ -18,7 +18,9 @@
 #   TESSARY_CLUSTER_PORT     HAProxy's port (0: a free one); DIR/cluster.env tells
 #   TESSARY_CLUSTER_STORE    postgresql (the default) or sqlite: the servers then share
 #                            DIR/store/tessary.db, for several processes on one machine
-#   TESSARY_CLUSTER_PGBOUNCER  1: the servers reach PostgreSQL through pgbouncer
+#   TESSARY_CLUSTER_PGBOUNCER  1: the servers reach PostgreSQL through pgbouncer (it halved
+#                            the throughput of three servers here: worth it only when
+#                            servers x connections would pass max_connections)
 #   TESSARY_CLUSTER_DB_CONNECTIONS  store connections per server (16)
 #   TESSARY_CLUSTER_FAST     1: PostgreSQL without fsync (tests; data lost on a machine crash)
 #   TESSARY_CLUSTER_SERVER_ARGS  more options for every server
@@ -36,7 +38,7 @@ count="${TESSARY_CLUSTER_SERVERS:-3}"
 pg_owner=postgres
 
 usage() {
-  sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
