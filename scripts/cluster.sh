@@ -26,6 +26,8 @@
 #   TESSARY_CLUSTER_SERVER_ARGS  more options for every server
 #   TESSARY_CLUSTER_CPUS_PER_SERVER  K: server n runs on CPUs (n-1)K .. nK-1 only, as
 #                            if each had a small machine of its own (benchmarks)
+#   TESSARY_CLUSTER_WATCH_PID  a process (a test) whose end stops the cluster too,
+#                            however it ends
 #
 # PostgreSQL takes TCP logins on 127.0.0.1 with a password made at start
 # (DIR/pgpass, the servers read it through PGPASSFILE, never on a command
@@ -38,7 +40,7 @@ count="${TESSARY_CLUSTER_SERVERS:-3}"
 pg_owner=postgres
 
 usage() {
-  sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -309,11 +311,20 @@ start() {
   write_haproxy_config
   start_haproxy
   wait_for_servers
+  watch_owner
   if [ "$STORE" = sqlite ]; then
     echo "cluster: http://127.0.0.1:$HTTP_PORT ($count servers on $dir/store/tessary.db)"
   else
     echo "cluster: http://127.0.0.1:$HTTP_PORT ($count servers on PostgreSQL 127.0.0.1:$PG_PORT${PGBOUNCER_PORT:+, pgbouncer :$PGBOUNCER_PORT})"
   fi
+}
+
+# A killed test runs no clean-up of its own: the cluster must not outlive it.
+watch_owner() {
+  local owner=${TESSARY_CLUSTER_WATCH_PID:-}
+  [ -n "$owner" ] || return 0
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null && [ -f "$3/cluster.env" ]; do sleep 1; done
+    [ -f "$3/cluster.env" ] && "$2" stop "$3"' watch "$owner" "$root/scripts/cluster.sh" "$dir" >/dev/null 2>&1 </dev/null &
 }
 
 stop_pid_file() {
