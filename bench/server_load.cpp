@@ -190,6 +190,8 @@ public:
         setenv("TESSARY_CLUSTER_SERVERS", std::to_string(pServers).c_str(), 1);
         // As the single process's throwaway cluster: no fsync.
         setenv("TESSARY_CLUSTER_FAST", "1", 1);
+        // Stopped with the benchmark however it ends (Ctrl-C included).
+        setenv("TESSARY_CLUSTER_WATCH_PID", std::to_string(getpid()).c_str(), 1);
         setenv("TESSARY_CLUSTER_PGBOUNCER", Setting("TESSARY_BENCH_PGBOUNCER", 0) == 1 ? "1" : "0", 1);
         setenv("TESSARY_CLUSTER_SERVER_ARGS",
                "--max-address-failures 100000000 --max-accounts 100000000 --max-events 100000000", 1);
