@@ -199,9 +199,9 @@ window.tessaryPage = (function () {
   // child's drawing never is. The new build is cached whole by its worker and
   // takes over at the next start.
   function checkForUpdate() {
-    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
-    navigator.serviceWorker.getRegistration().then(function (registration) {
-      if (registration) return registration.update();
+    if (!page.registration) return;
+    page.registration.then(function (registration) {
+      return new Promise(function (resolve) { setTimeout(resolve, 1000); }).then(function () { return registration.update(); });
     }).catch(function () { console.warn('Tessary: no check for a new version now (offline?)'); });
   }
 
@@ -318,14 +318,18 @@ window.tessaryPage = (function () {
     window.addEventListener('pagehide', function () {
       if (page.module && page.marks.started) page.module._tessary_page_hidden();
     });
+    // An idle app ticks slowly (src/platform/web/WebApp.cpp): input wakes it before it is handled.
+    ['pointerdown', 'pointermove', 'touchstart', 'touchmove', 'keydown', 'wheel', 'input', 'resize', 'focus', 'visibilitychange'].forEach(function (kind) {
+      window.addEventListener(kind, function () { if (page.module && page.marks.started) page.module._tessary_wake(); }, true);
+    });
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-      navigator.serviceWorker.register('sw.js').catch(function (error) {
-        console.warn('Tessary: no offline copy:', error);
-      });
+      page.registration = navigator.serviceWorker.register('sw.js');
+      page.registration.catch(function (error) { console.warn('Tessary: no offline copy:', error); });
     }
     var canvas = document.getElementById('canvas');
     var frameStart = 0;
     page.frameMs = [];
+    page.ticks = 0;
     fetchReplayOfAddress().then(function () { return createTessary({
       canvas: canvas,
       locateFile: function (name) { return page.file(name); },
@@ -333,6 +337,7 @@ window.tessaryPage = (function () {
       // The last frames' durations, for the browser benchmarks.
       preMainLoop: function () { frameStart = performance.now(); },
       postMainLoop: function () {
+        page.ticks += 1;
         page.frameMs.push(performance.now() - frameStart);
         if (page.frameMs.length > 240) page.frameMs.shift();
       },

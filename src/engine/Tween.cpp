@@ -117,6 +117,10 @@ void TweenManager::Apply(Active& pTween, float pProgress) {
     if (pTween.options.onUpdate) pTween.options.onUpdate(pProgress);
 }
 
+bool TweenManager::AnyRunning() const {
+    return std::any_of(lstTweens.begin(), lstTweens.end(), [](const Active& pTween) { return !pTween.finished; });
+}
+
 void TweenManager::Step(float pNow) {
     // Index loop: callbacks may start new tweens or stop running ones.
     for (std::size_t i = 0; i < lstTweens.size(); ++i) {

@@ -36,6 +36,8 @@ public:
     // Every tween on that object ends now, without completion callbacks.
     void StopAll(Object& pTarget);
     bool HasTweens(const Object& pTarget) const;
+    // Whether any tween waits or runs (the screen is moving).
+    bool AnyRunning() const;
     void Step(float pNow);
 
     static float Ease(EaseType pType, float pT);

@@ -274,6 +274,29 @@ await check('a tab closed 0, 50, 100, 150 and 300 ms after back keeps the drawin
   await closing.close();
 });
 
+// An idle home ticks slowly and asks for no animation frame (its balloon still
+// floats, so a tick that moved it draws); a touch wakes it.
+await check('the idle home ticks slowly between inputs and a touch wakes it', async () => {
+  const idle = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+  const page = await open(idle);
+  await locate(page, 'NewDrawingButton');
+  const drawn = () => page.evaluate(() => tessaryPage.module._tessary_drawn_frames());
+  const ticks = () => page.evaluate(() => tessaryPage.ticks);
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  const [drawnBefore, ticksBefore] = [await drawn(), await ticks()];
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const [drawnAfter, ticksAfter] = [await drawn(), await ticks()];
+  const at = await locate(page, 'btnParents');
+  await page.touchscreen.tap(at.x, at.y);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const woken = (await drawn()) - drawnAfter;
+  console.log(`     idle home: ${drawnAfter - drawnBefore} frames drawn and ${(ticksAfter - ticksBefore) / 2} ticks per second; ${woken} frames in the 0.5 s after a tap`);
+  expect(ticksAfter - ticksBefore <= 2 * 5, `the idle home ran ${ticksAfter - ticksBefore} frames in 2 s`);
+  expect(drawnAfter - drawnBefore <= ticksAfter - ticksBefore, 'the idle home drew more frames than it ticked');
+  expect(woken >= 2, 'a tap did not wake the app: ' + woken + ' frames');
+  await idle.close();
+});
+
 await check('the export hands a JPEG to the browser', async () => {
   const page = context.page;
   await tap(page, 'DrawingItem');

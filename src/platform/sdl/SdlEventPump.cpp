@@ -54,7 +54,9 @@ bool SdlEventPump::Poll() {
     auto mousePosition = [&](int pX, int pY) { return display.ToScreenPoint(static_cast<float>(pX), static_cast<float>(pY)); };
     SDL_Event event;
     bool running = true;
+    lastEventCount = 0;
     while (SDL_PollEvent(&event)) {
+        ++lastEventCount;
         switch (event.type) {
         case SDL_QUIT: running = false; break;
         case SDL_FINGERDOWN: Input::FeedFingerDown(FingerIndex(event.tfinger.fingerId, true), FingerPosition(event.tfinger)); break;

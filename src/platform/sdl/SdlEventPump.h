@@ -17,6 +17,8 @@ public:
 
     // Handles the waiting events; false once the user closed the app.
     bool Poll();
+    // How many events the last Poll handled.
+    int LastEventCount() const { return lastEventCount; }
 
 private:
     int FingerIndex(std::int64_t pFingerId, bool pCreate);
@@ -24,4 +26,5 @@ private:
 
     SdlDisplay& display;
     std::map<std::int64_t, int> fingers;
+    int lastEventCount = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <functional>
+#include <string>
+
 #include "app/MainScene.h"
 #include "app/SceneDump.h"
 #include "app/StartScene.h"
@@ -10,6 +13,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEventPump.h"
@@ -49,10 +54,51 @@ void WebApp::Frame() {
     replays.BeforeFrame();
     display->UpdateScreenSize();
     scene->RunFrame();
-    display->Render(*scene);
-    display->Present();
+    const bool moving = Moving();
+    bool draw = true;
+    if (slow) {
+        const std::size_t look = LookOfScene();
+        draw = moving || look != lastLook;
+        lastLook = look;
+    }
+    if (draw) {
+        display->Render(*scene);
+        display->Present();
+        ++drawnFrames;
+    }
     SceneManager::ReplaceWhenAsked(scene, platform->Services().clock.get());
     replays.AfterFrame(*scene, *display);
+    Pace(moving);
+}
+
+bool WebApp::Moving() const {
+    const bool typing = dynamic_cast<InputField*>(EventSystem::Selected()) != nullptr;
+    const bool replaying = EM_ASM_INT({ return window.tessaryPage && tessaryPage.replayState.running ? 1 : 0; }) != 0;
+    return pump->LastEventCount() > 0 || scene->Tweens().AnyRunning() || platform->VideoPlaying() || typing || replaying;
+}
+
+// The objects' places, states and texts: a change shows on the next slow tick.
+std::size_t WebApp::LookOfScene() const { return std::hash<std::string>{}(SceneDump::Write(*scene)); }
+
+void WebApp::Pace(bool pMoving) {
+    const double now = emscripten_get_now() / 1000.0;
+    if (pMoving) movedAt = now;
+    const bool idle = now - movedAt > kIdleSeconds;
+    if (idle == slow) return;
+    slow = idle;
+    if (slow) {
+        lastLook = LookOfScene();
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kIdleTickMilliseconds);
+    } else {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+}
+
+void WebApp::Wake() {
+    movedAt = emscripten_get_now() / 1000.0;
+    if (!slow) return;
+    slow = false;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
 
 void WebApp::FinishPendingInput() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,11 +36,23 @@ public:
     std::string SceneText();
     // A replay script from the page (README).
     bool Replay(const char* pText) { return replays.Take(pText); }
+    // Input came (or the page was shown): back to a frame every vsync.
+    void Wake();
+    // Frames drawn since the start, for the browser tests.
+    long DrawnFrames() const { return drawnFrames; }
 
 private:
     static constexpr int kPendingInputFrames = 3;
+    // A screen with no input, tween, video or typing for this long is idle:
+    // it ticks slowly, requests no animation frames, and draws only when its
+    // objects changed (a routine's timer).
+    static constexpr double kIdleSeconds = 1.5;
+    static constexpr int kIdleTickMilliseconds = 250;
 
     void Start();
+    bool Moving() const;
+    void Pace(bool pMoving);
+    std::size_t LookOfScene() const;
 
     bool dataReady = false;
     std::unique_ptr<WebPlatform> platform;
@@ -48,4 +61,8 @@ private:
     std::unique_ptr<SdlEventPump> pump;
     std::vector<float> lstAudio;
     WebReplay replays;
+    bool slow = false;
+    double movedAt = 0;
+    std::size_t lastLook = 0;
+    long drawnFrames = 0;
 };

@@ -37,7 +37,9 @@ WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     services.textInput = std::make_unique<WebTextInput>();
     services.gallery = std::make_unique<WebGallery>();
     services.webViews = std::make_unique<WebWebViews>();
-    services.video = std::make_unique<WebVideoPlayer>();
+    auto player = std::make_unique<WebVideoPlayer>();
+    video = player.get();
+    services.video = std::move(player);
     services.audio = std::make_unique<SdlClipAudio>(*services.resources, output);
     auto engine = std::make_unique<FluidMusicEngine>(assetsFolder, std::make_unique<JsSynthesizer>(), output->SampleRate());
     services.music = std::make_unique<SdlMusicEngine>(std::move(engine), output);
@@ -45,3 +47,5 @@ WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
 }
 
 WebPlatform::~WebPlatform() { PlatformServices::Install(previous); }
+
+bool WebPlatform::VideoPlaying() const { return video->Playing(); }

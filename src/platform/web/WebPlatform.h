@@ -6,6 +6,7 @@
 
 class SdlAudioOutput;
 class WebClock;
+class WebVideoPlayer;
 
 // The browser registry, installed while it lives: the frame clock, the data
 // folder and preferences on IndexedDB (mounted before it is made), the packed
@@ -24,10 +25,12 @@ public:
     PlatformServices& Services() { return services; }
     SdlAudioOutput& Output() { return *output; }
     WebClock& Clock() { return *clock; }
+    bool VideoPlaying() const;
 
 private:
     std::shared_ptr<SdlAudioOutput> output;
     WebClock* clock = nullptr;
+    WebVideoPlayer* video = nullptr;
     PlatformServices services;
     PlatformServices* previous = nullptr;
 };

@@ -17,6 +17,7 @@ public:
     bool Update() override;
     std::shared_ptr<Texture> Frame() const override { return frame; }
     void Stop() override;
+    bool Playing() const { return !playing.empty(); }
 
 private:
     std::shared_ptr<Texture> frame;

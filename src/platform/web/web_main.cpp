@@ -43,6 +43,13 @@ EMSCRIPTEN_KEEPALIVE int tessary_replay(const char* pText) { return app->Replay(
 // before) is handled now, so that the save it makes reaches the journal.
 EMSCRIPTEN_KEEPALIVE void tessary_page_hidden() { app->FinishPendingInput(); }
 
+// Input reached the page (web/page.js listens): frames every vsync again.
+EMSCRIPTEN_KEEPALIVE void tessary_wake() {
+    if (app) app->Wake();
+}
+
+EMSCRIPTEN_KEEPALIVE long tessary_drawn_frames() { return app ? app->DrawnFrames() : 0; }
+
 // The browser's back button: the app's back key, pressed and let go.
 EMSCRIPTEN_KEEPALIVE void tessary_back() {
     for (const Uint32 kind : {SDL_KEYDOWN, SDL_KEYUP}) {
