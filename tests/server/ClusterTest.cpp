@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -94,6 +95,7 @@ protected:
         setenv("TESSARY_API_KEY", ServerProcess::kApiKey, 1);
         setenv("TESSARY_CLUSTER_FAST", "1", 1);
         setenv("TESSARY_CLUSTER_SERVERS", "3", 1);
+        setenv("TESSARY_CLUSTER_WATCH_PID", std::to_string(getpid()).c_str(), 1);
         // Each client sends thousands of events in a minute: far over a family's daily quota.
         setenv("TESSARY_CLUSTER_SERVER_ARGS", "--max-events 100000000", 1);
         ASSERT_EQ(Script({"start"}), 0) << "cluster.sh start failed";
