@@ -383,7 +383,9 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
             }
             outcome.sendAgain = true;
         } else if (status == 404 && KidData::hasValidID(kid)) {
-            if (ForgetOrRecreate(kid, false)) std::erase(account.user->kids, kid);
+            // A kid deleted elsewhere answers 409; one the server has no trace of
+            // comes from a store put back without it, so it goes back whole.
+            if (ForgetOrRecreate(kid, true)) std::erase(account.user->kids, kid);
             outcome.sendAgain = true;
         }
     }

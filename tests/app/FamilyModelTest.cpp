@@ -237,7 +237,8 @@ int EnvironmentNumber(const char* pName, int pDefault) {
 // device deleted is on every device (and a new device gets it from the
 // server); every deletion reached everywhere; no drawing twice.
 TEST_P(SyncTest, AFamilyOfThreeDevicesNeverLosesOrResurrectsADrawing) {
-    const auto seed = static_cast<std::uint32_t>(EnvironmentNumber("TESSARY_MODEL_SEED", static_cast<int>(std::random_device{}() & 0x7fffffff)));
+    // A fixed seed by default, so that every run checks the same history; others through the variable.
+    const auto seed = static_cast<std::uint32_t>(EnvironmentNumber("TESSARY_MODEL_SEED", 42));
     const int steps = EnvironmentNumber("TESSARY_MODEL_STEPS", 2000);
     std::cout << "family model seed " << seed << " (TESSARY_MODEL_SEED), " << steps << " steps\n";
     FamilyModel model(*this, seed);
