@@ -23,7 +23,7 @@
 // CPUs each (2), as if each had a small machine of its own: on one machine
 // shared by all, three unpinned processes only share the same CPUs.
 // TESSARY_BENCH_PORT runs the workloads against a server already running on
-// 127.0.0.1 instead ("running/1"; it needs --max-address-failures raised).
+// 127.0.0.1 instead ("running/1"; it needs the per-address limits raised).
 // TESSARY_BENCH_CLIENTS (64) and TESSARY_BENCH_SECONDS (5) change the load;
 // TESSARY_BENCH_PGBOUNCER=1 puts pgbouncer between the cluster's servers and
 // PostgreSQL; TESSARY_BENCH_REQUEST_ID=1 sends each chain with a requestId.
@@ -149,7 +149,8 @@ public:
         ServerProcess::Options options;
         if (cluster) options.database = cluster->Url();
         // Every client comes from 127.0.0.1: the per-address limits would stop them.
-        options.arguments = {"--max-address-failures", "100000000", "--max-accounts", "100000000"};
+        options.arguments = {"--max-address-failures", "100000000", "--max-accounts", "100000000", "--max-events",
+                             "100000000"};
         server = std::make_unique<ServerProcess>(options);
     }
     std::string Host() const override { return "127.0.0.1"; }
@@ -189,8 +190,11 @@ public:
         setenv("TESSARY_CLUSTER_SERVERS", std::to_string(pServers).c_str(), 1);
         // As the single process's throwaway cluster: no fsync.
         setenv("TESSARY_CLUSTER_FAST", "1", 1);
+        // Stopped with the benchmark however it ends (Ctrl-C included).
+        setenv("TESSARY_CLUSTER_WATCH_PID", std::to_string(getpid()).c_str(), 1);
         setenv("TESSARY_CLUSTER_PGBOUNCER", Setting("TESSARY_BENCH_PGBOUNCER", 0) == 1 ? "1" : "0", 1);
-        setenv("TESSARY_CLUSTER_SERVER_ARGS", "--max-address-failures 100000000 --max-accounts 100000000", 1);
+        setenv("TESSARY_CLUSTER_SERVER_ARGS",
+               "--max-address-failures 100000000 --max-accounts 100000000 --max-events 100000000", 1);
         setenv("TESSARY_CLUSTER_CPUS_PER_SERVER", std::to_string(Setting("TESSARY_BENCH_CPUS_PER_SERVER", 2)).c_str(), 1);
         if (RunProgram({kScript, "start", folder}) != 0) throw std::runtime_error("cluster.sh start failed");
         std::istringstream lines(ReadAll(folder + "/cluster.env"));
@@ -306,7 +310,11 @@ void RunClient(const Deployment& pDeployment, Workload pWorkload, ClientAccount&
                           : Json{{"method", "PUT"}, {"resource", "/kids/" + pAccount.kidId}, {"body", body}};
         Json requests = Json::array({change, {{"method", "GET"}, {"resource", fetchResource()}}});
         Json chainBody = {{"requests", requests}};
-        if (withRequestId) chainBody["requestId"] = pAccount.email + "-" + std::to_string(round);
+        if (withRequestId) {
+            std::string id = pAccount.email + "-" + std::to_string(round);
+            std::replace(id.begin(), id.end(), '@', '.');
+            chainBody["requestId"] = id;
+        }
         const auto result = timed(pSamples.chain, [&] {
             return client.Post("/api/chain", chainBody.dump(), "application/json");
         });

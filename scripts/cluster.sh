@@ -18,12 +18,16 @@
 #   TESSARY_CLUSTER_PORT     HAProxy's port (0: a free one); DIR/cluster.env tells
 #   TESSARY_CLUSTER_STORE    postgresql (the default) or sqlite: the servers then share
 #                            DIR/store/tessary.db, for several processes on one machine
-#   TESSARY_CLUSTER_PGBOUNCER  1: the servers reach PostgreSQL through pgbouncer
+#   TESSARY_CLUSTER_PGBOUNCER  1: the servers reach PostgreSQL through pgbouncer (it halved
+#                            the throughput of three servers here: worth it only when
+#                            servers x connections would pass max_connections)
 #   TESSARY_CLUSTER_DB_CONNECTIONS  store connections per server (16)
 #   TESSARY_CLUSTER_FAST     1: PostgreSQL without fsync (tests; data lost on a machine crash)
 #   TESSARY_CLUSTER_SERVER_ARGS  more options for every server
 #   TESSARY_CLUSTER_CPUS_PER_SERVER  K: server n runs on CPUs (n-1)K .. nK-1 only, as
 #                            if each had a small machine of its own (benchmarks)
+#   TESSARY_CLUSTER_WATCH_PID  a process (a test) whose end stops the cluster too,
+#                            however it ends
 #
 # PostgreSQL takes TCP logins on 127.0.0.1 with a password made at start
 # (DIR/pgpass, the servers read it through PGPASSFILE, never on a command
@@ -36,7 +40,7 @@ count="${TESSARY_CLUSTER_SERVERS:-3}"
 pg_owner=postgres
 
 usage() {
-  sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -307,11 +311,20 @@ start() {
   write_haproxy_config
   start_haproxy
   wait_for_servers
+  watch_owner
   if [ "$STORE" = sqlite ]; then
     echo "cluster: http://127.0.0.1:$HTTP_PORT ($count servers on $dir/store/tessary.db)"
   else
     echo "cluster: http://127.0.0.1:$HTTP_PORT ($count servers on PostgreSQL 127.0.0.1:$PG_PORT${PGBOUNCER_PORT:+, pgbouncer :$PGBOUNCER_PORT})"
   fi
+}
+
+# A killed test runs no clean-up of its own: the cluster must not outlive it.
+watch_owner() {
+  local owner=${TESSARY_CLUSTER_WATCH_PID:-}
+  [ -n "$owner" ] || return 0
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null && [ -f "$3/cluster.env" ]; do sleep 1; done
+    [ -f "$3/cluster.env" ] && "$2" stop "$3"' watch "$owner" "$root/scripts/cluster.sh" "$dir" >/dev/null 2>&1 </dev/null &
 }
 
 stop_pid_file() {

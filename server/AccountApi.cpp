@@ -176,7 +176,7 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
     // made on another device) updates the kid instead of making a twin; the
     // state changed last wins, as when the app applies a fetch.
     // Two devices creating one kid at once would both find no kid of that name.
-    pStore.LockAccountKids(session->accountId);
+    pStore.LockAccount(session->accountId);
     const std::string key = NameKey(pBody.firstName);
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         std::optional<AccountStore::Kid> match;
@@ -230,7 +230,7 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
     const auto session = Authenticate(pStore, pBody.token, pNow);
     if (!session) return Unauthorized();
     Touch(pStore, *session, pNow);
-    pStore.LockAccountKids(session->accountId);
+    pStore.LockAccount(session->accountId);
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         auto kid = pKidId.empty() ? std::nullopt : pStore.FindKid(session->accountId, pKidId);
         if (!kid) return ApiAnswer::Error(404, "no such kid");

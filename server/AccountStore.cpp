@@ -146,10 +146,6 @@ std::int64_t AccountStore::NextKidPosition(const std::string& pAccountId) {
     return Number(rows.front()[0]);
 }
 
-void AccountStore::LockAccountKids(const std::string& pAccountId) {
-    connection.Execute("UPDATE accounts SET locale = locale WHERE id = $1", {pAccountId});
-}
-
 void AccountStore::InsertKid(const Kid& pKid, std::int64_t pNow) {
     connection.Execute(
         "INSERT INTO kids (id, account_id, first_name, gender, state, picture, picture_version, active, created_at,"

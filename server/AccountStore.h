@@ -76,10 +76,6 @@ public:
     std::optional<std::optional<std::string>> StateAt(const std::string& pKidId, const std::string& pRevision);
     std::optional<Kid> FindKid(const std::string& pAccountId, const std::string& pKidId);
     std::int64_t NextKidPosition(const std::string& pAccountId);
-    // Makes the kid changes of one account wait for each other until the
-    // transaction ends (a row lock on PostgreSQL; SQLite has one writer anyway).
-    // Taken before any kid row, so that two chains never wait on each other.
-    void LockAccountKids(const std::string& pAccountId);
     void InsertKid(const Kid& pKid, std::int64_t pNow);
     // Stores pKid only while its stored revision is still pBaseRevision: false
     // when another request changed the kid meanwhile (then nothing is stored).
@@ -108,7 +104,8 @@ public:
     void PruneAttempts(std::int64_t pBefore);
 
     // Holds the account's row until the transaction ends, so that concurrent
-    // requests of one account check its quotas one after the other.
+    // requests of one account check its quotas and change its kids one after
+    // the other. Taken before any kid row, so two chains never wait on each other.
     void LockAccount(const std::string& pAccountId);
     std::int64_t ActiveKidCount(const std::string& pAccountId);
     // Characters of the states and pictures of all the account's kids, but pExceptKidId's.

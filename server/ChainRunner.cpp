@@ -183,6 +183,9 @@ ApiAnswer ChainRunner::Replay(AccountStore& pStore, const std::vector<Prepared>&
             NoteMove(moves, pPrepared[i], ApiAnswer{results[i].value("status", 500), results[i]["body"]});
             continue;
         }
+        // A fetch refused the first time (a second one, or past the answer's
+        // budget) stays refused: sending a chain again builds no more.
+        if (results[i].value("status", 0) != 200) continue;
         ApiAnswer fetched = Dispatch(pStore, pPrepared[i], moves, pNow, pAddress);
         results[i]["status"] = fetched.status;
         results[i]["body"] = std::move(fetched.body);

@@ -54,7 +54,7 @@ HttpTransport::Settings TransportSettings(const ServerConfig& pConfig) {
     settings.bodyTimeout = std::chrono::seconds(pConfig.bodyTimeoutSeconds);
     settings.idleTimeout = std::chrono::seconds(pConfig.idleTimeoutSeconds);
     settings.limits.maxBodyBytes = pConfig.maxBodyBytes;
-    settings.limits.maxInflatedBytes = pConfig.maxBodyBytes;
+    settings.limits.maxInflatedBytes = pConfig.maxInflatedBytes;
     return settings;
 }
 

@@ -63,7 +63,7 @@ public:
     static constexpr std::size_t kMaxPassword = 1024;
     static constexpr std::size_t kMinNewPassword = 6;
     static constexpr std::size_t kMaxFirstName = 200;
-    static constexpr std::size_t kMaxState = 8u * 1024u * 1024u;
+    static constexpr std::size_t kMaxState = 32u * 1024u * 1024u;
     static constexpr std::size_t kMaxPicture = 4u * 1024u * 1024u;
     static constexpr std::size_t kMaxEventData = 64u * 1024u;
     static constexpr std::size_t kMaxMessage = 20000;

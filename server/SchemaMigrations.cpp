@@ -1,5 +1,6 @@
 #include "SchemaMigrations.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ const std::vector<std::vector<std::string>> kSteps = {
 
 std::int64_t SchemaMigrations::LatestVersion() { return static_cast<std::int64_t>(kSteps.size()); }
 
-std::int64_t SchemaMigrations::Apply(SqlConnection& pConnection) {
+std::int64_t SchemaMigrations::Apply(SqlConnection& pConnection, std::int64_t pVersion) {
     SqlTransaction transaction(pConnection, SqlTransaction::Kind::SchemaChange);
     pConnection.Execute("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY,"
                         " applied_at BIGINT NOT NULL)");
@@ -75,7 +76,7 @@ std::int64_t SchemaMigrations::Apply(SqlConnection& pConnection) {
         throw SqlError("the store's schema (version " + std::to_string(version) +
                        ") is newer than this server knows (" + std::to_string(LatestVersion()) + ")");
     }
-    for (; version < LatestVersion(); ++version) {
+    for (; version < std::min(pVersion, LatestVersion()); ++version) {
         for (const auto& statement : kSteps[static_cast<std::size_t>(version)]) pConnection.Execute(statement);
         pConnection.Execute("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
                             {version + 1, static_cast<std::int64_t>(std::time(nullptr))});

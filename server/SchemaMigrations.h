@@ -9,8 +9,10 @@ class SqlConnection;
 // A step is never edited once released: a change of the schema is a new step.
 class SchemaMigrations {
 public:
-    // Applies the missing steps; returns the schema version reached. Throws
-    // SqlError, leaving the store as it was.
-    static std::int64_t Apply(SqlConnection& pConnection);
+    // Applies the missing steps up to pVersion (the latest when none; an older
+    // one makes the store of an earlier server, for tests of the upgrade);
+    // returns the schema version reached. Throws SqlError, leaving the store
+    // as it was.
+    static std::int64_t Apply(SqlConnection& pConnection, std::int64_t pVersion = LatestVersion());
     static std::int64_t LatestVersion();
 };

@@ -130,6 +130,8 @@ const std::map<std::string, Option>& Options() {
                               "store connections of this process (SQLite: one a thread; PostgreSQL: 16)"}},
         {"--max-body", Number("TESSARY_SERVER_MAX_BODY", &ServerConfig::maxBodyBytes, 1024,
                               "largest request body in bytes")},
+        {"--max-inflated", Number("TESSARY_SERVER_MAX_INFLATED", &ServerConfig::maxInflatedBytes, 1024,
+                                  "largest gzip request body once inflated, in bytes")},
         {"--reset-lifetime", Number("TESSARY_RESET_LIFETIME", &ServerConfig::resetLifetimeSeconds, 0,
                                     "seconds a reset link stays valid")},
         {"--max-login-failures", Number("TESSARY_MAX_LOGIN_FAILURES", &ServerConfig::maxFailuresPerAccount, 1,

@@ -53,6 +53,9 @@ struct ServerConfig {
     // PostgreSQL, whose limit (100 by default) several processes share.
     unsigned databaseConnections = 0;
     std::size_t maxBodyBytes = 16u * 1024u * 1024u;
+    // A gzip body may grow this far once inflated: a family with thousands of
+    // drawings sends tens of megabytes of states in well under a megabyte.
+    std::size_t maxInflatedBytes = 64u * 1024u * 1024u;
     std::int64_t resetLifetimeSeconds = 3600;
     // Failed logins allowed in the window, per account and per address; the
     // same window bounds the wrong reset codes an address may try.

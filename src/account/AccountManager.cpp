@@ -8,6 +8,7 @@
 #include "account/NameFold.h"
 #include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
+#include "account/KidBase.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "engine/Log.h"
 #include "engine/platform/PlatformServices.h"
@@ -162,14 +163,22 @@ void AccountManager::LoadUserData() {
         }
         if (!entry) {
             Log::Warning("AccountManager: the current kid of " + path.filename().string() + " is not in the kid list");
-            KeepCopyAside(path, fileBytes());
+            KeepCopyAside(path, WithoutToken(*user, fileBytes()));
         } else if (!entry->SameRecordAs(*user->currentKid)) {
             Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
                          " differs from its entry in the kid list; the entry is used");
-            KeepCopyAside(path, fileBytes());
+            KeepCopyAside(path, WithoutToken(*user, fileBytes()));
         }
         if (entry) user->currentKid = entry;
     }
+}
+
+std::string AccountManager::WithoutToken(const UserData& pRecord, const std::string& pBytes) {
+    // The session token stays in the account file alone.
+    if (!pRecord.token) return pBytes;
+    UserData copy = pRecord;
+    copy.token.reset();
+    return FileManager::FileBytes(copy);
 }
 
 void AccountManager::KeepCopyAside(const fs::path& pPath, std::string_view pBytes) {
@@ -304,12 +313,14 @@ void AccountManager::InitializeAccount(std::optional<std::string> pEmail, std::o
         SaveUserData();
         return;
     }
+    const std::optional<std::string> email = user->email;
     user->sound = true;
     user->launchCount = 1;
     user->nbTimesEnteredDashboard = 0;
     user->currentLanguage = Language();
     user->kids.clear();
     user->currentKid = nullptr;
+    if (email && user->token) TakeKeptAccount(*email);
     SaveUserData();
 }
 
@@ -448,12 +459,46 @@ void AccountManager::DeleteUserDataNonLoggedIn() {
     if (FileManager::FileExists(path)) PlatformServices::Current().files->Delete(path);
 }
 
+bool AccountManager::HasUnsentChanges() {
+    std::lock_guard lock(recordMutex);
+    for (const auto& kid : ListKids(true)) {
+        if (kid && kid->flagSend == KidFlagSend::STATE_NONE && kid->FlagUpdate() != KidFlagUpdate::STATE_NONE) return true;
+    }
+    return false;
+}
+
+std::filesystem::path AccountManager::KeptAccountPath(const std::string& pEmail) {
+    return ConstantPath::InDataFolder("/KeptAccount-" + KidBase::RecordDigest(NameFold::Key(pEmail)) + ".xml");
+}
+
+void AccountManager::KeepUnsentForNextLogin() {
+    if (!user || !user->email || !HasUnsentChanges()) return;
+    UserData kept = *user;
+    kept.token.reset();
+    if (FileManager::WriteFileSafely(KeptAccountPath(*user->email), FileManager::FileBytes(kept))) {
+        Log::Info("AccountManager: changes not yet sent are kept for the next login of this account");
+    }
+}
+
+void AccountManager::TakeKeptAccount(const std::string& pEmail) {
+    const fs::path path = KeptAccountPath(pEmail);
+    if (!FileManager::FileExists(path)) return;
+    if (const auto kept = FileManager::DeserializeData<UserData>(path)) {
+        user->kids = kept->kids;
+        user->currentKid = kept->currentKid;
+        Log::Info("AccountManager: the changes kept at the last log-out of this account come back");
+    }
+    PlatformServices::Current().files->Delete(path);
+}
+
 void AccountManager::LogOut() {
     std::lock_guard lock(recordMutex);
     // The file is copied and deleted below: no write of it may still be on its way.
     dataFileWriter.Wait();
     NoteBackgroundSaves();
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_LogOut");
+    // What the server never got is kept until this account logs in again here.
+    if (IsConnected()) KeepUnsentForNextLogin();
     const fs::path dataFile = ConstantPath::PATH_USER_DATA();
     IFileSystem& files = *PlatformServices::Current().files;
     if (AppSettings::attachNonLoggedInKid && !IsConnected()) {

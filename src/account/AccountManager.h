@@ -90,7 +90,10 @@ public:
     std::shared_ptr<KidData> RetrieveNonLoggedInKid();
     void DeleteUserDataNonLoggedIn();
 
+    // Keeps the kids' changes not yet sent (see HasUnsentChanges) for the next
+    // login of this account on this device, then starts afresh.
     void LogOut();
+    bool HasUnsentChanges();
 
     // The server no longer knows this device's session (a 401 while logged in):
     // every change stays pending and the parent is asked to log in again. A new
@@ -128,6 +131,11 @@ private:
     void KeepDamagedAside(const std::filesystem::path& pPath, FileManager::ReadStatus pStatus);
     void NoteSaveResult(bool pSaved, const std::filesystem::path& pPath);
     void KeepCopyAside(const std::filesystem::path& pPath, std::string_view pBytes);
+    // pBytes as read when the record has no token, else the record written again without it.
+    static std::filesystem::path KeptAccountPath(const std::string& pEmail);
+    void KeepUnsentForNextLogin();
+    void TakeKeptAccount(const std::string& pEmail);
+    static std::string WithoutToken(const UserData& pRecord, const std::string& pBytes);
     // Puts the drawings found in a damaged file into the fresh record's kid.
     void TakeSalvagedDrawings();
 

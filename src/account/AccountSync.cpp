@@ -149,6 +149,11 @@ bool Descends(const KidBase* pBase, const std::string& pRevision, const std::vec
     return std::find(pHistory.begin(), pHistory.end(), pBase->revision) != pHistory.end();
 }
 
+KidMerge::Lineage LineageOf(const KidBase* pBase, const std::string& pRevision, const std::vector<std::string>& pHistory) {
+    if (Descends(pBase, pRevision, pHistory)) return KidMerge::Lineage::Descends;
+    return pBase && pBase->HadRevision(pRevision) ? KidMerge::Lineage::Older : KidMerge::Lineage::Unknown;
+}
+
 // pFrom without the records of pWithout (as many copies as pWithout has).
 std::vector<std::string> Without(const std::vector<std::string>& pFrom, const std::vector<std::string>& pWithout) {
     std::vector<std::string> left = pWithout;
@@ -178,11 +183,19 @@ void MarkToSend(KidData& pKid) {
 
 }  // namespace
 
-void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, const KidState& pAgreed) {
+void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
+                          const KidState& pAgreed) {
     if (!KidData::hasValidID(&pKid)) return;
     const auto old = KidBase::Load(*pKid.id);
     KidBase base;
     base.revision = pRevision;
+    // A stored change answers no history: it follows the old base.
+    if (pHistory.empty() && old && !old->revision.empty() && old->revision != pRevision) {
+        pHistory = old->lstHistory;
+        pHistory.insert(pHistory.begin(), old->revision);
+    }
+    if (pHistory.size() > KidBase::kMaxHistory) pHistory.resize(KidBase::kMaxHistory);
+    base.lstHistory = std::move(pHistory);
     base.LibertyList = pAgreed.LibertyList;
     base.TutoList = pAgreed.TutoList;
     if (old) {
@@ -198,15 +211,18 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote, bool pRest
     const KidData& remote = *pRemote.kid;
     if (!KidData::hasValidID(&pLocal)) pLocal.id = remote.id;
     const auto base = KidBase::Load(*pLocal.id);
-    const bool descends = !pRestored && Descends(base.get(), pRemote.revision, pRemote.history);
+    KidMerge::Lineage lineage = LineageOf(base.get(), pRemote.revision, pRemote.history);
+    if (pRestored && lineage == KidMerge::Lineage::Descends && base && base->revision != pRemote.revision) {
+        lineage = KidMerge::Lineage::Unknown;
+    }
     if (!pLocal.state) pLocal.state = std::make_shared<KidState>();
     const auto remoteState = remote.state ? remote.state : std::make_shared<KidState>();
     const std::vector<std::string> empty;
     KidState merged = *pLocal.state;
     merged.LibertyList = KidMerge::Merge(base ? base->LibertyList : empty, pLocal.state->LibertyList,
-                                         remoteState->LibertyList, descends, base.get());
+                                         remoteState->LibertyList, lineage, base.get());
     merged.TutoList = KidMerge::Merge(base ? base->TutoList : empty, pLocal.state->TutoList, remoteState->TutoList,
-                                      descends, base.get());
+                                      lineage, base.get());
     // Profile fields: the later change wins.
     const bool remoteLater = pLocal.state->lastUpdate < remoteState->lastUpdate;
     if (remoteLater) {
@@ -223,7 +239,7 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote, bool pRest
                       pLocal.firstname == remote.firstname;
     const bool wasPending = IsPending(pLocal);
     *pLocal.state = std::move(merged);
-    AgreeOn(pLocal, pRemote.revision, *remoteState);
+    AgreeOn(pLocal, pRemote.revision, pRemote.history, *remoteState);
     if (pLocal.FlagUpdate() == KidFlagUpdate::STATE_DELETE) return;
     if (same && !(wasPending && pLocal.FlagUpdate() == KidFlagUpdate::STATE_UPDATE_WITH_AVATAR)) {
         MarkDone(pLocal);
@@ -299,7 +315,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
         if (!local) {
             local = remote.kid;
             MarkDone(*local);
-            AgreeOn(*local, remote.revision, local->state ? *local->state : KidState());
+            AgreeOn(*local, remote.revision, remote.history, local->state ? *local->state : KidState());
             account.user->kids.push_back(local);
         } else {
             MergeKid(*local, remote, restored);
@@ -346,7 +362,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
                 if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) kid->flagSend = KidFlagSend::STATE_SEND;
                 continue;
             }
-            AgreeOn(*kid, "", *sent.sentState);
+            AgreeOn(*kid, "", {}, *sent.sentState);
             if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
         } else if (status == 200) {
             if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) {
@@ -355,7 +371,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
                 continue;
             }
             if (!KidData::hasValidID(kid)) kid->id = answered->id;
-            AgreeOn(*kid, answered->revision.value_or(""), *sent.sentState);
+            AgreeOn(*kid, answered->revision.value_or(""), {}, *sent.sentState);
             if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
             if (kid->FlagUpdate() == KidFlagUpdate::STATE_CREATE) MarkToSend(*kid);
         } else if (status == 409 && answered) {

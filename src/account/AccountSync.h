@@ -92,6 +92,7 @@ private:
     static void MergeKid(KidData& pLocal, const RemoteKid& pRemote, bool pRestored);
     // A kid the server no longer has: gone, or new again with what was added since the base.
     static bool ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored);
-    static void AgreeOn(const KidData& pKid, const std::string& pRevision, const KidState& pAgreed);
+    static void AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
+                        const KidState& pAgreed);
     static std::shared_ptr<KidData> LocalMatch(const RemoteKid& pRemote);
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "account/Gzip.h"
 #include "account/Task.h"
 #include "account/TaskManager.h"
 #include "engine/Log.h"
@@ -23,8 +24,14 @@ void AsyncHttpRequest::Send(const std::shared_ptr<Task>& pTask) {
         request.url = pTask->url + pTask->param;
     } else {
         request.url = pTask->url;
-        request.body = pTask->param;
         request.headers.emplace_back("Content-Type", pTask->contentType);
+        pTask->sentCompressed = pTask->compressible && compressBodies && pTask->param.size() >= Gzip::kMinBytes;
+        if (pTask->sentCompressed) {
+            request.body = Gzip::Compress(pTask->param);
+            request.headers.emplace_back("Content-Encoding", "gzip");
+        } else {
+            request.body = pTask->param;
+        }
     }
     // A server on this machine answers without any network.
     const bool reachable = !platform.network || platform.network->IsReachable() ||
@@ -35,6 +42,7 @@ void AsyncHttpRequest::Send(const std::shared_ptr<Task>& pTask) {
         refusalKind = reachable ? HttpFailure::Other : HttpFailure::Unreachable;
         return;
     }
+    sentBytes += request.body.size() + (request.method == "GET" ? request.url.size() : 0);
     requestId = platform.http->Start(request);
 }
 
@@ -50,6 +58,7 @@ void AsyncHttpRequest::Step(float pDeltaTime) {
     if (auto answer = http.Take(*requestId)) {
         requestId.reset();
         std::optional<std::string> response;
+        receivedBytes += answer->body.size();
         if (!answer->error) response = std::move(answer->body);
         CallParserRequestManager(answer->error, response, answer->status, answer->failure);
         return;

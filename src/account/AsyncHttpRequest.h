@@ -22,6 +22,13 @@ public:
     // The one answer handler (RequestManager::ParserResponse registers it).
     ParserCallback eventCallbackParser;
     TaskManager* taskManager = nullptr;
+    // Whether a compressible body over Gzip::kMinBytes goes gzip-compressed; a
+    // server that refuses one turns it off for the run.
+    bool compressBodies = true;
+    // Bytes of request bodies as sent and of answers as received, since the start
+    // (what a family's sync costs; the benchmarks read them).
+    std::size_t sentBytes = 0;
+    std::size_t receivedBytes = 0;
 
     void Send(const std::shared_ptr<Task>& pTask);
     // One frame: polls the transport, ends the request when it answered or

@@ -61,7 +61,8 @@ bool FileManager::WriteFileSafely(const fs::path& pPath, std::string_view pBytes
 
 bool FileManager::WriteFileSafely(const fs::path& pPath, const std::vector<std::string_view>& pPieces) {
     const fs::path temporary = pPath.string() + ".tmp";
-    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The account files hold a session token and a family's drawings: for this user alone.
+    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (file < 0) {
         Log::Error("FileManager: cannot write " + temporary.string() + ": " + ErrorText(errno));
         return false;

@@ -15,6 +15,10 @@ bool KidBase::IsTombstone(const std::string& pRecord) const {
     return std::find(lstTombstones.begin(), lstTombstones.end(), digest) != lstTombstones.end();
 }
 
+bool KidBase::HadRevision(const std::string& pRevision) const {
+    return !pRevision.empty() && std::find(lstHistory.begin(), lstHistory.end(), pRevision) != lstHistory.end();
+}
+
 void KidBase::AddTombstone(const std::string& pRecord) {
     if (IsTombstone(pRecord)) return;
     lstTombstones.push_back(RecordDigest(pRecord));
@@ -69,6 +73,7 @@ void KidBase::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddText(pElement, "revision", revision);
     XmlForm::AddStringList(pElement, "Drawings", LibertyList);
     XmlForm::AddStringList(pElement, "Tutorials", TutoList);
+    XmlForm::AddStringList(pElement, "History", lstHistory);
     XmlForm::AddStringList(pElement, "Deleted", lstTombstones);
 }
 
@@ -81,6 +86,8 @@ std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
             if (!XmlForm::IsNil(pChild)) base->LibertyList = XmlForm::ReadStringList(pChild);
         } else if (pName == "Tutorials") {
             if (!XmlForm::IsNil(pChild)) base->TutoList = XmlForm::ReadStringList(pChild);
+        } else if (pName == "History") {
+            if (!XmlForm::IsNil(pChild)) base->lstHistory = XmlForm::ReadStringList(pChild);
         } else if (pName == "Deleted") {
             if (!XmlForm::IsNil(pChild)) base->lstTombstones = XmlForm::ReadStringList(pChild);
         }

@@ -19,12 +19,18 @@ public:
     static constexpr std::size_t kMaxTombstones = 4096;
 
     std::string revision;
+    // The server's revisions before it, newest first: a server answering one of
+    // them is older than this base (restored from a backup).
+    std::vector<std::string> lstHistory;
     std::vector<std::string> LibertyList;
     std::vector<std::string> TutoList;
     // Digests (RecordDigest) of records deleted since they were agreed.
     std::vector<std::string> lstTombstones;
 
+    static constexpr std::size_t kMaxHistory = 64;
+
     bool IsTombstone(const std::string& pRecord) const;
+    bool HadRevision(const std::string& pRevision) const;
     void AddTombstone(const std::string& pRecord);
     static std::string RecordDigest(const std::string& pRecord);
 

@@ -151,7 +151,10 @@ void KidLibrary::QueueSync() {
             // A kid merged after a 409 (or made new after a 404) goes out again on
             // its new base, a few times in a row at most; any other failure leaves
             // the changes pending for the next try.
-            const bool merged = pResponse.ErrorKind() == RequestError::Conflict || pResponse.ErrorKind() == RequestError::NotFound;
+            // A merge that left the device ahead of the server (a fetch from a
+            // server restored from an older copy) goes out at once too.
+            const bool merged = pResponse.ErrorKind() == RequestError::Conflict || pResponse.ErrorKind() == RequestError::NotFound ||
+                                (pResponse.SuccessRequest() && AccountManager::Instance().HasUnsentChanges());
             mergedRetries = merged ? mergedRetries + 1 : 0;
             const bool again = std::exchange(syncAgain, false) && pResponse.SuccessRequest();
             if (again || (merged && mergedRetries <= kMaxMergedRetries)) QueueSync();

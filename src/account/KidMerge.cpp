@@ -19,8 +19,9 @@ int CountIn(const std::unordered_map<std::string, int>& pCounts, const std::stri
 }
 
 // How many copies of a record the merge keeps.
-int Kept(int pBase, int pLocal, int pRemote, bool pRemoteDescends, bool pTombstone) {
-    if (!pRemoteDescends) {
+int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pTombstone) {
+    if (pLineage == KidMerge::Lineage::Older) return pLocal;
+    if (pLineage == KidMerge::Lineage::Unknown) {
         if (pLocal < pBase) return pLocal;
         if (pLocal == 0 && pTombstone) return 0;
         return std::max(pLocal, pRemote);
@@ -35,7 +36,7 @@ int Kept(int pBase, int pLocal, int pRemote, bool pRemoteDescends, bool pTombsto
 }  // namespace
 
 std::vector<std::string> KidMerge::Merge(const std::vector<std::string>& pBase, const std::vector<std::string>& pLocal,
-                                         const std::vector<std::string>& pRemote, bool pRemoteDescends,
+                                         const std::vector<std::string>& pRemote, Lineage pLineage,
                                          const KidBase* pTombstones) {
     const auto base = Counts(pBase);
     const auto local = Counts(pLocal);
@@ -44,7 +45,7 @@ std::vector<std::string> KidMerge::Merge(const std::vector<std::string>& pBase, 
     const auto decide = [&](const std::string& pRecord) {
         if (left.count(pRecord)) return;
         const bool tombstone = pTombstones && pTombstones->IsTombstone(pRecord);
-        left[pRecord] = Kept(CountIn(base, pRecord), CountIn(local, pRecord), CountIn(remote, pRecord), pRemoteDescends,
+        left[pRecord] = Kept(CountIn(base, pRecord), CountIn(local, pRecord), CountIn(remote, pRecord), pLineage,
                              tombstone);
     };
     for (const auto& record : pLocal) decide(record);

@@ -14,10 +14,15 @@ class KidBase;
 // When the server's list does not descend from the base (a server restored from
 // an older copy), nothing is deleted on its word, and a record the device
 // deleted (a tombstone of the base) is not taken back from it.
+// When the server's list is known to be older than the base (its revision is
+// one the base came after), the device's list stands as it is.
 // Order: the server's new records first, then the device's list in its order.
 class KidMerge {
 public:
+    // How the server's list stands to the base.
+    enum class Lineage { Descends, Older, Unknown };
+
     static std::vector<std::string> Merge(const std::vector<std::string>& pBase, const std::vector<std::string>& pLocal,
-                                          const std::vector<std::string>& pRemote, bool pRemoteDescends,
+                                          const std::vector<std::string>& pRemote, Lineage pLineage,
                                           const KidBase* pTombstones);
 };

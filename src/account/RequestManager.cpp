@@ -21,6 +21,7 @@ namespace {
 
 const std::string kBadAnswer = "badAnswer";
 const std::string kNotConnected = "Not connected";
+constexpr int kMaxMergeRounds = 3;
 
 // The kind of a failed answer: the transport's, else an answer that could not be read.
 RequestError KindOf(const Task& pTask, bool pSuccess, int pHttpStatus) {
@@ -156,11 +157,13 @@ void RequestManager::RequestChain(RequestCallback pCallback, RequestChainType pT
     SendChain(std::move(pCallback), pType);
 }
 
-void RequestManager::SendChain(RequestCallback pCallback, RequestChainType pType) {
+void RequestManager::SendChain(RequestCallback pCallback, RequestChainType pType, int pMergeRound) {
     if (!AccountManager::Instance().IsConnected()) return;
     auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_CHAIN, ::TypeTask::TASK_CHAIN, "",
                          std::move(pCallback));
     task->requestChainType = pType;
+    task->mergeRound = pMergeRound;
+    task->compressible = true;
     const auto body = EncodeJSON::CreateParam_RequestChain(pType, AccountSync::ChainContentNow(pType, *task));
     if (!body) {
         CallBack(*task, ResponseRequest(::TypeTask::TASK_CHAIN, std::string("emptyChain"), std::nullopt, "", false, 0,
@@ -235,6 +238,15 @@ void RequestManager::eraseCache() { CacheRequestManager::Instance().EraseCacheRe
 void RequestManager::ParserResponse(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
                                     const std::optional<std::string>& pResponse, int pHttpStatus) {
     const Task& task = *pTask;
+    // A server that does not take gzip bodies gets the same request plain.
+    if (task.sentCompressed && (pHttpStatus == 400 || pHttpStatus == 415)) {
+        Log::Warning("RequestManager: the server refused a compressed body; bodies go plain from now on");
+        TaskManager::Instance().asyncHttpRequest.compressBodies = false;
+        pTask->sentCompressed = false;
+        pTask->state = ConstantRequest::STATE_NONE;
+        ExecuteTask(pTask);
+        return;
+    }
     switch (task.typeTask) {
         case ::TypeTask::TASK_ENTER: {
             DecodeJSON::EnterAnswer answer;
@@ -312,6 +324,13 @@ void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::o
                 if (pTask->requestChainType == RequestChainType::ChainAndNonLogged) {
                     NonLoggedRequestManager::Instance().Store().DropFirst(pTask->notLoggedInReportCount);
                 }
+            }
+            // A kid merged after a 409 (or new again after a 404) goes out again
+            // on its new base before the caller hears of the chain.
+            if (*success && !refused && outcome.sendAgain && pTask->mergeRound < kMaxMergeRounds) {
+                SendChain(pTask->callback, pTask->requestChainType, pTask->mergeRound + 1);
+                AccountManager::Instance().NotifyUserUpdate();
+                return;
             }
             const bool stored = *success && !refused && outcome.failedStatus == 0;
             std::optional<std::string> error = pError;

@@ -77,7 +77,7 @@ private:
                                    std::string pParam, RequestCallback pCallback);
     void ExecuteTask(const std::shared_ptr<Task>& pTask);
     void SendFetch(RequestCallback pCallback);
-    void SendChain(RequestCallback pCallback, RequestChainType pType);
+    void SendChain(RequestCallback pCallback, RequestChainType pType, int pMergeRound = 0);
     void ParseFetch(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
                     const std::optional<std::string>& pResponse, int pHttpStatus);
     void ParseChain(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,

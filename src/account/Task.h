@@ -47,4 +47,9 @@ struct Task {
     std::vector<SentKid> lstSentKids;
     std::size_t cachedReportCount = 0;
     std::size_t notLoggedInReportCount = 0;
+    // How many chains before this one had a kid merged after a 409 or a 404.
+    int mergeRound = 0;
+    // The body may go gzip-compressed (chains); set when it went so.
+    bool compressible = false;
+    bool sentCompressed = false;
 };

@@ -7,6 +7,7 @@
 #include "app/NewDrawingScreen.h"
 #include "app/TutorialScreens.h"
 #include "canvas/DessinController.h"
+#include "engine/ClassExtensions.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "library/ControllerMenu.h"
@@ -52,6 +53,12 @@ ControllerMenu& BuildLibraryScreens(Scene& pScene) {
     controller.btnBack = &LiftBackButton(*drawing.btnBack, overlay, controller);
     // On very wide phones the column of sizes and the back button share the left edge.
     newDrawing._iPhoneXButtons->AddComponent<KeepClearOf>().other = controller.btnBack;
+    // So do the tutorial rows: they start right of it.
+    if (Object* rows = ClassExtensions::FindGrandChild(tutorialMenu.GetObject(), "panCategories")) {
+        KeepClearOf& clear = rows->AddComponent<KeepClearOf>();
+        clear.other = controller.btnBack;
+        clear.shrinkFromLeft = true;
+    }
     // Built after the back button: the export's touch blocker lies above it.
     MenuGestion& manage = BuildManageScreen(menus, overlay);
 

@@ -5,6 +5,8 @@
 
 void StorageNoticeSign::Update() {
     if (!imgSign) return;
-    const bool problem = AccountManager::Instance().HasStorageProblems();
+    // Files that failed, or a session the server no longer knows: a parent must act.
+    AccountManager& account = AccountManager::Instance();
+    const bool problem = account.HasStorageProblems() || account.SessionRefused();
     if (imgSign->ActiveSelf() != problem) imgSign->SetActive(problem);
 }

@@ -1,6 +1,7 @@
 #include "parents/ContentMenuMain.h"
 
 #include "account/AccountManager.h"
+#include "account/KidLibrary.h"
 #include "account/AppSettings.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/RequestManager.h"
@@ -70,6 +71,11 @@ void ContentMenuMain::RefreshStorageNotice() {
         const std::string line = Strings::ReplaceAll(TranslationManager::Instance().Translate(problem.TranslationKey()), "[PATH]", problem.path.string());
         notice += (notice.empty() ? "" : "\n") + line;
     }
+    const auto addLine = [&notice](const char* pKey) {
+        notice += (notice.empty() ? "" : "\n") + TranslationManager::Instance().Translate(pKey);
+    };
+    if (AccountManager::Instance().SessionRefused()) addLine("loginAgain");
+    if (logoutWarned) addLine("logoutUnsent");
     lblStorageNotice->text = notice;
     lblStorageNotice->GetObject().SetActive(!notice.empty());
 }
@@ -104,6 +110,16 @@ void ContentMenuMain::ShowLoginMenu() {
 }
 
 void ContentMenuMain::Logout() {
+    // Changes the server has not yet got: the parent is told and they are sent
+    // now; a second tap logs out anyway (they stay on this device for the next
+    // login of the account).
+    if (!logoutWarned && AccountManager::Instance().HasUnsentChanges()) {
+        logoutWarned = true;
+        KidLibrary::Instance().QueueSync();
+        RefreshStorageNotice();
+        return;
+    }
+    logoutWarned = false;
     // The log-out chain, then the local log-out.
     RequestManager::Instance().RequestLogOut(nullptr);
     if (contentMenuLoginAndKids) contentMenuLoginAndKids->ClearForm();

@@ -55,4 +55,6 @@ public:
 private:
     DashboardController* Dashboard() const;
     void Open(const std::string& pUrl, const std::string& pEvent);
+    // The parent was told of unsent changes at the first tap on log out.
+    bool logoutWarned = false;
 };

@@ -26,8 +26,12 @@ Rect ShownRect(const Object& pObject) {
 void KeepClearOf::Update() {
     Object& self = GetObject();
     if (!self.rect) return;
-    if (!ownPosition) ownPosition = self.localPosition;
+    if (!ownPosition) {
+        ownPosition = self.localPosition;
+        ownSize = self.rect->sizeDelta;
+    }
     self.localPosition = *ownPosition;
+    self.rect->sizeDelta = ownSize;
     if (!other || !other->ActiveInHierarchy() || !other->rect) return;
     const Rect mine = ShownRect(self);
     const Rect theirs = RectLayout::ScreenRect(*other);
@@ -38,5 +42,12 @@ void KeepClearOf::Update() {
     // Screen pixels to the element's own units, read from its size on the screen.
     const float pixelsPerUnit = RectLayout::ScreenRect(self).width / ownWidth;
     if (pixelsPerUnit <= 0) return;
-    self.localPosition.x += (theirs.x + theirs.width + gap - mine.x) / pixelsPerUnit;
+    const float shift = (theirs.x + theirs.width + gap - mine.x) / pixelsPerUnit;
+    if (shrinkFromLeft) {
+        // The left edge moves by shift, the right one stays (pivot in the middle).
+        self.rect->sizeDelta.x -= shift;
+        self.localPosition.x += shift * (1.0f - self.rect->pivot.x);
+        return;
+    }
+    self.localPosition.x += shift;
 }

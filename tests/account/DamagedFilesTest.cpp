@@ -198,6 +198,21 @@ TEST_F(DamagedFilesTest, ACurrentKidCopyThatDiffersFromItsEntryKeepsTheFileAside
     EXPECT_EQ(account.CurrentKid(), account.user->kids[0]);
     EXPECT_EQ(account.CurrentKid()->state->LibertyList.size(), 3u);
 
+    // The session token stays in the account file alone: the copy aside has none.
+    Restart();
+    for (const fs::path& old : Aside()) fs::remove(old);
+    UserData logged = TwoKids();
+    logged.token = "a-session-token";
+    WriteBytes(DataFile(), Replaced(Text(logged), "<Drawings>", "<Drawings>" + copyOnly));
+    EXPECT_EQ(AccountManager::Instance().TokenAccount(), "a-session-token");
+    ASSERT_EQ(Aside().size(), 1u);
+    const auto keptAside = FileManager::DeserializeData<UserData>(Aside()[0]);
+    ASSERT_TRUE(keptAside);
+    EXPECT_FALSE(keptAside->token);
+    EXPECT_EQ(keptAside->currentKid->state->LibertyList.size(), 4u);
+    EXPECT_EQ(fs::status(Aside()[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(DataFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
     // A current kid whose id no list entry has is no entry at all.
     Restart();
     for (const fs::path& old : Aside()) fs::remove(old);

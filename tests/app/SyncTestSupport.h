@@ -35,17 +35,16 @@
 // Instances run one after the other in this process, as separate starts of
 // the app would.
 class SyncTest : public ::testing::TestWithParam<bool> {
-protected:
+public:
     void SetUp() override {
         if (GetParam()) {
             if (PostgresCluster::BinaryFolder().empty()) GTEST_SKIP() << "PostgreSQL is not installed";
             cluster = std::make_unique<PostgresCluster>();
         }
-        ServerProcess::Options options;
-        if (cluster) options.database = cluster->Url();
-        server = std::make_unique<ServerProcess>(options);
-        setenv("TESSARY_SERVER_PROD", server->Origin().c_str(), 1);
+        serverData = scratch.PersistentDataPath() / "server-data";
+        serverCopy = scratch.PersistentDataPath() / "server-copy";
         setenv("TESSARY_API_KEY", ServerProcess::kApiKey, 1);
+        StartServer();
         AppSettings::ReloadDeploymentSettings();
         FreshProcess();
     }
@@ -57,6 +56,38 @@ protected:
         AppSettings::ReloadDeploymentSettings();
         server.reset();
         cluster.reset();
+    }
+
+    // The server stopped and started again on its data (a new port).
+    void RestartServer() {
+        server.reset();
+        StartServer();
+    }
+
+    // A copy of the server's store, kept to be restored later (an older backup).
+    bool CanRestore() const { return !cluster; }
+    void KeepServerCopy() {
+        server.reset();
+        std::filesystem::remove_all(serverCopy);
+        std::filesystem::copy(serverData, serverCopy, std::filesystem::copy_options::recursive);
+        StartServer();
+    }
+    void RestoreServerCopy() {
+        if (!std::filesystem::exists(serverCopy)) return;
+        server.reset();
+        std::filesystem::remove_all(serverData);
+        std::filesystem::copy(serverCopy, serverData, std::filesystem::copy_options::recursive);
+        StartServer();
+    }
+
+    void StartServer() {
+        ServerProcess::Options options;
+        if (cluster) options.database = cluster->Url();
+        std::filesystem::create_directories(serverData);
+        options.dataFolder = serverData.string();
+        server = std::make_unique<ServerProcess>(options);
+        setenv("TESSARY_SERVER_PROD", server->Origin().c_str(), 1);
+        AppSettings::ReloadDeploymentSettings();
     }
 
     // What a new process starts from: no singletons, no queued requests.
@@ -80,6 +111,20 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return TaskManager::Instance().Idle();
+    }
+
+    // One start of a device on pFolder: pAct runs with its account loaded; when
+    // pOnline its requests then run to their end, else they die with the process.
+    static void OnDevice(const std::filesystem::path& pFolder, bool pOnline, const std::function<void()>& pAct) {
+        FreshProcess();
+        {
+            HeadlessPlatform platform(pFolder);
+            Scene scene("device", &platform.Clock());
+            AccountManager::Instance().CurrentKid();
+            pAct();
+            if (pOnline) DrainRequests();
+        }
+        FreshProcess();
     }
 
     // What the login page does: enter, fetch (the server's list wins), attach
@@ -150,6 +195,8 @@ protected:
     }
 
     HeadlessFileSystem scratch;
+    std::filesystem::path serverData;
+    std::filesystem::path serverCopy;
     std::unique_ptr<PostgresCluster> cluster;
     std::unique_ptr<ServerProcess> server;
 };

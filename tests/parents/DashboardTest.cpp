@@ -169,6 +169,8 @@ TEST_F(ParentAreaTest, AFailedSaveIsToldOnTheDashboardWithItsFileUntilASaveWorks
     std::filesystem::create_directory(platform.DataFolder() / "DataFile.xml.tmp");
     Paint(StartNewDrawing(), 6);
     Controller().Back();
+    // The file is written off the main thread: the frame after its failure shows the sign.
+    AccountManager::Instance().WaitForSaves();
     Frames(2);
     Tap(Named("btnStorageNotice"));
     Wait(0.6);

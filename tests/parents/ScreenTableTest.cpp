@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override { Screen::dpi = 96.0f; }
 
-    // The controls a finger reaches now: pressable, shown, and the first thing hit at their centre.
+    // The controls a finger reaches now: pressable, shown, and the first thing hit on part of them.
     std::vector<Control> ReachableControls() {
         std::vector<Control> controls;
         const Rect screen{0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
@@ -93,8 +93,13 @@ protected:
             // Slid out of the screen (the more-apps card before its picture came): not there to tap.
             const Rect onScreen = Intersect(control.visible, screen);
             if (onScreen.width < 1 || onScreen.height < 1) continue;
-            const Vector2 centre = onScreen.Center();
-            if (PressTarget(EventSystem::Raycast(*scene, centre)) != &object) continue;
+            // Reached where a finger lands on some part of it: a control half covered by another still counts.
+            bool reached = false;
+            for (const Vector2 share : {Vector2{0.5f, 0.5f}, Vector2{0.2f, 0.2f}, Vector2{0.8f, 0.2f}, Vector2{0.2f, 0.8f}, Vector2{0.8f, 0.8f}}) {
+                const Vector2 at{onScreen.x + onScreen.width * share.x, onScreen.y + onScreen.height * share.y};
+                reached = reached || PressTarget(EventSystem::Raycast(*scene, at)) == &object;
+            }
+            if (!reached) continue;
             controls.push_back(control);
         }
         return controls;

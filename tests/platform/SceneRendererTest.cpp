@@ -243,6 +243,21 @@ TEST_F(RendererTest, CharactersMissingFromTheFirstFontComeFromTheNext) {
     EXPECT_GT(differing, 20);
 }
 
+TEST_F(RendererTest, ArabicLettersJoinAsTheirJoinedForms) {
+    // Typed letters and the joined forms written out must give the same picture.
+    Object& typed = AddBox(*canvasObject, "lblTyped", 0, 0, 100, 100);
+    typed.AddComponent<Label>().text = "ليلى";
+    Object& joined = AddBox(*canvasObject, "lblJoined", 100, 0, 100, 100);
+    joined.AddComponent<Label>().text = "\uFEDF\uFEF4\uFEE0\uFEF0";
+    const auto frame = Frame();
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < 100; ++x) differing += std::abs(At(*frame, x, y).r - At(*frame, x + 100, y).r) > 100;
+    }
+    EXPECT_GT(LitPixels(*frame, 0, 100), 20);
+    EXPECT_LT(differing, 5);
+}
+
 TEST_F(RendererTest, AMissingPictureIsLoggedOnceAndTheRestIsDrawn) {
     LogCapture log;
     AddImage(*canvasObject, 0, 0, 100, 100, Color::White()).sprite = Sprite::FromResource("Icons/no_such_picture");

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -94,6 +95,9 @@ protected:
         setenv("TESSARY_API_KEY", ServerProcess::kApiKey, 1);
         setenv("TESSARY_CLUSTER_FAST", "1", 1);
         setenv("TESSARY_CLUSTER_SERVERS", "3", 1);
+        setenv("TESSARY_CLUSTER_WATCH_PID", std::to_string(getpid()).c_str(), 1);
+        // Each client sends thousands of events in a minute: far over a family's daily quota.
+        setenv("TESSARY_CLUSTER_SERVER_ARGS", "--max-events 100000000", 1);
         ASSERT_EQ(Script({"start"}), 0) << "cluster.sh start failed";
         started = true;
         env = ReadEnv(folder + "/cluster.env");
@@ -203,9 +207,16 @@ void RunClient(int pPort, int pClient, const std::string& pToken, const std::ato
                 return;
             }
             const std::string server = result->get_header_value("X-Tessary-Server");
+            const Json answer = Json::parse(result->body, nullptr, false);
+            for (const Json& sub : answer.is_object() ? answer["results"] : Json::array()) {
+                if (sub.value("status", 0) / 100 != 2) {
+                    pRecord.faults.push_back("chain " + std::to_string(chain) + ": a sub-request answered " +
+                                             sub.dump());
+                    return;
+                }
+            }
             pRecord.acknowledged[chain] = server;
             if (attempt > 0 && !failedOn.empty() && failedOn != server) ++pRecord.resentElsewhere;
-            const Json answer = Json::parse(result->body, nullptr, false);
             if (pRecord.kidId.empty() && answer.is_object()) {
                 pRecord.kidId = answer["results"][0]["body"]["kid"].value("id", "");
             }

@@ -61,7 +61,8 @@ std::string Chunked(const std::string& pData, std::size_t pChunk) {
 
 TEST_P(HttpAttackTest, EachAttackIsRefusedAndTheServerGoesOn) {
     const std::string deep = "{\"requests\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
-    const std::string bomb = Gzipped(std::string(64u * 1024u * 1024u, '0'));
+    // Past the inflated cap (64 MiB), in about 250 KB on the wire.
+    const std::string bomb = Gzipped(std::string(256u * 1024u * 1024u, '0'));
     struct Case {
         const char* name;
         std::string bytes;
@@ -77,7 +78,7 @@ TEST_P(HttpAttackTest, EachAttackIsRefusedAndTheServerGoesOn) {
          "POST /api/chain HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
              Chunked(std::string(17u * 1024u * 1024u, 'a'), 1u << 20), 413},
         {"a length over the cap, refused before the body", "POST /api/chain HTTP/1.1\r\nHost: x\r\nContent-Length: 999999999\r\n\r\n", 413},
-        {"a gzip bomb (64 MiB of zeros)",
+        {"a gzip bomb (256 MiB of zeros)",
          "POST /api/chain HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: " +
              std::to_string(bomb.size()) + "\r\n\r\n" + bomb, 413},
         {"a damaged gzip body", Request("POST /api/enter HTTP/1.1\r\nContent-Encoding: gzip\r\n", "not gzip at all"), 400},

@@ -1,10 +1,15 @@
 // Kid revisions through real HTTP against tessary-server, on both stores: a
 // device's change made on an older copy of a kid is refused, never stored over
 // what another device sent since.
+#include <ctime>
+#include <filesystem>
 #include <latch>
 #include <set>
 #include <thread>
 
+#include "ConnectionPool.h"
+#include "SchemaMigrations.h"
+#include "Secrets.h"
 #include "ServerTestBase.h"
 #include "StoreBackup.h"
 
@@ -410,19 +415,31 @@ TEST_P(KidRevisionTest, ConcurrentCreationsOfOneNameMakeOneKid) {
     EXPECT_EQ(Fetch(*server, token).body["kids"].size(), 3u);
 }
 
-// A store written before kids had revisions gives each kid one when the server starts.
+// A store an earlier server wrote, before kids had revisions: each kid gets one
+// when the server starts on it.
 TEST_P(KidRevisionTest, KidsOfAStoreWithoutRevisionsGetOne) {
-    const Json created = Create("Ada", "0|1|1|1,0,0|1,0,0");
-    const std::string id = created["id"];
     const std::string data = server->DataFolder();
     // The first server owns the data folder: it stays until the end.
     const auto owner = std::move(server);
     ASSERT_TRUE(owner->Stop());
-    Query(*owner, "ALTER TABLE kids DROP COLUMN history");
-    Query(*owner, "ALTER TABLE kids DROP COLUMN revision");
-    // The later steps go too: the store is as the first schema left it.
-    Query(*owner, "DROP TABLE chain_requests");
-    Query(*owner, "DELETE FROM schema_migrations WHERE version >= 2");
+    if (OnPostgres()) {
+        Query(*owner, "DROP SCHEMA public CASCADE");
+        Query(*owner, "CREATE SCHEMA public");
+    } else {
+        for (const char* name : {"tessary.db", "tessary.db-wal", "tessary.db-shm"}) std::filesystem::remove(data + "/" + name);
+    }
+    const std::string id(32, 'a');
+    {
+        ConnectionPool pool(DatabaseAddress(*owner), 1);
+        auto connection = pool.Acquire();
+        ASSERT_EQ(SchemaMigrations::Apply(*connection, 1), 1);
+        connection->Execute("INSERT INTO accounts (id, email, password_hash, created_at) VALUES ('acc', 'old@example.org', 'x', 0)");
+        connection->Execute("INSERT INTO sessions (token_hash, account_id, created_at, last_used_at) VALUES ($1, 'acc', $2, $2)",
+                            {Secrets::Digest(token), static_cast<std::int64_t>(std::time(nullptr))});
+        connection->Execute("INSERT INTO kids (id, account_id, first_name, state, created_at, updated_at, position)"
+                            " VALUES ($1, 'acc', 'Ada', $2, 0, 0, 1)",
+                            {id, KidStateWith("0|1|1|1,0,0|1,0,0")});
+    }
     server = StartServer({}, data);
 
     const Json kid = FetchedKid(id);
@@ -432,9 +449,10 @@ TEST_P(KidRevisionTest, KidsOfAStoreWithoutRevisionsGetOne) {
     EXPECT_EQ(revision.find_first_of(".,&%+ "), std::string::npos) << revision;
     EXPECT_EQ(kid["history"], Json::array());
     EXPECT_EQ(DrawingsOf(kid), std::vector<std::string>{"0|1|1|1,0,0|1,0,0"});
-    const Reply stale = Put(id, "Ada", {{"revision", created["revision"]}});
-    EXPECT_EQ(stale.status, 409);
+    EXPECT_EQ(Put(id, "Ada", {{"revision", "older"}}).status, 409);
     EXPECT_EQ(Put(id, "Ada", {{"revision", revision}}).status, 200);
+    const auto versions = Query(*server, "SELECT version FROM schema_migrations");
+    EXPECT_EQ(versions.size(), static_cast<std::size_t>(SchemaMigrations::LatestVersion()));
 }
 
 // The store put back from an older backup: it answers its older kids, which

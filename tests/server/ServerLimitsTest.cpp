@@ -259,6 +259,15 @@ std::vector<ServerLimitsTest::Case> ServerLimitsTest::Attacks() {
              EXPECT_EQ(fetched.body["results"][0]["status"], 200);
              EXPECT_EQ(fetched.body["results"][199]["status"], 400);
              EXPECT_LT(fetched.text.size(), 40000u);
+             // Sent again under one request id, its answer is read again: still one fetch.
+             const Json remembered = Json{{"requestId", "fetches-1"}, {"requests", fetches}};
+             for (int round = 0; round < 2; ++round) {
+                 const Reply again = Post(pServer, "/api/chain", remembered);
+                 ASSERT_EQ(again.status, 200) << again.text;
+                 EXPECT_EQ(again.body["results"][0]["status"], 200);
+                 EXPECT_EQ(again.body["results"][199]["status"], 400);
+                 EXPECT_LT(again.text.size(), 40000u);
+             }
          }},
         {"a chain stops running once its answer passes the budget, and what did not run can be sent again",
          {"--max-answer", "20000"},

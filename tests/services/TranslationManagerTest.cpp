@@ -231,7 +231,8 @@ TEST_F(TranslationTest, TextsAreShortEnoughForTheirPlace) {
                                              "error_invalidEmail", "error_emptyMessage", "error_kidNameLength",
                                              "gate_question", "existingaccount", "rateUs_title", "tutorials_title",
                                              "storage_saveFailed", "storage_keptAside", "errorUnreachable", "errorCertificate",
-                                             "errorAppRefused", "errorNoAccount", "errorServer", "loginAgain", "gate_rest"};
+                                             "errorAppRefused", "errorNoAccount", "errorServer", "loginAgain", "logoutUnsent",
+                                             "gate_rest"};
     auto length = [](const std::string& pText) {
         std::size_t count = 0;
         for (unsigned char c : pText) count += (c & 0xC0) != 0x80;

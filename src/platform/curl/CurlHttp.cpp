@@ -113,6 +113,8 @@ IHttp::RequestId CurlHttp::Start(const HttpRequest& pRequest) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Every encoding curl can decode is offered (gzip among them) and decoded here.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     if (pRequest.method == "GET") {

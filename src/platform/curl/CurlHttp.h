@@ -16,7 +16,7 @@ class CurlHttp : public IHttp {
 public:
     static constexpr long kConnectTimeoutSeconds = 10;
     static constexpr long kTotalTimeoutSeconds = 30;
-    static constexpr std::size_t kMaxAnswerBytes = 16u * 1024u * 1024u;
+    static constexpr std::size_t kMaxAnswerBytes = 64u * 1024u * 1024u;
 
     // pPollWaitMilliseconds: how long Poll() may wait for activity while a
     // transfer runs (0 on the desktop; headless runs, whose frames take no real

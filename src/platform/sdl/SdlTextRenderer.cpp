@@ -55,6 +55,21 @@ std::vector<CodePoint> Decode(const std::string& pText) {
     return out;
 }
 
+// The ISO 15924 tag of the first character of a script that needs its own shaping;
+// "Zzzz" (unknown) leaves HarfBuzz's default shaping.
+const char* ScriptOf(const std::string& pText) {
+    for (const CodePoint& point : Decode(pText)) {
+        const Uint32 c = point.value;
+        if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
+            (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) {
+            return "Arab";
+        }
+        if (c >= 0x0590 && c <= 0x05FF) return "Hebr";
+        if (c >= 0x0E00 && c <= 0x0E7F) return "Thai";
+    }
+    return "Zzzz";
+}
+
 }  // namespace
 
 SdlTextRenderer::SdlTextRenderer(SDL_Renderer* pRenderer) : renderer(pRenderer) {
@@ -144,6 +159,8 @@ std::vector<SdlTextRenderer::Run> SdlTextRenderer::Runs(const std::string& pText
 
 void SdlTextRenderer::SetDirection(const Run& pRun) {
     TTF_SetFontDirection(pRun.font, pRun.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    // HarfBuzz joins Arabic letters and orders Thai marks only when told the script.
+    TTF_SetFontScriptName(pRun.font, ScriptOf(pRun.text));
 }
 
 int SdlTextRenderer::Measure(const std::string& pText, const std::vector<TTF_Font*>& pFonts) const {

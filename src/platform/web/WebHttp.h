@@ -18,7 +18,7 @@ public:
     // The request's address as the browser's URL reads it: https, or http to
     // the loopback, and the same host as the app's own reading (HttpUrl).
     static bool IsAllowed(const std::string& pUrl);
-    static constexpr std::size_t kMaxAnswerBytes = 16u * 1024u * 1024u;
+    static constexpr std::size_t kMaxAnswerBytes = 64u * 1024u * 1024u;
 
     WebHttp();
     ~WebHttp() override;

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "account/Gzip.h"
+#include "account/KidBase.h"
+#include "account/KidMerge.h"
+
+using Records = std::vector<std::string>;
+using Lineage = KidMerge::Lineage;
+
+// The three-way merge of a kid's records, case by case.
+TEST(KidMerge, EachSideKeepsItsChangesAndTakesTheOthers) {
+    struct Case {
+        const char* name;
+        Records base, local, remote;
+        Lineage lineage;
+        Records tombstones;
+        Records merged;
+    };
+    const Case cases[] = {
+        {"nothing changed", {"a", "b"}, {"a", "b"}, {"a", "b"}, Lineage::Descends, {}, {"a", "b"}},
+        {"added here", {"a"}, {"n", "a"}, {"a"}, Lineage::Descends, {}, {"n", "a"}},
+        {"added there", {"a"}, {"a"}, {"r", "a"}, Lineage::Descends, {}, {"r", "a"}},
+        {"added on both", {"a"}, {"n", "a"}, {"r", "a"}, Lineage::Descends, {}, {"r", "n", "a"}},
+        {"deleted here", {"a", "b"}, {"b"}, {"a", "b"}, Lineage::Descends, {}, {"b"}},
+        {"deleted there", {"a", "b"}, {"a", "b"}, {"b"}, Lineage::Descends, {}, {"b"}},
+        {"deleted on both", {"a", "b"}, {"b"}, {"b"}, Lineage::Descends, {}, {"b"}},
+        {"edited here, deleted there", {"a"}, {"a2"}, {}, Lineage::Descends, {}, {"a2"}},
+        {"edited on both: both versions", {"a", "b"}, {"a1", "b"}, {"a2", "b"}, Lineage::Descends, {}, {"a2", "a1", "b"}},
+        {"the same edit on both", {"a"}, {"a1"}, {"a1"}, Lineage::Descends, {}, {"a1"}},
+        {"two equal drawings, one deleted here", {"a", "a"}, {"a"}, {"a", "a"}, Lineage::Descends, {}, {"a"}},
+        {"no base: the union", {}, {"n", "a"}, {"a", "r"}, Lineage::Descends, {}, {"r", "n", "a"}},
+        {"older server: the device's list stands", {"a", "b", "c"}, {"c", "b"}, {"a"}, Lineage::Older, {}, {"c", "b"}},
+        {"unknown server: no deletion on its word", {"a", "b"}, {"n", "a", "b"}, {"a", "x"}, Lineage::Unknown, {},
+         {"x", "n", "a", "b"}},
+        {"unknown server: a deletion here stays", {"a", "b"}, {"b"}, {"a", "b"}, Lineage::Unknown, {}, {"b"}},
+        {"unknown server: a tombstone is not taken back", {"b"}, {"b"}, {"d", "b"}, Lineage::Unknown, {"d"}, {"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KidBase base;
+        for (const auto& record : c.tombstones) base.AddTombstone(record);
+        EXPECT_EQ(KidMerge::Merge(c.base, c.local, c.remote, c.lineage, &base), c.merged);
+    }
+}
+
+TEST(KidMerge, TombstonesAreBoundedAndDigestsStable) {
+    KidBase base;
+    for (std::size_t i = 0; i < KidBase::kMaxTombstones + 10; ++i) base.AddTombstone("0|" + std::to_string(i));
+    EXPECT_EQ(base.lstTombstones.size(), KidBase::kMaxTombstones);
+    EXPECT_FALSE(base.IsTombstone("0|0"));
+    EXPECT_TRUE(base.IsTombstone("0|" + std::to_string(KidBase::kMaxTombstones + 9)));
+    EXPECT_EQ(KidBase::RecordDigest("0|1|1|1,0,0"), KidBase::RecordDigest("0|1|1|1,0,0"));
+    EXPECT_NE(KidBase::RecordDigest("0|1|1|1,0,0"), KidBase::RecordDigest("0|1|1|1,0,1"));
+    // Ids that could leave the data folder name no file.
+    for (const char* id : {"", "../x", "a/b", "a b", "..", "x\n"}) EXPECT_FALSE(KidBase::PathOf(id)) << id;
+}
+
+TEST(Gzip, ABodyGoesAndComesBackAndABombIsRefused) {
+    std::string chain;
+    for (int i = 0; i < 2000; ++i) chain += "0|8|6|1,0,0|0,0,1|" + std::to_string(i % 7) + ",";
+    const std::string packed = Gzip::Compress(chain);
+    EXPECT_LT(packed.size() * 10, chain.size());
+    EXPECT_EQ(Gzip::Decompress(packed, chain.size()), chain);
+    EXPECT_FALSE(Gzip::Decompress(packed, chain.size() - 1));
+    EXPECT_FALSE(Gzip::Decompress("not gzip at all", 1000));
+}

@@ -1,0 +1,128 @@
+#include <set>
+
+#include "SyncTestSupport.h"
+#include "account/ConstantPath.h"
+#include "account/KidLibrary.h"
+
+namespace {
+
+using Shelf = KidLibrary::Shelf;
+
+std::set<std::string> RecordsOn(const std::filesystem::path& pFolder, bool pSync = true) {
+    std::set<std::string> records;
+    SyncTest::OnDevice(pFolder, pSync, [] {
+        if (AccountManager::Instance().IsConnected()) KidLibrary::Instance().QueueSync();
+    });
+    SyncTest::OnDevice(pFolder, false, [&] {
+        for (const auto& kid : AccountManager::Instance().ListKids(false)) {
+            for (const auto& record : KidLibrary::Instance().Records(Shelf::Liberty, kid)) records.insert(record);
+        }
+    });
+    return records;
+}
+
+void Add(const std::filesystem::path& pFolder, bool pOnline, const std::string& pRecord) {
+    SyncTest::OnDevice(pFolder, pOnline, [&] { KidLibrary::Instance().AddDrawing(Shelf::Liberty, pRecord); });
+}
+
+}  // namespace
+
+// The faults a family met with two devices and one server, each a case on the
+// real server: what must hold now.
+TEST_P(SyncTest, WhatAFamilyMetWithTwoDevicesHoldsNow) {
+    const std::string family = "faults@example.org";
+    const auto a = Folder("tabletA");
+    const auto b = Folder("tabletB");
+    LogIn(a, family);
+    LogIn(b, family);
+
+    // 1. Last save wins: B saves while A, open from before, saves another.
+    Add(b, true, "0|from-b");
+    Add(a, true, "0|from-a");
+    EXPECT_EQ(RecordsOn(a), (std::set<std::string>{"0|from-a", "0|from-b"}));
+    EXPECT_EQ(RecordsOn(b), (std::set<std::string>{"0|from-a", "0|from-b"}));
+    // ... and two devices editing one drawing offline keep both versions.
+    OnDevice(a, false, [] { KidLibrary::Instance().ReplaceDrawing(Shelf::Liberty, "0|from-a", "1|a-edit"); });
+    OnDevice(b, false, [] { KidLibrary::Instance().ReplaceDrawing(Shelf::Liberty, "0|from-a", "1|b-edit"); });
+    const std::set<std::string> bothEdits{"1|a-edit", "1|b-edit", "0|from-b"};
+    RecordsOn(a);
+    EXPECT_EQ(RecordsOn(b), bothEdits);
+    EXPECT_EQ(RecordsOn(a), bothEdits);
+
+    // 2. A refused sub-request settles nothing: a kid the server does not know (404)
+    // keeps its drawings and goes back as a new kid.
+    OnDevice(a, true, [] {
+        std::lock_guard lock(AccountManager::Instance().Mutex());
+        const auto kid = AccountManager::Instance().CurrentKid();
+        kid->id = "no-such-kid";
+        kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+    });
+    EXPECT_EQ(RecordsOn(a), bothEdits);
+    EXPECT_EQ(RecordsOn(b), bothEdits);
+
+    // 3. Logging out loses nothing the server never got: it comes back at the next login.
+    OnDevice(a, false, [] { KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|before-logout"); });
+    OnDevice(a, false, [] {
+        EXPECT_TRUE(AccountManager::Instance().HasUnsentChanges());
+        AccountManager::Instance().LogOut();
+    });
+    EXPECT_TRUE(RecordsOn(a, false).empty());
+    LogIn(a, family);
+    EXPECT_TRUE(RecordsOn(a).count("0|before-logout"));
+    EXPECT_TRUE(RecordsOn(b).count("0|before-logout"));
+
+    // 4. A deletion is sent and reaches the other device.
+    OnDevice(a, true, [] { KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|from-b"); });
+    EXPECT_FALSE(RecordsOn(b).count("0|from-b"));
+    EXPECT_FALSE(RecordsOn(a).count("0|from-b"));
+
+    // 6. A server restored from an older copy gets the device's newer drawings back.
+    if (CanRestore()) {
+        KeepServerCopy();
+        Add(a, true, "0|after-the-copy");
+        RestoreServerCopy();
+        EXPECT_TRUE(RecordsOn(a).count("0|after-the-copy"));
+        EXPECT_TRUE(RecordsOn(b).count("0|after-the-copy"));
+    }
+
+    // 6. A session the server no longer knows keeps every change and asks for a new login.
+    RestartServer();
+    OnDevice(a, true, [] {
+        std::lock_guard lock(AccountManager::Instance().Mutex());
+        AccountManager::Instance().user->token = "a-session-the-server-never-made";
+        KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|while-refused");
+    });
+    OnDevice(a, false, [] {
+        EXPECT_TRUE(AccountManager::Instance().SessionRefused() || AccountManager::Instance().HasUnsentChanges());
+    });
+    LogIn(a, family);
+    // The new login merged the pending change in and sent it: a new device gets it.
+    const auto c = Folder("tabletC");
+    LogIn(c, family);
+    EXPECT_TRUE(RecordsOn(c, false).count("0|while-refused"));
+    EXPECT_TRUE(RecordsOn(b).count("0|while-refused"));
+
+    // 8. The account file is for this user alone.
+    EXPECT_EQ(std::filesystem::status(a / "DataFile.xml").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// 7. "I have an account" with an e-mail the server does not know makes no account.
+TEST_P(SyncTest, AnUnknownEmailOnTheExistingAccountTabIsTold) {
+    FreshProcess();
+    HeadlessPlatform platform(Folder("device"));
+    Scene scene("login", &platform.Clock());
+    std::optional<ResponseRequest> answer;
+    RequestManager::Instance().RequestEnter("nobody@example.org", "a good password",
+                                            [&](const ResponseRequest& pResponse) { answer = pResponse; }, false);
+    for (int frame = 0; frame < 6000 && !answer; ++frame) {
+        platform.Clock().Advance(1.0 / 60.0);
+        scene.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->SuccessRequest());
+    EXPECT_EQ(answer->ErrorKind(), RequestError::NotFound);
+    EXPECT_FALSE(AccountManager::Instance().IsConnected());
+    FreshProcess();
+}
