@@ -1,8 +1,9 @@
 // Keeps one build of the app, so it opens with no network after the first
 // visit. scripts/web-release.py writes the build's id and its files in here:
 // every file the page loads is named by its content, so a cache holds exactly
-// one build. A new build is cached whole, beside the one in use, before it
-// takes over, and it takes over only at the next start (or when the page asks),
+// one build. A new build is cached whole before this worker takes over; an
+// open page goes on with the files it started with (the caches of other
+// builds stay while a page is open), and the next start is the new build,
 // so a start never mixes the files of two builds.
 // The account server's API passes by; the deployment settings go network first.
 const build = '@VERSION@';
@@ -23,11 +24,9 @@ function cacheBuild(cache) {
 
 self.addEventListener('install', (event) => {
   // A build cached in part is no build: its cache goes, the next visit tries again.
-  event.waitUntil(caches.open(cacheName).then(cacheBuild).catch((error) => caches.delete(cacheName).then(() => { throw error; })));
-});
-
-self.addEventListener('message', (event) => {
-  if (event.data === 'tessary-take-over') self.skipWaiting();
+  event.waitUntil(caches.open(cacheName).then(cacheBuild)
+    .then(() => self.skipWaiting())
+    .catch((error) => caches.delete(cacheName).then(() => { throw error; })));
 });
 
 // The deployment settings live apart, so that a new version of the app still
@@ -35,11 +34,19 @@ self.addEventListener('message', (event) => {
 const settingsCache = 'tessary-settings';
 const settingsPath = new URL('tessary.conf', self.registration.scope).pathname;
 
+// Other builds' caches go when this one takes over with no page open; a page
+// still open may ask for its files, and their caches go at the next take-over.
+function dropOtherBuilds() {
+  return self.clients.matchAll({type: 'window', includeUncontrolled: true}).then((open) => {
+    if (open.length) return;
+    return caches.keys().then((names) => Promise.all(names
+      .filter((name) => name.startsWith('tessary-') && name !== cacheName && name !== settingsCache)
+      .map((name) => caches.delete(name))));
+  });
+}
+
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((name) => name !== cacheName && name !== settingsCache)
-      .map((name) => caches.delete(name))))
-    .then(() => self.clients.claim()));
+  event.waitUntil(dropOtherBuilds().then(() => self.clients.claim()));
 });
 
 // The settings from the network while there is one, so that a change applies
@@ -68,11 +75,16 @@ self.addEventListener('fetch', (event) => {
     event.respondWith(networkFirst(event.request));
     return;
   }
-  // The build's own files from its cache; anything else from the network, not kept.
+  // A start is this build's page. A content-named file is the same in any
+  // build's cache (a page started before this worker asks for its own);
+  // anything else comes from the network, not kept.
   const scope = new URL(self.registration.scope).pathname;
-  const start = event.request.mode === 'navigate' && (address.pathname === scope || address.pathname === scope + 'index.html');
-  const page = start ? './' : event.request;
+  if (event.request.mode === 'navigate' && (address.pathname === scope || address.pathname === scope + 'index.html')) {
+    event.respondWith(caches.open(cacheName).then((cache) => cache.match('./')).then((kept) => kept || fetch(event.request)));
+    return;
+  }
   event.respondWith(caches.open(cacheName)
-    .then((cache) => cache.match(page, {ignoreSearch: true}))
+    .then((cache) => cache.match(event.request, {ignoreSearch: true}))
+    .then((kept) => kept || caches.match(event.request, {ignoreSearch: true}))
     .then((kept) => kept || fetch(event.request)));
 });

@@ -164,3 +164,51 @@ TEST(HttpUrl, WhatTheTransportAllows) {
     }
     EXPECT_EQ(HttpUrl::WithoutQuery("https://h/api/fetch?token=abc"), "https://h/api/fetch");
 }
+
+// Addresses that parsers read differently: plain http goes out only where
+// the app's reading and curl's agree on a loopback host (the browser's URL
+// reads the same table in tests/web/run-tests.mjs).
+TEST(HttpUrl, TrickyAddressesAreAllowedOnlyWhereCurlConnectsToTheLoopback) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/api", true},
+        {"http://user:secret@127.0.0.1/api", true},
+        {"http://LOCALHOST/api", true},
+        {"http://[::1]/api", true},
+        {"http://127.0.0.1./api", true},
+        {"https://evil.example/api", true},
+        {"http://evil.example\\@127.0.0.1/", false},
+        {"http://127.0.0.1\\@evil.example/", false},
+        {"http://127.0.0.1@evil.example/", false},
+        {"http://evil.example#@127.0.0.1/", false},
+        {"http://evil.example?@127.0.0.1/", false},
+        {"http://%31%32%37.0.0.1/api", false},
+        {"http://127%2e0.0.1/api", false},
+        {"http://127.0.0.1.evil.example/api", false},
+        {"http://0x7f.0.0.1/api", false},
+        {"http://[::ffff:127.0.0.1]/api", false},
+        {"http://localhost.evil.example/api", false},
+        {"http:// 127.0.0.1/api", false},
+        {"http://127.0.0.1\t/api", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(CurlHttp::IsAllowed(c.url), c.allowed);
+        if (c.allowed) EXPECT_TRUE(HttpUrl::IsAllowed(c.url));
+    }
+}
+
+TEST(CurlHttp, ABackslashAddressIsRefusedWithoutConnecting) {
+    CurlHttp http;
+    const auto id = http.Start({"GET", "http://evil.example\\@127.0.0.1/api/enter", "", {}});
+    std::optional<HttpAnswer> answer;
+    for (int i = 0; i < 50 && !answer; ++i) {
+        http.Poll();
+        answer = http.Take(id);
+    }
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->failure, HttpFailure::Refused);
+}

@@ -274,8 +274,8 @@ await check('a tab closed 0, 50, 100, 150 and 300 ms after back keeps the drawin
   await closing.close();
 });
 
-// An idle home ticks slowly and asks for no animation frame (its balloon still
-// floats, so a tick that moved it draws); a touch wakes it.
+// An idle home ticks (and draws) four times a second and asks for no
+// animation frame (its balloon still floats); a touch wakes it.
 await check('the idle home ticks slowly between inputs and a touch wakes it', async () => {
   const idle = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
   const page = await open(idle);
@@ -292,9 +292,28 @@ await check('the idle home ticks slowly between inputs and a touch wakes it', as
   const woken = (await drawn()) - drawnAfter;
   console.log(`     idle home: ${drawnAfter - drawnBefore} frames drawn and ${(ticksAfter - ticksBefore) / 2} ticks per second; ${woken} frames in the 0.5 s after a tap`);
   expect(ticksAfter - ticksBefore <= 2 * 5, `the idle home ran ${ticksAfter - ticksBefore} frames in 2 s`);
-  expect(drawnAfter - drawnBefore <= ticksAfter - ticksBefore, 'the idle home drew more frames than it ticked');
   expect(woken >= 2, 'a tap did not wake the app: ' + woken + ' frames');
   await idle.close();
+});
+
+// The same tricky addresses as tests/platform/CurlHttpTest.cpp, read by the browser's URL.
+await check('plain http goes out only where the browser connects to the loopback', async () => {
+  const cases = [
+    ['http://127.0.0.1:8080/api', true], ['http://user:secret@127.0.0.1/api', true], ['http://LOCALHOST/api', true],
+    ['http://[::1]/api', true], ['http://127.0.0.1./api', true], ['https://evil.example/api', true],
+    ['http://evil.example\\@127.0.0.1/', false], ['http://127.0.0.1\\@evil.example/', false],
+    ['http://127.0.0.1@evil.example/', false], ['http://evil.example#@127.0.0.1/', false],
+    ['http://evil.example?@127.0.0.1/', false], ['http://%31%32%37.0.0.1/api', false], ['http://127%2e0.0.1/api', false],
+    ['http://127.0.0.1.evil.example/api', false], ['http://0x7f.0.0.1/api', false], ['http://[::ffff:127.0.0.1]/api', false],
+    ['http://localhost.evil.example/api', false], ['http:// 127.0.0.1/api', false], ['http://127.0.0.1\t/api', false],
+  ];
+  const page = context.page;
+  const wrong = [];
+  for (const [address, allowed] of cases) {
+    const answer = await page.evaluate((a) => tessaryPage.module.ccall('tessary_url_allowed', 'number', ['string'], [a]), address);
+    if ((answer === 1) !== allowed) wrong.push(`${JSON.stringify(address)} ${allowed ? 'refused' : 'allowed'}`);
+  }
+  expect(wrong.length === 0, 'wrong: ' + wrong.join('; '));
 });
 
 await check('the export hands a JPEG to the browser', async () => {

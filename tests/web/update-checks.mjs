@@ -135,8 +135,13 @@ export async function updateChecks({ browser, root, check, expect, locate, frame
         // A start left open until build 2 is cached whole: the next start is build 2.
         run = await start();
         await run.page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
-        await run.page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting)), null, { timeout: 60000, polling: 500 });
+        const wanted = Object.keys(builds[1].files).length + 5;  // and the page, index.html, the manifest, two icons
+        await run.page.waitForFunction(([id, count]) => caches.has('tessary-' + id)
+          .then((has) => has && caches.open('tessary-' + id).then((cache) => cache.keys()).then((keys) => keys.length >= count)),
+        [builds[1].id, wanted], { timeout: 90000, polling: 500 });
         oneBuild(await pageState(run.page), 'the start that cached build 2');
+        // The browser stores the new worker's state a moment after it took over.
+        await new Promise((resolve) => setTimeout(resolve, 3000));
         await run.context.close();
         run = await start();
         await run.page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
@@ -149,8 +154,8 @@ export async function updateChecks({ browser, root, check, expect, locate, frame
         });
         oneBuild(last, 'the last start');
         console.log(`     starts after each close: ${seen.join(', ')}; then build ${builds.findIndex((b) => b.id === last.build) + 1} (${workers})`);
-        // The take-over at the next start is not there yet: the installed build 2 is dropped when the browser starts again.
-        if (last.build !== builds[1].id) console.log('     note: build 2 was cached whole but did not take over at the next start');
+        // Not yet seen here: build 2, cached whole, taking over at the next start.
+        if (last.build !== builds[1].id) console.log('     note: build 2 was cached whole but the next start was still build 1');
         await run.context.close();
       } finally {
         files.throttle = null;

@@ -76,10 +76,25 @@ CurlHttp::~CurlHttp() {
     curl_multi_cleanup(static_cast<CURLM*>(multi));
 }
 
+bool CurlHttp::IsAllowed(const std::string& pUrl) {
+    if (!HttpUrl::IsAllowed(pUrl)) return false;
+    CURLU* parts = curl_url();
+    char* scheme = nullptr;
+    char* host = nullptr;
+    const bool read = parts && curl_url_set(parts, CURLUPART_URL, pUrl.c_str(), 0) == CURLUE_OK &&
+                      curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+    const bool allowed = read && HttpUrl::AgreesWith(pUrl, scheme, host);
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(parts);
+    return allowed;
+}
+
 IHttp::RequestId CurlHttp::Start(const HttpRequest& pRequest) {
     const RequestId id = nextId++;
     auto transfer = std::make_unique<Transfer>();
-    if (!HttpUrl::IsAllowed(pRequest.url)) {
+    if (!IsAllowed(pRequest.url)) {
         transfer->answer = HttpAnswer{0, "", "refused: only https, or http to this machine", HttpFailure::Refused};
         lstTransfers.emplace(id, std::move(transfer));
         return id;

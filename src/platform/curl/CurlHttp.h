@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/platform/IHttp.h"
 
@@ -24,6 +25,10 @@ public:
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
+
+    // The request's address as curl itself reads it: https, or http to the
+    // loopback, and the same host as the app's own reading (HttpUrl).
+    static bool IsAllowed(const std::string& pUrl);
 
     RequestId Start(const HttpRequest& pRequest) override;
     void Poll() override;

@@ -2,9 +2,6 @@
 
 #include <emscripten.h>
 
-#include <functional>
-#include <string>
-
 #include "app/MainScene.h"
 #include "app/SceneDump.h"
 #include "app/StartScene.h"
@@ -54,31 +51,21 @@ void WebApp::Frame() {
     replays.BeforeFrame();
     display->UpdateScreenSize();
     scene->RunFrame();
-    const bool moving = Moving();
-    bool draw = true;
-    if (slow) {
-        const std::size_t look = LookOfScene();
-        draw = moving || look != lastLook;
-        lastLook = look;
-    }
-    if (draw) {
-        display->Render(*scene);
-        display->Present();
-        ++drawnFrames;
-    }
+    display->Render(*scene);
+    display->Present();
+    ++drawnFrames;
     SceneManager::ReplaceWhenAsked(scene, platform->Services().clock.get());
     replays.AfterFrame(*scene, *display);
-    Pace(moving);
+    Pace(Moving());
 }
 
 bool WebApp::Moving() const {
     const bool typing = dynamic_cast<InputField*>(EventSystem::Selected()) != nullptr;
     const bool replaying = EM_ASM_INT({ return window.tessaryPage && tessaryPage.replayState.running ? 1 : 0; }) != 0;
-    return pump->LastEventCount() > 0 || scene->Tweens().AnyRunning() || platform->VideoPlaying() || typing || replaying;
+    // The start (intro, loading) runs on its own timers: full speed until home.
+    const bool starting = scene->Name() == "start";
+    return pump->LastEventCount() > 0 || scene->Tweens().AnyRunning() || platform->VideoPlaying() || typing || replaying || starting;
 }
-
-// The objects' places, states and texts: a change shows on the next slow tick.
-std::size_t WebApp::LookOfScene() const { return std::hash<std::string>{}(SceneDump::Write(*scene)); }
 
 void WebApp::Pace(bool pMoving) {
     const double now = emscripten_get_now() / 1000.0;
@@ -87,7 +74,6 @@ void WebApp::Pace(bool pMoving) {
     if (idle == slow) return;
     slow = idle;
     if (slow) {
-        lastLook = LookOfScene();
         emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kIdleTickMilliseconds);
     } else {
         emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
@@ -99,6 +85,9 @@ void WebApp::Wake() {
     if (!slow) return;
     slow = false;
     emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    // The slow tick's timer may still be a quarter second away: the input is
+    // handled in a frame of its own as soon as the page has queued it.
+    emscripten_async_call([](void* pApp) { static_cast<WebApp*>(pApp)->Frame(); }, this, 0);
 }
 
 void WebApp::FinishPendingInput() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,15 +43,14 @@ public:
 private:
     static constexpr int kPendingInputFrames = 3;
     // A screen with no input, tween, video or typing for this long is idle:
-    // it ticks slowly, requests no animation frames, and draws only when its
-    // objects changed (a routine's timer).
+    // it ticks (and draws) four times a second and requests no animation
+    // frames, so the GPU rests and the browser can look for a new build.
     static constexpr double kIdleSeconds = 1.5;
     static constexpr int kIdleTickMilliseconds = 250;
 
     void Start();
     bool Moving() const;
     void Pace(bool pMoving);
-    std::size_t LookOfScene() const;
 
     bool dataReady = false;
     std::unique_ptr<WebPlatform> platform;
@@ -63,6 +61,5 @@ private:
     WebReplay replays;
     bool slow = false;
     double movedAt = 0;
-    std::size_t lastLook = 0;
     long drawnFrames = 0;
 };

@@ -30,4 +30,6 @@ void tessary_text_stop();
 char* tessary_text_take_edit();
 int tessary_text_take_enter();
 void tessary_text_show(const char* pText);
+// "scheme host" as the browser's URL reads pUrl (malloc'd), or null when it reads none.
+char* tessary_url_parts(const char* pUrl);
 }

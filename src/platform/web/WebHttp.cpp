@@ -3,11 +3,13 @@
 #include <emscripten/fetch.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/platform/HttpUrl.h"
+#include "platform/web/WebCalls.h"
 
 namespace {
 // The one transport of the page; answers for a request cancelled or a
@@ -32,10 +34,20 @@ WebHttp::~WebHttp() {
     }
 }
 
+bool WebHttp::IsAllowed(const std::string& pUrl) {
+    if (!HttpUrl::IsAllowed(pUrl)) return false;
+    char* parts = tessary_url_parts(pUrl.c_str());
+    if (!parts) return false;
+    const std::string read = parts;
+    std::free(parts);
+    const std::size_t space = read.find(' ');
+    return space != std::string::npos && HttpUrl::AgreesWith(pUrl, read.substr(0, space), read.substr(space + 1));
+}
+
 IHttp::RequestId WebHttp::Start(const HttpRequest& pRequest) {
     const RequestId id = nextId++;
     auto transfer = std::make_unique<Transfer>();
-    if (!HttpUrl::IsAllowed(pRequest.url)) {
+    if (!IsAllowed(pRequest.url)) {
         transfer->answer = HttpAnswer{0, "", "refused: only https, or http to this machine", HttpFailure::Refused};
         lstTransfers.emplace(id, std::move(transfer));
         return id;

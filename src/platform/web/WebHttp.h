@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <memory>
 
 #include "engine/platform/IHttp.h"
@@ -14,6 +15,9 @@ struct emscripten_fetch_t;
 class WebHttp : public IHttp {
 public:
     static constexpr unsigned kTimeoutMilliseconds = 30000;
+    // The request's address as the browser's URL reads it: https, or http to
+    // the loopback, and the same host as the app's own reading (HttpUrl).
+    static bool IsAllowed(const std::string& pUrl);
     static constexpr std::size_t kMaxAnswerBytes = 64u * 1024u * 1024u;
 
     WebHttp();

@@ -309,6 +309,15 @@ mergeInto(LibraryManager.library, {
 
   tessary_online: function() { return navigator.onLine ? 1 : 0; },
 
+  tessary_url_parts: function(url) {
+    try {
+      var address = new URL(UTF8ToString(url));
+      return allocateUTF8(address.protocol.replace(/:$/, '') + ' ' + address.hostname);
+    } catch (error) {
+      return 0;
+    }
+  },
+
   // The deployment settings the page fetched before main() (web/page.js), and
   // where from; the page's origin stands in for a server origin they lack.
   tessary_settings_text: function() {

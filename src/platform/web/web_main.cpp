@@ -6,6 +6,7 @@
 
 #include "platform/web/WebApp.h"
 #include "platform/web/WebCalls.h"
+#include "platform/web/WebHttp.h"
 #include "platform/web/WebPlatform.h"
 
 namespace {
@@ -49,6 +50,9 @@ EMSCRIPTEN_KEEPALIVE void tessary_wake() {
 }
 
 EMSCRIPTEN_KEEPALIVE long tessary_drawn_frames() { return app ? app->DrawnFrames() : 0; }
+
+// Whether the browser transport lets a request to pUrl go out, for the browser tests.
+EMSCRIPTEN_KEEPALIVE int tessary_url_allowed(const char* pUrl) { return WebHttp::IsAllowed(pUrl) ? 1 : 0; }
 
 // The browser's back button: the app's back key, pressed and let go.
 EMSCRIPTEN_KEEPALIVE void tessary_back() {
