@@ -68,11 +68,22 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
 
   await check('a tap during the intro ends it, and the start goes on to home', async () => {
     const context = await browser.newContext({ viewport: { width: 1600, height: 900 }, hasTouch: true });
+    await context.addInitScript(() => {
+      window.videoPauses = 0;
+      const pause = HTMLMediaElement.prototype.pause;
+      HTMLMediaElement.prototype.pause = function () {
+        window.videoPauses += 1;
+        return pause.call(this);
+      };
+    });
     const page = await open(context);
     await introFrame(page, 'intro-desktop.png');
+    const pausesBefore = await page.evaluate(() => window.videoPauses);
     await page.touchscreen.tap(800, 450);
     await frames(page, 3);
-    expect(await call(page, 'tessary_locate', 'imgVideo') === '', 'the intro still plays after the tap');
+    expect(await page.evaluate(() => window.videoPauses) > pausesBefore, 'the intro still plays after the tap');
+    // The loading screen then fades in over the intro's last picture, which goes with it.
+    await page.waitForFunction(() => tessaryPage.module.ccall('tessary_locate', 'string', ['string'], ['imgVideo']) === '', null, { timeout: 5000 });
     await locate(page, 'NewDrawingButton');
     expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
     await context.close();
