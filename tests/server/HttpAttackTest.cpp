@@ -186,7 +186,9 @@ TEST_P(HttpAttackTest, MalformedAndSlowRequestsAreLoggedWithWhatTheySaid) {
     EXPECT_NE(log.find(" 127.0.0.1 POST /api/enter 408 "), std::string::npos) << log;
     std::smatch slow;
     ASSERT_TRUE(std::regex_search(log, slow, std::regex(R"( 127\.0\.0\.1 GET /healthz 200 ([0-9.]+)ms )"))) << log;
-    EXPECT_GE(std::stod(slow[1]), 400.0) << "the duration counts from the first byte";
+    // The server reads the first bytes a little after they were sent: counted from the
+    // last byte, the duration would be near 0.
+    EXPECT_GE(std::stod(slow[1]), 300.0) << "the duration counts from the first byte";
 }
 
 }  // namespace
