@@ -80,10 +80,11 @@ MenuEquation& BuildGateScreen(Object& pCanvasObject) {
     popup.SetActive(false);
     gate.popup = &popup;
     AddText(popup, "lblGateTitle", "gate_title", {0.5f, 1}, {1100, 110}, {0, -75, 0}, 72.0f, kInk);
-    AddText(popup, "lblGateQuestion", "gate_question", {0.5f, 1}, {1100, 80}, {0, -155, 0}, 46.0f, kSoftInk);
 
+    // The hint goes with the question while the padlock rests.
     Object& area = AddStretched(popup, "panQuestionArea");
     gate.panQuestionArea = &area;
+    AddText(area, "lblGateQuestion", "gate_question", {0.5f, 1}, {1100, 80}, {0, -155, 0}, 46.0f, kSoftInk);
     Object& box = AddAt(area, "panQuestion", {0.5f, 0.5f}, kBoxSize);
     AddCard(box, kPage, 40.0f);
     gate._equationBox = &box;
