@@ -10,8 +10,8 @@
 #include <regex>
 #include <thread>
 
-#include <zlib.h>
 
+#include "Gzip.h"
 #include "RawConnection.h"
 #include "ServerTestBase.h"
 
@@ -34,20 +34,6 @@ protected:
 };
 TESSARY_ON_BOTH_STORES(HttpAttackTest);
 
-std::string Gzipped(const std::string& pText) {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, pText.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pText.data()));
-    stream.avail_in = static_cast<uInt>(pText.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(out.size() - stream.avail_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 std::string Chunked(const std::string& pData, std::size_t pChunk) {
     std::string out;
     char size[32];
@@ -62,7 +48,7 @@ std::string Chunked(const std::string& pData, std::size_t pChunk) {
 TEST_P(HttpAttackTest, EachAttackIsRefusedAndTheServerGoesOn) {
     const std::string deep = "{\"requests\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     // Past the inflated cap (64 MiB), in about 250 KB on the wire.
-    const std::string bomb = Gzipped(std::string(256u * 1024u * 1024u, '0'));
+    const std::string bomb = Gzip::Deflate(std::string(256u * 1024u * 1024u, '0'));
     struct Case {
         const char* name;
         std::string bytes;

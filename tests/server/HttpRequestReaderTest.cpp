@@ -4,8 +4,8 @@
 #include <random>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include "Gzip.h"
 #include "HttpRequestReader.h"
 
 namespace {
@@ -13,20 +13,6 @@ namespace {
 using State = HttpRequestReader::State;
 
 const HttpRequestReader::Limits kLimits{2048, 64 * 1024, 256 * 1024};
-
-std::string Gzipped(const std::string& pText) {
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, pText.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pText.data()));
-    stream.avail_in = static_cast<uInt>(pText.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(out.size() - stream.avail_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 struct Case {
     const char* name;
@@ -40,8 +26,8 @@ struct Case {
 std::vector<Case> Cases() {
     const std::string json = "{\"user\":{\"email\":\"a@example.org\"}}";
     const std::string big(70 * 1024, 'b');
-    const std::string zipped = Gzipped(json);
-    const std::string bomb = Gzipped(std::string(1024 * 1024, '0'));
+    const std::string zipped = Gzip::Deflate(json);
+    const std::string bomb = Gzip::Deflate(std::string(1024 * 1024, '0'));
     return {
         {"a GET with a query", "GET /api/fetch?token=abc&known=1 HTTP/1.1\r\nHost: x\r\n\r\n", State::Complete, 0, "GET",
          "/api/fetch", "token=abc&known=1", ""},

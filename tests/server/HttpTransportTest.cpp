@@ -15,6 +15,7 @@
 
 #include <zlib.h>
 
+#include "Gzip.h"
 #include "RawConnection.h"
 #include "SelfSignedCertificate.h"
 #include "ServerTestBase.h"
@@ -62,20 +63,6 @@ std::string Inflated(const std::string& pData) {
     inflate(&stream, Z_FINISH);
     out.resize(out.size() - stream.avail_out);
     inflateEnd(&stream);
-    return out;
-}
-
-std::string Gzipped(const std::string& pText) {
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, pText.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pText.data()));
-    stream.avail_in = static_cast<uInt>(pText.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(out.size() - stream.avail_out);
-    deflateEnd(&stream);
     return out;
 }
 
@@ -168,7 +155,7 @@ TEST_P(HttpTransportTest, GzipBodiesAreTakenAndLargeAnswersGoGzipped) {
     // A gzipped request body.
     const std::string body = EnterBody("zipped@example.org", "crayons").dump();
     RawConnection connection(server->Port());
-    connection.Send(RawPost("/api/enter", Gzipped(body), "Content-Encoding: gzip\r\n"));
+    connection.Send(RawPost("/api/enter", Gzip::Deflate(body), "Content-Encoding: gzip\r\n"));
     auto answer = connection.Read();
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200) << answer->body;
