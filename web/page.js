@@ -205,6 +205,27 @@ window.tessaryPage = (function () {
     }).catch(function () { console.warn('Tessary: no check for a new version now (offline?)'); });
   }
 
+  // A worker of another build took over (it installs a build whole before
+  // it does): this page's files stay, the next start is the new build, and
+  // the parent area offers to restart into it now (tessary_new_version_ready).
+  page.newVersionReady = false;
+  function watchForNewVersion() {
+    if (!('serviceWorker' in navigator) || !page.build.id) return;
+    navigator.serviceWorker.addEventListener('message', function (event) {
+      if (event.data && event.data.kind === 'build') page.newVersionReady = event.data.build !== page.build.id;
+    });
+    var tell = function () {
+      var worker = navigator.serviceWorker.controller;
+      if (worker) worker.postMessage({kind: 'running', build: page.build.id});
+    };
+    navigator.serviceWorker.addEventListener('controllerchange', tell);
+    tell();
+  }
+
+  // The parent accepted the new version: the data folder is stored as the
+  // page goes (pagehide), and the new build's page comes from its cache.
+  page.restart = function () { location.reload(); };
+
   page.started = function () {
     page.marks.started = performance.now();
     requestAnimationFrame(function () {
@@ -214,6 +235,7 @@ window.tessaryPage = (function () {
         pumpAudio();
         loadMusic();
         checkForUpdate();
+        watchForNewVersion();
       });
     });
     trapBack();

@@ -18,6 +18,7 @@
 #include "parents/ContentMenuSettings.h"
 #include "parents/CountryButton.h"
 #include "parents/DashboardController.h"
+#include "parents/NewVersionSign.h"
 #include "parents/RateUsPopup.h"
 #include "parents/SiteLinks.h"
 #include "parents/SpecificContentMenuController.h"
@@ -113,6 +114,19 @@ RateUsPopup& BuildRateUs(Object& pPage, ContentMenuMain& pMain, DashboardControl
     return popup;
 }
 
+// Between the cards and the page buttons, where the storage notice goes.
+void BuildNewVersionSign(Object& pPage, Object& pStorageNotice, DashboardController& pDashboard) {
+    Object& holder = AddAt(pPage, "panNewVersionSign", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0});
+    NewVersionSign& sign = holder.AddComponent<NewVersionSign>();
+    Object& panel = AddStretched(holder, "panNewVersion");
+    AddText(panel, "lblNewVersion", "dashboard_newVersion", {0.5f, 0.5f}, {1300, 110}, {-280, 0, 0}, 44.0f, kSoftInk, TextAnchor::MiddleRight);
+    Wire(AddTextButton(panel, "btnNewVersion", "dashboard_startNewVersion", {0.5f, 0.5f}, {520, kMinTouch}, {680, 0, 0}, kGreen, 44.0f),
+         pDashboard, [&sign] { sign.StartNewVersion(); });
+    panel.SetActive(false);
+    sign.panSign = &panel;
+    sign.yieldTo = &pStorageNotice;
+}
+
 struct SubPages {
     AbstractContentMenu* account = nullptr;
     AbstractContentMenu* feedback = nullptr;
@@ -168,6 +182,7 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Label& notice = AddText(page, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
     notice.GetObject().SetActive(false);
     main.lblStorageNotice = &notice;
+    BuildNewVersionSign(page, notice.GetObject(), pDashboard);
     main.rateUsPopup = &BuildRateUs(page, main, pDashboard);
     return main;
 }

@@ -1,14 +1,21 @@
 #include "app/KidScreens.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "app/LibraryLook.h"
 #include "app/ParentLook.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/Time.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectLayout.h"
 #include "library/MenuAccueuil.h"
 #include "parents/CurrentKidWidget.h"
 #include "parents/KidName.h"
 #include "parents/KidNameEditor.h"
+#include "ui/ResizeFollower.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
@@ -19,6 +26,55 @@ using LibraryLook::AddStretched;
 
 namespace {
 constexpr float kWidgetHeight = 150.0f;
+constexpr float kWidgetWidth = 1240.0f;
+constexpr float kWidgetBottom = 10.0f;
+constexpr float kKidButton = 130.0f;
+constexpr float kKidButtonMargin = 25.0f;
+constexpr float kKidButtonGap = 20.0f;
+constexpr float kKidTargetMillimetres = 9.0f;
+constexpr float kKidArrow = 140.0f;
+constexpr float kRightArrowX = 200.0f;
+
+// A button whose touch target may outgrow its icon (transparent around it).
+Button& AddKidBarButton(Object& pPanel, const std::string& pName, const std::string& pIcon) {
+    Object& target = AddAt(pPanel, pName, {1, 0.5f}, {kKidButton, kKidButton}, {});
+    target.AddComponent<Image>().color = Color{0.0f, 0.0f, 0.0f, 0.0f};
+    Object& iconObject = AddStretched(target, "imgIcon");
+    Image& icon = LibraryLook::AddIcon(iconObject, pIcon);
+    icon.raycastTarget = false;
+    iconObject.SetSizeDelta({0, 0});
+    Button& button = target.AddComponent<Button>();
+    button.targetGraphic = &icon;
+    return button;
+}
+
+// The pencil and "+" lead a parent to the gate. On a dense phone screen the
+// bar's icons are under 9 mm: their touch targets grow to 9 mm (standing on
+// the screen's bottom edge, the icons keeping the bar's size) and the bar
+// widens to keep them apart from each other and from the arrows.
+void FitKidBarTargets(Object& pPanel, Object& pEdit, Object& pAdd) {
+    const Rect shown = RectLayout::ScreenRect(pPanel);
+    const Vector2 size = RectLayout::Size(pPanel);
+    if (shown.height <= 0 || size.y <= 0) return;
+    const float pixelsPerUnit = shown.height / size.y;
+    const float pixelsPerMillimetre = (Screen::dpi > 0 ? Screen::dpi : 96.0f) / 25.4f;
+    // A unit over, so that rounding never leaves it a hair short.
+    const float target = std::max(kKidButton, std::ceil(kKidTargetMillimetres * pixelsPerMillimetre / pixelsPerUnit) + 1.0f);
+    const float lift = std::max(0.0f, target * 0.5f - (kWidgetBottom + kWidgetHeight * 0.5f));
+    const float inset = kKidButton - target;
+    const float addX = -(kKidButtonMargin + target * 0.5f);
+    for (auto [button, x] : {std::pair{&pAdd, addX}, std::pair{&pEdit, addX - target - kKidButtonGap}}) {
+        button->SetSizeDelta({target, target});
+        button->localPosition = {x, lift, 0};
+        // The icon stays on the bar's middle line.
+        Object* image = button->FindChild("imgIcon");
+        image->SetSizeDelta({inset, inset});
+        image->localPosition = {0, -lift, 0};
+    }
+    const float rightArrowEdge = kRightArrowX + kKidArrow * 0.5f;
+    const float halfWidth = rightArrowEdge + kKidButtonGap + 2 * target + kKidButtonGap + kKidButtonMargin;
+    pPanel.SetSizeDelta({std::max(kWidgetWidth, 2 * halfWidth), kWidgetHeight});
+}
 
 InputField& AddNameField(Object& pParent) {
     InputField& field = AddTextField(pParent, "txtKidName", "kidEditor_placeholder", {0.5f, 0.5f}, {860, 150}, {0, 20, 0}, 64.0f);
@@ -62,18 +118,24 @@ KidNameEditor& BuildKidNameEditor(Object& pCanvasObject) {
 }
 
 CurrentKidWidget& BuildCurrentKidWidget(MenuAccueuil& pHome) {
-    Object& panel = AddAt(pHome.GetObject(), "panCurrentKid", {0.5f, 0}, {1240, kWidgetHeight}, {0, kWidgetHeight * 0.5f + 10, 0});
+    Object& panel = AddAt(pHome.GetObject(), "panCurrentKid", {0.5f, 0}, {kWidgetWidth, kWidgetHeight}, {0, kWidgetHeight * 0.5f + kWidgetBottom, 0});
     AddCard(panel, Color::FromBytes(0xFF, 0xFF, 0xFF, 0xB0), kWidgetHeight * 0.5f);
     CurrentKidWidget& widget = panel.AddComponent<CurrentKidWidget>();
     widget.menuAccueuil = &pHome;
     widget.lblKid = &AddText(panel, "lblKid", "", {0.5f, 0.5f}, {560, 130}, {-150, 0, 0}, 70.0f, LibraryLook::kInk);
-    Button& left = AddIconButton(panel, "btnKidLeft", "Library/arrow_left", {0, 0.5f}, 140, {80, 0, 0});
+    Button& left = AddIconButton(panel, "btnKidLeft", "Library/arrow_left", {0, 0.5f}, kKidArrow, {80, 0, 0});
     left.AddListener([&widget] { widget.ChangeKid(false); });
     widget.btnLeft = &left.GetObject();
-    Button& right = AddIconButton(panel, "btnKidRight", "Library/arrow_right", {0.5f, 0.5f}, 140, {200, 0, 0});
+    Button& right = AddIconButton(panel, "btnKidRight", "Library/arrow_right", {0.5f, 0.5f}, kKidArrow, {kRightArrowX, 0, 0});
     right.AddListener([&widget] { widget.ChangeKid(true); });
     widget.btnRight = &right.GetObject();
-    AddIconButton(panel, "btnEditKid", "Library/pencil", {1, 0.5f}, 130, {-240, 0, 0}).AddListener([&widget] { widget.EditKid(); });
-    AddIconButton(panel, "btnAddKidWidget", "Library/plus", {1, 0.5f}, 130, {-90, 0, 0}).AddListener([&widget] { widget.AddKid(); });
+    Button& edit = AddKidBarButton(panel, "btnEditKid", "Library/pencil");
+    edit.AddListener([&widget] { widget.EditKid(); });
+    Button& add = AddKidBarButton(panel, "btnAddKidWidget", "Library/plus");
+    add.AddListener([&widget] { widget.AddKid(); });
+    ResizeFollower& follower = panel.AddComponent<ResizeFollower>();
+    follower.refitAtStart = true;
+    follower.refit = [&panel, &edit, &add] { FitKidBarTargets(panel, edit.GetObject(), add.GetObject()); };
+    FitKidBarTargets(panel, edit.GetObject(), add.GetObject());
     return widget;
 }
