@@ -114,13 +114,14 @@ RateUsPopup& BuildRateUs(Object& pPage, ContentMenuMain& pMain, DashboardControl
     return popup;
 }
 
-// Between the cards and the page buttons, where the storage notice goes.
-void BuildNewVersionSign(Object& pPage, Object& pStorageNotice, DashboardController& pDashboard) {
-    Object& holder = AddAt(pPage, "panNewVersionSign", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0});
+// Just under the cards, where the storage notice goes; it comes and goes
+// with the cards' panel, so only an open dashboard shows it.
+void BuildNewVersionSign(Object& pTop, Object& pStorageNotice, DashboardController& pDashboard) {
+    Object& holder = AddAt(pTop, "panNewVersionSign", {0.5f, 0}, {1900, 120}, {0, -63, 0});
     NewVersionSign& sign = holder.AddComponent<NewVersionSign>();
     Object& panel = AddStretched(holder, "panNewVersion");
-    AddText(panel, "lblNewVersion", "dashboard_newVersion", {0.5f, 0.5f}, {1300, 110}, {-280, 0, 0}, 44.0f, kSoftInk, TextAnchor::MiddleRight);
-    Wire(AddTextButton(panel, "btnNewVersion", "dashboard_startNewVersion", {0.5f, 0.5f}, {520, kMinTouch}, {680, 0, 0}, kGreen, 44.0f),
+    AddText(panel, "lblNewVersion", "dashboard_newVersion", {0.5f, 0.5f}, {1300, 110}, {-300, 0, 0}, 44.0f, kSoftInk, TextAnchor::MiddleRight);
+    Wire(AddTextButton(panel, "btnNewVersion", "dashboard_startNewVersion", {0.5f, 0.5f}, {520, kMinTouch}, {640, 0, 0}, kGreen, 44.0f),
          pDashboard, [&sign] { sign.StartNewVersion(); });
     panel.SetActive(false);
     sign.panSign = &panel;
@@ -182,7 +183,7 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Label& notice = AddText(page, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
     notice.GetObject().SetActive(false);
     main.lblStorageNotice = &notice;
-    BuildNewVersionSign(page, notice.GetObject(), pDashboard);
+    BuildNewVersionSign(top, notice.GetObject(), pDashboard);
     main.rateUsPopup = &BuildRateUs(page, main, pDashboard);
     return main;
 }

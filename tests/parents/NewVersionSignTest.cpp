@@ -14,9 +14,8 @@ TEST_F(ParentAreaTest, ANewVersionIsOfferedToTheParentOnTheDashboardAndStartsOnl
 
     platform.Device().newVersionReady = true;
     Frames(2);
-    // Home has no sign of it for the child: it lives in the closed dashboard.
-    EXPECT_FALSE(Dashboard().IsOpen());
-    EXPECT_EQ(Home().GetObject().FindChild("panNewVersion"), nullptr);
+    // Home shows nothing of it to the child.
+    EXPECT_FALSE(sign.ActiveInHierarchy());
     OpenDashboard();
     ASSERT_TRUE(sign.ActiveInHierarchy());
     EXPECT_EQ(Named("lblNewVersion").GetComponent<Label>()->text, TranslationManager::Instance().Translate("dashboard_newVersion"));

@@ -430,7 +430,7 @@ await check('tessary-server serves the app and answers its origin', async () => 
 await syncJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
 
 // Downloads and updates (update-checks.mjs).
-await updateChecks({ browser, root, check, expect, locate, frames });
+await updateChecks({ browser, root, out, check, expect, locate, frames });
 
 // The app's replay scripts (replays.mjs).
 await runReplays({ browser, url, out, check, expect, open, storedData });
