@@ -32,7 +32,25 @@ window.tessaryPage = (function () {
     }
   }
 
+  // For the browser benchmarks: when each note was asked for, the touch
+  // before it, and the audio-clock time its first sample can be heard from
+  // (the start of the next block rendered).
+  page.notes = [];
+  var lastTouch = 0;
+  var notedTouch = 0;
+  ['pointerdown', 'touchstart'].forEach(function (kind) {
+    window.addEventListener(kind, function (event) { lastTouch = event.timeStamp; }, true);
+  });
+
   page.synth = function (kind, a, b, c, d) {
+    // The first note after a touch is the touched triangle's (the music's own come later).
+    if (kind === 'noteOn' && node && lastTouch > notedTouch && page.notes.length < 1000) {
+      notedTouch = lastTouch;
+      var played = (audio.currentTime - startTime) * audio.sampleRate;
+      page.notes.push({touch: lastTouch, asked: performance.now(), now: audio.currentTime,
+        plays: startTime + Math.max(posted, played) / audio.sampleRate,
+        output: (audio.baseLatency || 0) + (audio.outputLatency || 0)});
+    }
     if (kind === 'program') kept.programs[a] = [a, b, c];
     else if (kind === 'control') kept.controls[a + ':' + b] = [a, b, c];
     else if (kind === 'gain') kept.gain = a;
