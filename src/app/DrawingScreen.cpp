@@ -248,7 +248,8 @@ MenuInGame& AddMenuInGame(Scene& pScene, DrawingScreen& pScreen, const ToolbarMe
     background.cornerRadius = 40.0f;
     pScreen.btnBack = &AddBackButton(toolbar, pMetrics, pixelsToCanvas);
     Object& history = AddHistoryToolbar(menuObject, pScreen, pMetrics, pixelsToCanvas);
-    ResizeFollower& follower = toolbar.AddComponent<ResizeFollower>();
+    // On the undo toolbar, the later of the two: both have moved in on long screens when it refits.
+    ResizeFollower& follower = history.AddComponent<ResizeFollower>();
     follower.refitAtStart = true;
     follower.refit = [&toolbar, &history, &menu, grilles = pScreen.grilleController] {
         FitGrillesBesideToolbar(toolbar, history, menu, *grilles);
