@@ -87,8 +87,9 @@ struct ToolbarMetrics {
         return metrics;
     }
 
-    // The undo and redo toolbar: one column as wide as a one-column toolbar.
-    float HistoryWidth() const { return slot * 1.3f; }
+    // The undo and redo toolbar: one column, a slim margin either side of its
+    // buttons, so that it takes little from the grids' width.
+    float HistoryWidth() const { return slot * (kPotShareOfSlot + 0.3f); }
     float HistoryHeight() const { return slot * (static_cast<float>(kHistorySlots) + 0.6f); }
 };
 
@@ -186,9 +187,9 @@ Button& AddBackButton(Object& pToolbar, const ToolbarMetrics& pMetrics, float pP
 Button& AddHistoryButton(Object& pToolbar, const char* pName, const char* pIcon, const ToolbarMetrics& pMetrics, int pSlot,
                          float pPixelsToCanvas) {
     const float size = pMetrics.slot * kPotShareOfSlot * pPixelsToCanvas;
-    ToolbarMetrics column = pMetrics;
-    column.columns = 1;
-    Object& object = pToolbar.AddUiChild(pName, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {size, size}}, SlotPosition(column, pSlot, pPixelsToCanvas));
+    const Vector3 slot = SlotPosition(pMetrics, pSlot * pMetrics.columns, pPixelsToCanvas);
+    const Vector3 position{pMetrics.HistoryWidth() * 0.5f * pPixelsToCanvas, slot.y, 0};
+    Object& object = pToolbar.AddUiChild(pName, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {size, size}}, position);
     Image& image = object.AddComponent<Image>();
     image.sprite = Sprite::FromResource(pIcon);
     Button& button = object.AddComponent<Button>();
