@@ -7,14 +7,17 @@ void DrawingHistory::Record(const TrianglesChanged& pChanges) {
     auto [open, opened] = mapOpenStepOfFinger.try_emplace(pChanges.fingerId, nextStep);
     if (opened) ++nextStep;
     const int step = open->second;
-    std::vector<Triangle*>& triangles = mapStepTriangles[step];
+    StepTriangles& triangles = mapStepTriangles[step];
     for (const TriangleChange& change : pChanges.lstChanges) {
         mapFirstColor.try_emplace(change.triangle, change.oldColor);
+        if (triangles.setTriangles.insert(change.triangle).second) triangles.lstTriangles.push_back(change.triangle);
         std::vector<Entry>& entries = mapChanges[change.triangle];
-        if (std::none_of(entries.begin(), entries.end(), [step](const Entry& pEntry) { return pEntry.step == step; })) {
-            triangles.push_back(change.triangle);
+        // A finger going back and forth over a triangle: only its last colour counts.
+        if (!entries.empty() && entries.back().step == step) {
+            entries.back().color = change.newColor;
+        } else {
+            entries.push_back({step, change.newColor});
         }
-        entries.push_back({step, change.newColor});
     }
     // A change from outside any stroke is a step of its own at once.
     if (pChanges.fingerId == TrianglesChanged::noStroke) EndStroke(pChanges.fingerId);
@@ -72,7 +75,7 @@ DrawingHistory::Targets DrawingHistory::ColoursOf(int pStep) const {
     Targets targets;
     const auto triangles = mapStepTriangles.find(pStep);
     if (triangles == mapStepTriangles.end()) return targets;
-    for (Triangle* triangle : triangles->second) targets.emplace_back(triangle, ColourNow(triangle));
+    for (Triangle* triangle : triangles->second.lstTriangles) targets.emplace_back(triangle, ColourNow(triangle));
     return targets;
 }
 

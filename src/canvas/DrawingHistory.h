@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,11 @@ private:
     // Per triangle, every change in order, and its colour before the first one.
     std::unordered_map<Triangle*, std::vector<Entry>> mapChanges;
     std::unordered_map<Triangle*, Color> mapFirstColor;
-    // Per step, the triangles it changed, each once, in the order first changed.
-    std::map<int, std::vector<Triangle*>> mapStepTriangles;
+    // The triangles a step changed, each once, in the order first changed.
+    struct StepTriangles {
+        std::vector<Triangle*> lstTriangles;
+        std::unordered_set<Triangle*> setTriangles;
+    };
+
+    std::map<int, StepTriangles> mapStepTriangles;
 };

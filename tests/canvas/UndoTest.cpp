@@ -171,6 +171,37 @@ TEST(Undo, AFingerLiftedOverTheToolbarEndsItsStrokeBeforeTheUndoTap) {
     EXPECT_EQ(world.Shown(), first) << "the swipe is undone, not the stroke before it";
 }
 
+TEST(Undo, ASecondFingerTapsUndoWhileTheFirstStillDraws) {
+    UndoScene world;
+    world.Stroke(1, 0, 5);
+    const Picture first = world.Shown();
+    world.Stroke(3, 0, 5);
+    Input::FeedFingerDown(0, world.At(0, 7));
+    world.Frame();
+    Input::FeedFingerMove(0, world.At(4, 7));
+    world.Frame();
+    // The stroke under way is not done yet: the tap takes back the one before it.
+    world.TapUndo();
+    Picture expected = first;
+    for (int column = 0; column <= 4; ++column) {
+        for (int half = 0; half < 2; ++half) {
+            const int index = 2 * (column * world.grille->hauteur + 7) + half;
+            expected[index] = world.Shown()[index];
+        }
+    }
+    EXPECT_EQ(world.Shown(), expected);
+    Input::FeedFingerUp(0, world.At(4, 7));
+    world.Frame();
+    world.TapUndo();
+    EXPECT_EQ(world.Shown(), first);
+    // The stroke that ended after the first undo is a new step: the stroke undone before it cannot come back.
+    world.TapRedo();
+    world.TapRedo();
+    EXPECT_TRUE(world.RowPainted(world.Shown(), 7, 0, 4));
+    EXPECT_FALSE(world.RowPainted(world.Shown(), 3, 0, 5));
+    EXPECT_FALSE(world.dessinController->CanRedo());
+}
+
 TEST(Undo, TheMusicAfterUndoIsTheMusicOfTheSamePictureDrawnAfresh) {
     std::vector<Color> afterUndo;
     {
