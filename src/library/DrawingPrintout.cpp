@@ -96,7 +96,10 @@ PrintDocument::Page DrawingPrintout::NumberPage(const TutoData& pTutorial, const
     const int legendRows = legend.empty() ? 0 : (static_cast<int>(legend.size()) + perRow - 1) / perRow;
     const double legendHeight = legendRows * kLegendRowMillimetres * kMm;
     const double gridHeight = pPaper.height - 2 * margin - legendHeight;
-    const Area area = GridArea(pTutorial.largeur, pTutorial.hauteur, margin, margin, width, gridHeight);
+    Area area = GridArea(pTutorial.largeur, pTutorial.hauteur, margin, margin, width, gridHeight);
+    // The grid and its legend are one group, centred on the page.
+    const double gridDrawnHeight = area.cell * pTutorial.hauteur;
+    area.top = (pPaper.height - gridDrawnHeight - legendHeight) * 0.5;
     for (int i = 0; i < count; ++i) {
         const PrintDocument::Outline corners = Corners(i, pTutorial.hauteur, area.cell, area.left, area.top);
         page.lstOutlines.push_back(corners);
@@ -106,7 +109,7 @@ PrintDocument::Page DrawingPrintout::NumberPage(const TutoData& pTutorial, const
         const double size = area.cell * kNumberShare * (text.size() > 1 ? 0.8 : 1.0);
         page.lstTexts.push_back({InnerCentre(corners), static_cast<float>(size), text});
     }
-    AddLegend(page, legend, margin + gridHeight, width, perRow);
+    AddLegend(page, legend, area.top + gridDrawnHeight, width, perRow);
     return page;
 }
 
