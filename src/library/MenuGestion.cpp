@@ -197,6 +197,7 @@ std::vector<std::string> MenuGestion::TutorialLines() const {
 
 void MenuGestion::OnPrinted(IPrinter::Outcome pOutcome) {
     printing = false;
+    Log::Info("MenuGestion: the print ended: " + PrintMessageKey(pOutcome));
     ShowPrintMessage(PrintMessageKey(pOutcome));
 }
 

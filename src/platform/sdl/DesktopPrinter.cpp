@@ -65,6 +65,8 @@ void DesktopPrinter::Print(const PrintDocument& pDocument, Done pDone) {
     gtk_print_operation_set_allow_async(operation, TRUE);
     g_signal_connect(operation, "draw-page", G_CALLBACK(OnDrawPage), this);
     g_signal_connect(operation, "done", G_CALLBACK(OnDone), this);
+    g_signal_connect(operation, "preview", G_CALLBACK(OnPreview), this);
+    previewed = false;
     GError* error = nullptr;
     const GtkPrintOperationResult result =
         gtk_print_operation_run(operation, GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, nullptr, &error);
@@ -93,7 +95,7 @@ void DesktopPrinter::OnDone(GtkPrintOperation* pOperation, int pResult, void* pS
     auto* self = static_cast<DesktopPrinter*>(pSelf);
     if (pOperation != self->operation) return;
     Outcome outcome = Outcome::Failed;
-    if (pResult == GTK_PRINT_OPERATION_RESULT_APPLY) outcome = Outcome::Printed;
+    if (pResult == GTK_PRINT_OPERATION_RESULT_APPLY) outcome = self->previewed ? Outcome::Opened : Outcome::Printed;
     if (pResult == GTK_PRINT_OPERATION_RESULT_CANCEL) outcome = Outcome::Cancelled;
     if (pResult == GTK_PRINT_OPERATION_RESULT_ERROR) {
         GError* error = nullptr;
@@ -104,6 +106,12 @@ void DesktopPrinter::OnDone(GtkPrintOperation* pOperation, int pResult, void* pS
         }
     }
     self->Finish(outcome);
+}
+
+int DesktopPrinter::OnPreview(GtkPrintOperation*, void*, GtkPrintContext*, void*, void* pSelf) {
+    static_cast<DesktopPrinter*>(pSelf)->previewed = true;
+    // GTK's own previewer shows the pages.
+    return FALSE;
 }
 
 void DesktopPrinter::Finish(Outcome pOutcome) {

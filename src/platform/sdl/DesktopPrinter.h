@@ -22,11 +22,14 @@ public:
 private:
     static void OnDrawPage(GtkPrintOperation* pOperation, GtkPrintContext* pContext, int pPage, void* pSelf);
     static void OnDone(GtkPrintOperation* pOperation, int pResult, void* pSelf);
+    static int OnPreview(GtkPrintOperation* pOperation, void* pPreview, GtkPrintContext* pContext, void* pParent, void* pSelf);
     void Finish(Outcome pOutcome);
     void DeliverReady();
 
     PrintDocument document;
     GtkPrintOperation* operation = nullptr;
+    // The dialog's preview ends the job too, as "applied", with nothing printed.
+    bool previewed = false;
     Done pending;
     std::optional<Outcome> finished;
     Done finishedDone;
