@@ -2,6 +2,8 @@
 // window.print() with the page's SVG in the printed copy only. window.print is
 // replaced by a recorder, so the check sees what the browser would print.
 import path from 'node:path';
+import fs from 'node:fs';
+import { execFileSync } from 'node:child_process';
 
 export async function printChecks({ browser, url, out, check, expect, open, frames, locate, tap }) {
   const scene = (page) => page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
@@ -22,8 +24,8 @@ export async function printChecks({ browser, url, out, check, expect, open, fram
   }
 
   const cases = [
-    { locale: 'fr-FR', pageSize: 'A4 landscape', width: '297.00mm', height: '210.00mm' },
-    { locale: 'en-US', pageSize: 'letter landscape', width: '279.40mm', height: '215.90mm' },
+    { locale: 'fr-FR', pageSize: 'A4 landscape', width: '297.00mm', height: '210.00mm', points: [841.9, 595.3] },
+    { locale: 'en-US', pageSize: 'letter landscape', width: '279.40mm', height: '215.90mm', points: [792, 612] },
   ];
   for (const c of cases) {
     await check(`print: the gate, then the browser prints the drawing (${c.locale})`, async () => {
@@ -84,12 +86,30 @@ export async function printChecks({ browser, url, out, check, expect, open, fram
         canvas: getComputedStyle(document.getElementById('canvas')).display,
       }));
       await page.screenshot({ path: path.join(out, `print-${c.locale}.png`), fullPage: true });
-      await page.emulateMedia({ media: 'screen' });
+      await page.emulateMedia({ media: null });
       expect(shown.holder === 'block' && shown.canvas === 'none', 'printed copy: ' + JSON.stringify(shown));
       expect(await page.evaluate(() => getComputedStyle(document.getElementById('tessary-print')).display === 'none'),
         'the page shows on the screen');
-      await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
-      expect(await page.evaluate(() => document.getElementById('tessary-print') === null), 'the printed page stays in the document');
+      // Chromium's own printing of the page: one sheet of the paper asked for, with
+      // the drawing's triangles as vectors and nothing of the app's canvas.
+      const file = path.join(out, `print-${c.locale}.pdf`);
+      fs.writeFileSync(file, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+      const info = execFileSync('pdfinfo', [file]).toString();
+      const size = info.match(/Page size:\s+([\d.]+) x ([\d.]+) pts/);
+      expect(/Pages:\s+1\n/.test(info), 'the printed copy is not one page: ' + info);
+      expect(size && Math.abs(size[1] - c.points[0]) < 1 && Math.abs(size[2] - c.points[1]) < 1, 'printed on ' + (size && size[0]));
+      expect(execFileSync('pdfimages', ['-list', file]).toString().trim().split('\n').length === 2, 'pictures in the printed copy');
+      execFileSync('pdftoppm', ['-r', '40', '-png', '-singlefile', file, file.replace(/\.pdf$/, '-paper')]);
+      const ppm = execFileSync('pdftoppm', ['-r', '20', '-singlefile', file]);
+      const header = ppm.toString('latin1', 0, 20).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+      expect(header, 'no picture of the printed copy');
+      const pixels = ppm.subarray(header[0].length);
+      let red = 0, dark = 0;
+      for (let i = 0; i + 2 < pixels.length; i += 3) {
+        if (Math.abs(pixels[i] - 0xe5) < 8 && Math.abs(pixels[i + 1] - 0x39) < 8 && Math.abs(pixels[i + 2] - 0x35) < 8) ++red;
+        if (pixels[i] < 60 && pixels[i + 1] < 60 && pixels[i + 2] < 60) ++dark;
+      }
+      expect(red > 0 && dark === 0, `printed copy: ${red} red pixels, ${dark} dark ones`);
       expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
       await context.close();
     });

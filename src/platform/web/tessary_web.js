@@ -354,18 +354,20 @@ mergeInto(LibraryManager.library, {
       ' #tessary-print { display: block } .tessary-print-page { break-after: page } .tessary-print-page svg { display: block } }';
     holder.appendChild(style);
     document.body.appendChild(holder);
+    // The pages stay (hidden on the screen) until the next print: browsers may
+    // lay the printed copy out after afterprint has fired.
     var shownTitle = document.title;
     document.title = UTF8ToString(title);
-    var cleanUp = function() {
-      window.removeEventListener('afterprint', cleanUp);
-      holder.remove();
+    var restoreTitle = function() {
+      window.removeEventListener('afterprint', restoreTitle);
       document.title = shownTitle;
     };
-    window.addEventListener('afterprint', cleanUp);
+    window.addEventListener('afterprint', restoreTitle);
     try {
       window.print();
     } catch (error) {
-      cleanUp();
+      restoreTitle();
+      holder.remove();
       return 0;
     }
     return 1;
