@@ -129,6 +129,16 @@ Object& AddCover(Object& pPot, float pPotSize) {
     return cover;
 }
 
+// The colour's shape over the whole of pHolder's rectangle (its picture places
+// it on the pot's label); hidden until the parent's setting shows it.
+Image& AddShape(Object& pHolder, const GouachePalette::Entry& pEntry) {
+    Image& shape = pHolder.AddComponent<Image>();
+    shape.sprite = Sprite::FromResource("Palette/shape_" + pEntry.shapeName);
+    shape.raycastTarget = false;
+    shape.SetEnabled(false);
+    return shape;
+}
+
 Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vector3 pPosition, float pPotSize) {
     Object& pot = pToolbar.AddUiChild("gouache" + pEntry.colorName, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {pPotSize, pPotSize}}, pPosition);
     Image& image = pot.AddComponent<Image>();
@@ -139,6 +149,7 @@ Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vecto
     gouache.spriteGouacheSelected = Sprite::FromResource("Palette/pot_selected");
     image.sprite = gouache.spriteGouache;
     gouache.imgGouache = &image;
+    gouache.imgShape = &AddShape(pot, pEntry);
     AddCover(pot, pPotSize);
     // The paint covers the pot's frame and grows out of its mouth.
     Object& blob = pot.AddUiChild("imgPaint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, kPaintPivotY}, {pPotSize, pPotSize}},
@@ -147,6 +158,7 @@ Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vecto
     paint.sprite = Sprite::FromResource("Palette/paint");
     paint.raycastTarget = false;
     gouache.imgPaint = &paint;
+    gouache.imgPaintShape = &AddShape(blob, pEntry);
     pot.AddComponent<Button>().AddListener([&gouache] { gouache.Select(false); });
     return gouache;
 }
