@@ -195,8 +195,9 @@ Toggle& AddSwitch(Object& pPage, const std::string& pName, const std::string& pL
     Object& holder = AddAt(pPage, "chk" + pName, {0.5f, 0}, {260, 140}, pPosition);
     Image& track = AddCard(holder, kKey, 70.0f);
     Image& on = AddCard(AddAt(holder, "imgOn", {0.5f, 0.5f}, {260, 140}), kGreen, 70.0f);
-    Label& state = AddText(holder, "lbl" + pName + "State", "settings_on", {0.5f, 0.5f}, {230, 120}, {}, 46.0f, kInk);
     Toggle& toggle = holder.AddComponent<Toggle>();
+    // The caption follows changes only: it starts as the switch does.
+    Label& state = AddText(holder, "lbl" + pName + "State", toggle.isOn ? "settings_on" : "settings_off", {0.5f, 0.5f}, {230, 120}, {}, 46.0f, kInk);
     toggle.targetGraphic = &track;
     toggle.graphic = &on;
     toggle.interactable = false;
