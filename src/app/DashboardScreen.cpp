@@ -187,12 +187,13 @@ SpecificContentMenuController& BuildContainer(Object& pRoot, DashboardController
     return controller;
 }
 
-// An on/off switch with its label to the left; pPressed runs before the switch turns.
-Toggle& AddSwitch(Object& pPage, const std::string& pName, const std::string& pLabelKey, Vector3 pPosition, DashboardController& pDashboard,
-                  std::function<void()> pPressed) {
-    AddText(pPage, "lbl" + pName, pLabelKey, {0.5f, 0}, {500, 140}, pPosition + Vector3{-430, 0, 0}, 60.0f, kSoftInk,
-            TextAnchor::MiddleRight);
-    Object& holder = AddAt(pPage, "chk" + pName, {0.5f, 0}, {260, 140}, pPosition);
+// An on/off switch with its label, pLabelWidth wide, to the left; pPressed runs before the switch turns.
+Toggle& AddSwitch(Object& pPage, const std::string& pName, const std::string& pLabelKey, Vector3 pPosition, float pLabelWidth,
+                  DashboardController& pDashboard, std::function<void()> pPressed) {
+    constexpr float switchWidth = 260, gap = 50;
+    AddText(pPage, "lbl" + pName, pLabelKey, {0.5f, 0}, {pLabelWidth, 140}, pPosition - Vector3{switchWidth / 2 + gap + pLabelWidth / 2, 0, 0},
+            60.0f, kSoftInk, TextAnchor::MiddleRight);
+    Object& holder = AddAt(pPage, "chk" + pName, {0.5f, 0}, {switchWidth, 140}, pPosition);
     Image& track = AddCard(holder, kKey, 70.0f);
     Image& on = AddCard(AddAt(holder, "imgOn", {0.5f, 0.5f}, {260, 140}), kGreen, 70.0f);
     Toggle& toggle = holder.AddComponent<Toggle>();
@@ -233,10 +234,11 @@ ContentMenuSettings& BuildSettingsPage(Object& pBody, DashboardController& pDash
         Wire(button, pDashboard, [&country] { country.SelectCountry(); });
     }
     // The presses are heard before the switches turn, as the page expects.
-    settings.chkMusic = &AddSwitch(page, "Music", "settings_music", {-520, 200, 0}, pDashboard, [&settings] { settings.OnMusicSettingPressed(); });
-    settings.chkPotShapes =
-        &AddSwitch(page, "PotShapes", "settings_potShapes", {620, 200, 0}, pDashboard, [&settings] { settings.OnPotShapesSettingPressed(); });
-    AddText(page, "lblPotShapesHelp", "settings_potShapesHelp", {0.5f, 0}, {1900, 120}, {0, 70, 0}, 42.0f, kSoftInk);
+    settings.chkMusic =
+        &AddSwitch(page, "Music", "settings_music", {-470, 330, 0}, 400, pDashboard, [&settings] { settings.OnMusicSettingPressed(); });
+    settings.chkPotShapes = &AddSwitch(page, "PotShapes", "settings_potShapes", {760, 330, 0}, 720, pDashboard,
+                                       [&settings] { settings.OnPotShapesSettingPressed(); });
+    AddText(page, "lblPotShapesHelp", "settings_potShapesHelp", {0.5f, 0}, {1800, 130}, {0, 170, 0}, 44.0f, kSoftInk);
     return settings;
 }
 
