@@ -9,6 +9,7 @@
 #include "canvas/Grille.h"
 #include "canvas/GrilleController.h"
 #include "canvas/MenuInGame.h"
+#include "canvas/PotCursor.h"
 #include "canvas/SaveButtonAnimator.h"
 #include "app/LibraryLook.h"
 #include "canvas/TriangleTemplate.h"
@@ -49,6 +50,8 @@ constexpr float kCoverSlideTime = 0.3f;
 // The pot's mouth, from the bottom of its picture.
 constexpr float kPaintPivotY = 0.7f;
 constexpr float kNoteInterval = 0.08f;
+constexpr float kCursorShareOfPot = 0.7f;
+const Color kCursorRing = Color::FromBytes(46, 46, 46);
 
 // Sizes of the toolbar in screen pixels, from the screen's height and density.
 struct ToolbarMetrics {
@@ -163,6 +166,34 @@ Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vecto
     return gouache;
 }
 
+// The badge that follows the pointer over the grid with the selected pot's colour and shape.
+void AddPotCursor(Object& pMenu, MenuInGame& pMenuInGame, const std::vector<Gouache*>& pPots, float pPotSize) {
+    Object& holder = pMenu.AddUiChild("potCursor", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}});
+    PotCursor& cursor = holder.AddComponent<PotCursor>();
+    cursor.menuInGame = &pMenuInGame;
+    cursor.tabGouaches = pPots;
+    const float disc = pPotSize * kCursorShareOfPot;
+    cursor.offset = {disc * 0.75f, disc * 0.75f};
+    Object& badge = holder.AddUiChild("panPotCursor", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {disc, disc}});
+    badge.SetActive(false);
+    Image& ring = badge.AddComponent<Image>();
+    ring.shape = Image::Shape::Ellipse;
+    ring.color = kCursorRing;
+    ring.raycastTarget = false;
+    Image& fill = badge.AddUiChild("imgCursorColour", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {disc * 0.86f, disc * 0.86f}})
+                      .AddComponent<Image>();
+    fill.shape = Image::Shape::Ellipse;
+    fill.raycastTarget = false;
+    // The shape pictures draw their figure below the middle of their square (on the pot's label): raised to the disc's centre.
+    const float picture = disc * 1.5f;
+    Image& shape = badge.AddUiChild("imgCursorShape", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {picture, picture}}, {0, picture * 0.14f, 0})
+                       .AddComponent<Image>();
+    shape.raycastTarget = false;
+    cursor.panBadge = &badge;
+    cursor.imgDisc = &fill;
+    cursor.imgShape = &shape;
+}
+
 // The slot centre of position pIndex of the toolbar (0 is the back button), canvas units from its top-left corner.
 Vector3 SlotPosition(const ToolbarMetrics& pMetrics, int pIndex, float pPixelsToCanvas) {
     const int column = pIndex % pMetrics.columns;
@@ -218,10 +249,13 @@ MenuInGame& AddMenuInGame(Scene& pScene, DrawingScreen& pScreen, const ToolbarMe
     follower.refitAtStart = true;
     follower.refit = [&toolbar, &menu, grilles = pScreen.grilleController] { FitGrillesBesideToolbar(toolbar, menu, *grilles); };
     const float potSize = pMetrics.slot * kPotShareOfSlot * pixelsToCanvas;
+    std::vector<Gouache*> pots;
     for (int i = 0; i < GouachePalette::Count(); ++i) {
         Gouache& gouache = AddGouache(toolbar, GouachePalette::At(i), SlotPosition(pMetrics, i + 1, pixelsToCanvas), potSize);
         if (i == 0) menu.defaultGouache = &gouache;
+        pots.push_back(&gouache);
     }
+    AddPotCursor(menuObject, menu, pots, potSize);
     return menu;
 }
 

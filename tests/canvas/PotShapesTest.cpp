@@ -14,6 +14,7 @@
 #include "CanvasTestScene.h"
 #include "canvas/Gouache.h"
 #include "canvas/GouachePalette.h"
+#include "canvas/PotCursor.h"
 #include "engine/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
@@ -421,6 +422,106 @@ TEST_P(PotShapesTest, TheSettingTakesEffectWhenThePotsAreShownAgain) {
     shot.ReopenWithShapes(false);
     const Picture offAgain = shot.Render();
     EXPECT_TRUE(std::equal(off.frame->Data(), off.frame->Data() + off.frame->SizeInBytes(), offAgain.frame->Data()));
+}
+
+namespace {
+// The pointer held over the grid as this screen's child would: a finger on a
+// phone or tablet, the mouse (button up) on a desktop.
+void PointAt(CanvasTestScene& pWorld, bool pHandheld, Vector2 pAt) {
+    if (!pHandheld) Input::FeedMouseMove(pAt);
+    else if (Input::TouchCount() > 0) Input::FeedFingerMove(0, pAt);
+    else Input::FeedFingerDown(0, pAt);
+    pWorld.Frame();
+}
+
+PixelBox BoxOfRect(const Rect& pRect) {
+    return {static_cast<int>(std::ceil(pRect.x)), static_cast<int>(std::ceil(pRect.y)), static_cast<int>(std::floor(pRect.x + pRect.width)),
+            static_cast<int>(std::floor(pRect.y + pRect.height))};
+}
+
+// The commonest colour of a box.
+Rgb Commonest(const Picture& pShot, const PixelBox& pBox) {
+    std::map<std::array<std::uint8_t, 3>, int> counts;
+    for (int y = pBox.y0; y < pBox.y1; ++y) {
+        for (int x = pBox.x0; x < pBox.x1; ++x) ++counts[pShot.Bytes(x, y)];
+    }
+    const auto commonest = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {commonest->first[0] / 255.0, commonest->first[1] / 255.0, commonest->first[2] / 255.0};
+}
+
+Lab LabOf(const Color& pColor) { return ToLab({pColor.r, pColor.g, pColor.b}); }
+}  // namespace
+
+TEST_P(PotShapesTest, TheBadgeBesideThePointerShowsTheSelectedPotsColourAndShapeAndLetsItPaint) {
+    const ScreenSize& size = GetParam();
+    PaletteShot shot(size, true);
+    ASSERT_TRUE(shot.Opened());
+    CanvasTestScene& world = *shot.world;
+    PotCursor& cursor = *world.scene.Find("potCursor")->GetComponent<PotCursor>();
+    Object& badge = *cursor.panBadge;
+    Grille& grille = *world.grilleController->LastUsedGrille();
+    const Vector2 at = world.ScreenPointOf(grille.GetTriangleAt(2 * grille.hauteur + 1));
+
+    // Over the toolbar there is no badge; over the grid it comes, clear of the pointer.
+    PointAt(world, size.handheld, RectLayout::ScreenRect(shot.Menu().GetGouacheAt(3).GetObject()).Center());
+    EXPECT_FALSE(cursor.IsShown());
+    if (size.handheld) {
+        // A finger that came down on the toolbar draws nothing: the child lifts it and touches the grid.
+        Input::FeedFingerUp(0, at);
+        world.Frame();
+        world.Frame();
+    }
+    PointAt(world, size.handheld, at);
+    ASSERT_TRUE(cursor.IsShown());
+    EXPECT_FALSE(RectLayout::ScreenRect(badge).Contains(at));
+
+    std::vector<std::vector<bool>> shapes;
+    for (int index : {0, 3}) {
+        Gouache& pot = shot.Menu().GetGouacheAt(index);
+        SCOPED_TRACE(pot.colorName);
+        pot.Select(false);
+        PointAt(world, size.handheld, at);
+        EXPECT_EQ(cursor.CurrentGouache(), &pot);
+        const PixelBox box = BoxOfRect(RectLayout::ScreenRect(badge));
+        const Picture with = shot.Render();
+        cursor.imgShape->SetEnabled(false);
+        const Picture bare = shot.Render();
+        cursor.imgShape->SetEnabled(true);
+        PictureEncoder::WritePng(*with.frame, ShotsFolder() / (std::string(size.name) + "-badge-" + pot.colorName + ".png"));
+        // The disc is the pot's colour, the shape on it the pot's shape.
+        EXPECT_LT(DeltaE2000(ToLab(Commonest(bare, box)), LabOf(pot.color)), 3.0);
+        shapes.push_back(ChangedPixels(bare, with, box));
+        EXPECT_GT(Share(shapes.back()), 0.08);
+        EXPECT_EQ(cursor.imgShape->sprite, pot.imgShape->sprite);
+    }
+    EXPECT_GT(ShapeDistance(shapes[0], shapes[1], BoxOfRect(RectLayout::ScreenRect(badge)).Width()), kDifferentShapes);
+
+    // The badge never takes the pointer: a press where it points paints with the pot.
+    if (size.handheld) {
+        Input::FeedFingerMove(0, at + Vector2{1, 1});
+        world.Frame();
+        Input::FeedFingerUp(0, at);
+        world.Frame();
+    } else {
+        world.Click(at);
+    }
+    EXPECT_TRUE(grille.GetTriangleAt(2 * grille.hauteur + 1).GetColor() == shot.Menu().GetGouacheAt(3).color);
+}
+
+TEST_P(PotShapesTest, WithTheSettingOffNoBadgeFollowsThePointer) {
+    const ScreenSize& size = GetParam();
+    PaletteShot shot(size, false);
+    ASSERT_TRUE(shot.Opened());
+    const Picture before = shot.Render();
+    CanvasTestScene& world = *shot.world;
+    PotCursor& cursor = *world.scene.Find("potCursor")->GetComponent<PotCursor>();
+    Grille& grille = *world.grilleController->LastUsedGrille();
+    // Pointing, not painting: the mouse moves with its button up; a finger is pressed beside the grid.
+    const Vector2 at = size.handheld ? Vector2{static_cast<float>(size.width) - 2.0f, 2.0f} : world.ScreenPointOf(grille.GetTriangleAt(5));
+    PointAt(world, size.handheld, at);
+    EXPECT_FALSE(cursor.IsShown());
+    const Picture after = shot.Render();
+    EXPECT_TRUE(std::equal(before.frame->Data(), before.frame->Data() + before.frame->SizeInBytes(), after.frame->Data()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PotShapesTest, ::testing::ValuesIn(kScreens),
