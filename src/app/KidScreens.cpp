@@ -33,6 +33,7 @@ constexpr float kKidButtonMargin = 25.0f;
 constexpr float kKidButtonGap = 20.0f;
 constexpr float kKidTargetMillimetres = 9.0f;
 constexpr float kKidArrow = 140.0f;
+constexpr float kCornerIconShare = 0.88f;
 constexpr float kRightArrowX = 200.0f;
 
 // A button whose touch target may outgrow its icon (transparent around it).
@@ -48,29 +49,74 @@ Button& AddKidBarButton(Object& pPanel, const std::string& pName, const std::str
     return button;
 }
 
+// Where the home rows reach on the screen, in pixels: their right edge
+// (their arrows counted, shown or not) and their lowest edge.
+struct RowsReach {
+    float right = 0.0f;
+    float bottom = 1e9f;
+};
+
+RowsReach ReachOfRows(const MenuAccueuil& pHome) {
+    RowsReach reach;
+    const auto take = [&reach](const Rect& pRect) {
+        reach.right = std::max(reach.right, pRect.x + pRect.width);
+        reach.bottom = std::min(reach.bottom, pRect.y);
+    };
+    for (const Object* content : {pHome.LibertyContentParent, pHome.TutoContentParent}) {
+        const Object* viewport = content ? content->Parent() : nullptr;
+        const Object* shelf = viewport ? viewport->Parent() : nullptr;
+        if (!shelf) continue;
+        take(RectLayout::ScreenRect(*shelf));
+        for (const auto& child : shelf->Children()) {
+            if (child->rect) take(RectLayout::ScreenRect(*child));
+        }
+    }
+    return reach;
+}
+
+void PlaceKidBarButton(Object& pButton, float pSize, Vector2 pAt, float pIconSize, float pIconY) {
+    pButton.SetSizeDelta({pSize, pSize});
+    pButton.localPosition = {pAt.x, pAt.y, 0};
+    Object* image = pButton.FindChild("imgIcon");
+    image->SetSizeDelta({pIconSize - pSize, pIconSize - pSize});
+    image->localPosition = {0, pIconY, 0};
+}
+
 // The pencil and "+" lead a parent to the gate. On a dense phone screen the
-// bar's icons are under 9 mm: their touch targets grow to 9 mm (standing on
-// the screen's bottom edge, the icons keeping the bar's size) and the bar
-// widens to keep them apart from each other and from the arrows.
-void FitKidBarTargets(Object& pPanel, Object& pEdit, Object& pAdd) {
+// bar's icons are under 9 mm, so their touch targets grow to 9 mm: on the
+// bar (standing on the screen's bottom edge, the icons keeping the bar's
+// size, the bar widened to keep them apart) where the room under the rows
+// is tall enough; else one above the other in the corner right of the rows;
+// else as tall as the room under the rows allows.
+void FitKidBarTargets(Object& pPanel, Object& pEdit, Object& pAdd, const MenuAccueuil& pHome) {
     const Rect shown = RectLayout::ScreenRect(pPanel);
     const Vector2 size = RectLayout::Size(pPanel);
     if (shown.height <= 0 || size.y <= 0) return;
     const float pixelsPerUnit = shown.height / size.y;
     const float pixelsPerMillimetre = (Screen::dpi > 0 ? Screen::dpi : 96.0f) / 25.4f;
     // A unit over, so that rounding never leaves it a hair short.
-    const float target = std::max(kKidButton, std::ceil(kKidTargetMillimetres * pixelsPerMillimetre / pixelsPerUnit) + 1.0f);
-    const float lift = std::max(0.0f, target * 0.5f - (kWidgetBottom + kWidgetHeight * 0.5f));
-    const float inset = kKidButton - target;
-    const float addX = -(kKidButtonMargin + target * 0.5f);
-    for (auto [button, x] : {std::pair{&pAdd, addX}, std::pair{&pEdit, addX - target - kKidButtonGap}}) {
-        button->SetSizeDelta({target, target});
-        button->localPosition = {x, lift, 0};
-        // The icon stays on the bar's middle line.
-        Object* image = button->FindChild("imgIcon");
-        image->SetSizeDelta({inset, inset});
-        image->localPosition = {0, -lift, 0};
+    const float wanted = std::max(kKidButton, std::ceil(kKidTargetMillimetres * pixelsPerMillimetre / pixelsPerUnit) + 1.0f);
+    const RowsReach reach = ReachOfRows(pHome);
+    const float room = std::floor(reach.bottom / pixelsPerUnit) - kKidButtonGap * 0.5f;
+    const float besideRows = static_cast<float>(Screen::width) / pixelsPerUnit - reach.right / pixelsPerUnit;
+    if (wanted > room && besideRows >= wanted + 2 * kKidButtonMargin) {
+        pPanel.SetSizeDelta({kWidgetWidth, kWidgetHeight});
+        // From the panel's right edge and middle line to the screen's bottom-right corner.
+        const float toRight = (static_cast<float>(Screen::width) - (shown.x + shown.width * 0.5f)) / pixelsPerUnit - kWidgetWidth * 0.5f;
+        const float toBottom = -(kWidgetBottom + kWidgetHeight * 0.5f);
+        const float x = toRight - kKidButtonMargin - wanted * 0.5f;
+        // The icons a little inside their targets, clear of the screen's edges.
+        const float icon = wanted * kCornerIconShare;
+        PlaceKidBarButton(pAdd, wanted, {x, toBottom + wanted * 0.5f}, icon, 0);
+        PlaceKidBarButton(pEdit, wanted, {x, toBottom + wanted * 1.5f + kKidButtonGap}, icon, 0);
+        return;
     }
+    const float target = wanted > room ? std::max(kKidButton, room) : wanted;
+    const float lift = std::max(0.0f, target * 0.5f - (kWidgetBottom + kWidgetHeight * 0.5f));
+    const float addX = -(kKidButtonMargin + target * 0.5f);
+    // The icons stay on the bar's middle line.
+    PlaceKidBarButton(pAdd, target, {addX, lift}, kKidButton, -lift);
+    PlaceKidBarButton(pEdit, target, {addX - target - kKidButtonGap, lift}, kKidButton, -lift);
     const float rightArrowEdge = kRightArrowX + kKidArrow * 0.5f;
     const float halfWidth = rightArrowEdge + kKidButtonGap + 2 * target + kKidButtonGap + kKidButtonMargin;
     pPanel.SetSizeDelta({std::max(kWidgetWidth, 2 * halfWidth), kWidgetHeight});
@@ -135,7 +181,7 @@ CurrentKidWidget& BuildCurrentKidWidget(MenuAccueuil& pHome) {
     add.AddListener([&widget] { widget.AddKid(); });
     ResizeFollower& follower = panel.AddComponent<ResizeFollower>();
     follower.refitAtStart = true;
-    follower.refit = [&panel, &edit, &add] { FitKidBarTargets(panel, edit.GetObject(), add.GetObject()); };
-    FitKidBarTargets(panel, edit.GetObject(), add.GetObject());
+    follower.refit = [&panel, &edit, &add, &pHome] { FitKidBarTargets(panel, edit.GetObject(), add.GetObject(), pHome); };
+    FitKidBarTargets(panel, edit.GetObject(), add.GetObject(), pHome);
     return widget;
 }

@@ -37,25 +37,30 @@ TEST_F(ParentAreaTest, EveryButtonOfTheGateAndTheDashboardIsAtLeastNineMillimetr
 
 // The child bar's pencil and "+" at each device's own density: at least 9 mm
 // on the screen (the part off its edges not counted), apart from each other
-// and from the arrows.
+// and from the arrows. A 16:9 phone has no room for 9 mm beside or under the
+// rows: there they are as tall as the room under the rows, never smaller
+// than on a desktop's bar.
 TEST_F(ParentAreaTest, TheChildBarsPencilAndPlusAreNineMillimetresOnPhonesTabletsAndDesktops) {
     struct Device {
         const char* name;
         int width;
         int height;
         float dpi;
+        bool nineMillimetres;
     };
     const Device devices[] = {
-        {"phone 844x390 at 3x", 2532, 1170, 480.0f},
-        {"tablet 1180x820 at 2x", 2360, 1640, 264.0f},
-        {"desktop 1600x900", 1600, 900, 96.0f},
-        {"small phone 640x360 at 3x", 1920, 1080, 480.0f},
+        {"phone 844x390 at 3x", 2532, 1170, 480.0f, true},
+        {"phone 780x360 at 3x", 2340, 1080, 480.0f, true},
+        {"tablet 1180x820 at 2x", 2360, 1640, 264.0f, true},
+        {"desktop 1600x900", 1600, 900, 96.0f, true},
+        {"phone 640x360 at 3x", 1920, 1080, 480.0f, false},
     };
     const float keptDpi = Screen::dpi;
     for (const Device& device : devices) {
         Screen::dpi = device.dpi;
         Start(device.width, device.height);
-        const float minPixels = 9.0f / 25.4f * device.dpi;
+        const float barIcon = 130.0f * static_cast<float>(Screen::height) / 1536.0f;
+        const float minPixels = device.nineMillimetres ? 9.0f / 25.4f * device.dpi : barIcon;
         const Rect screen{0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
         const auto onScreen = [&screen](const Rect& pRect) {
             const float left = std::max(pRect.x, screen.x);
