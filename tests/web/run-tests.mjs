@@ -1,6 +1,6 @@
 // The browser build in headless Chromium: the home screen at phone, tablet
 // and desktop sizes; a drawing painted with two fingers, saved, and still
-// there after a reload; the export; the app in Japanese; the app opened again offline from its
+// there after a reload; the export; printing (print-checks.mjs); the app in Japanese; the app opened again offline from its
 // service worker; the replay scripts (replays.mjs); and the account sync with tessary-server
 // (sync-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
 // (TESSARY_WEB_ONLY=pattern for the checks whose names match)
@@ -16,6 +16,7 @@ import { runReplays } from './replays.mjs';
 import { mediaChecks } from './media-checks.mjs';
 import { staticFiles } from './static-files.mjs';
 import { updateChecks } from './update-checks.mjs';
+import { printChecks } from './print-checks.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build-web/app');
@@ -474,6 +475,7 @@ await runReplays({ browser, url, out, check, expect, open, storedData });
 
 // The start and the web views: tests/web/media-checks.mjs.
 await mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap });
+await printChecks({ browser, url, out, check, expect, open, frames, locate, tap });
 
 await browser.close();
 server.close();
