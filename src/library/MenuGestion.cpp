@@ -15,12 +15,12 @@
 #include "library/DrawingPrintout.h"
 #include "library/DrawingRecord.h"
 #include "parents/MenuEquation.h"
+#include "services/SoundManager.h"
 #include "services/TranslatedText.h"
 #include "services/TranslationManager.h"
+#include "services/WiseSoundManager.h"
 #include "tutorials/MenuTutorials.h"
 #include "tutorials/TutorialDataLoading.h"
-#include "services/SoundManager.h"
-#include "services/WiseSoundManager.h"
 #include "ui/TriggerAnimator.h"
 
 namespace {
@@ -213,13 +213,13 @@ std::string MenuGestion::PrintMessageKey(IPrinter::Outcome pOutcome) {
 }
 
 void MenuGestion::ShowPrintMessage(const std::string& pKey) {
-    if (!lblPrintMessage || pKey.empty()) return;
-    Object& panel = *lblPrintMessage->GetObject().Parent();
-    panel.SetActive(true);
+    // A parent who has left the screen has seen the dialog's end: the log keeps the rest.
+    if (!lblPrintMessage || pKey.empty() || !GetObject().ActiveInHierarchy()) return;
+    lblPrintMessage->GetObject().Parent()->SetActive(true);
     lblPrintMessage->textId = pKey;
     lblPrintMessage->Translate();
     StopRoutine(kPrintMessageRoutine);
-    if (GetObject().ActiveInHierarchy()) StartRoutine(HidePrintMessage(), kPrintMessageRoutine);
+    StartRoutine(HidePrintMessage(), kPrintMessageRoutine);
 }
 
 Routine MenuGestion::HidePrintMessage() {
