@@ -1,10 +1,8 @@
 #include "parents/ContentMenuMain.h"
 
 #include "account/AccountManager.h"
-#include "account/KidLibrary.h"
 #include "account/AppSettings.h"
 #include "account/GoogleAnalyticsSingleton.h"
-#include "account/RequestManager.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -75,7 +73,7 @@ void ContentMenuMain::RefreshStorageNotice() {
         notice += (notice.empty() ? "" : "\n") + TranslationManager::Instance().Translate(pKey);
     };
     if (AccountManager::Instance().SessionRefused()) addLine("loginAgain");
-    if (logoutWarned) addLine("logoutUnsent");
+    if (contentMenuLoginAndKids && contentMenuLoginAndKids->LogoutWarned()) addLine("logoutUnsent");
     lblStorageNotice->text = notice;
     lblStorageNotice->GetObject().SetActive(!notice.empty());
 }
@@ -110,19 +108,8 @@ void ContentMenuMain::ShowLoginMenu() {
 }
 
 void ContentMenuMain::Logout() {
-    // Changes the server has not yet got: the parent is told and they are sent
-    // now; a second tap logs out anyway (they stay on this device for the next
-    // login of the account).
-    if (!logoutWarned && AccountManager::Instance().HasUnsentChanges()) {
-        logoutWarned = true;
-        KidLibrary::Instance().QueueSync();
-        RefreshStorageNotice();
-        return;
-    }
-    logoutWarned = false;
-    // The log-out chain, then the local log-out.
-    RequestManager::Instance().RequestLogOut(nullptr);
-    if (contentMenuLoginAndKids) contentMenuLoginAndKids->ClearForm();
+    // The account page owns the log-out and its warning about unsent changes.
+    if (contentMenuLoginAndKids) contentMenuLoginAndKids->Logout();
     RefreshCurrentConnection();
 }
 

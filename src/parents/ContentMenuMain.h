@@ -55,6 +55,4 @@ public:
 private:
     DashboardController* Dashboard() const;
     void Open(const std::string& pUrl, const std::string& pEvent);
-    // The parent was told of unsent changes at the first tap on log out.
-    bool logoutWarned = false;
 };
