@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Strings.h"
 #include "engine/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "parents/ContentMenuLoginAndKids.h"
 #include "parents/DashboardController.h"
@@ -32,6 +33,7 @@ void SetShown(Object* pObject, bool pShown) {
 
 void ContentMenuMain::SetVisibility(bool pIsShown) {
     if (pIsShown) GetObject().SetActive(true);
+    if (imgDragCatcher) imgDragCatcher->SetEnabled(pIsShown);
     Slide(panTop, pIsShown);
     Slide(panBottom, pIsShown);
     if (!pIsShown) Slide(panWhyLoginPopup, false);
