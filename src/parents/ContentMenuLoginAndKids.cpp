@@ -46,10 +46,18 @@ std::string TextOf(const InputField* pField) { return pField ? pField->Text() : 
 
 void ContentMenuLoginAndKids::SetVisibility(bool pIsShown) {
     AbstractSpecificContentMenu::SetVisibility(pIsShown);
-    const bool connected = AccountManager::Instance().IsConnected();
+    AccountManager& account = AccountManager::Instance();
+    // A session the server no longer knows: the form again, for the same
+    // account, whose pending changes merge in after the login.
+    const bool refused = account.SessionRefused();
+    const bool connected = account.IsConnected() && !refused;
     if (panKidManagement) panKidManagement->Activate(connected);
     if (panLogin) panLogin->Activate(!connected);
     if (btnValidate) btnValidate->SetActive(true);
+    if (pIsShown && refused) {
+        SetInCreationMode(false);
+        if (txtEmail && txtEmail->Text().empty()) txtEmail->SetText(account.GetEmailAccount().value_or(""));
+    }
 }
 
 void ContentMenuLoginAndKids::SetInCreationMode(bool pValue) {

@@ -51,8 +51,10 @@ void ContentMenuMain::SetVisibility(bool pIsShown) {
 void ContentMenuMain::RefreshCurrentConnection() {
     AccountManager& account = AccountManager::Instance();
     const bool connected = account.IsConnected();
-    SetShown(panOnline, connected);
-    SetShown(panOffline, !connected);
+    // A refused session offers the login, which keeps this account's changes.
+    const bool refused = account.SessionRefused();
+    SetShown(panOnline, connected && !refused);
+    SetShown(panOffline, !connected || refused);
     bool addKid = true;
     if (connected) {
         if (lblEmailConnected) lblEmailConnected->text = account.GetEmailAccount().value_or("");
