@@ -13,6 +13,7 @@
 #include "parents/KidManagement.h"
 #include "parents/KidNameItem.h"
 #include "services/TranslatedText.h"
+#include "ui/HandDragWhenFits.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
@@ -115,6 +116,8 @@ void BuildKidPanel(Object& pPage, ContentMenuLoginAndKids& pLogin, DashboardCont
     viewport.AddComponent<Image>().color = Color::Clear();
     ScrollView& scroll = viewport.AddComponent<ScrollView>();
     scroll.horizontal = false;
+    // A short list lets the page scroll under the finger (on a phone, down to the log-out band).
+    viewport.AddComponent<HandDragWhenFits>();
     Object& content = viewport.AddUiChild("KidsContent", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}});
     VerticalLayoutGroup& layout = content.AddComponent<VerticalLayoutGroup>();
     layout.spacing = 24;

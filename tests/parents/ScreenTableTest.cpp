@@ -5,6 +5,7 @@
 
 #include "ParentAreaFixture.h"
 #include "account/KidLibrary.h"
+#include "parents/ContentMenuLoginAndKids.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
@@ -212,3 +213,38 @@ TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenTableTest, ::testing::ValuesIn(kShapes), [](const ::testing::TestParamInfo<Shape>& pInfo) {
     return std::to_string(pInfo.param.width) + "x" + std::to_string(pInfo.param.height) + "at" + std::to_string(static_cast<int>(pInfo.param.dpi));
 });
+
+// On a landscape phone the account page scrolls, also under a finger that
+// drags on its short kid list, down to the log-out button.
+TEST_F(ParentAreaTest, OnAPhoneADragOnTheKidListBringsTheLogOutButton) {
+    Screen::dpi = 153;
+    Start(844, 390);
+    LogIn();
+    KidLibrary::Instance().CreateKid("Léa", false);
+    OpenDashboard();
+    Named("scrollMain").GetComponent<ScrollView>()->SetVerticalNormalizedPosition(0.0f);
+    Frames(2);
+    Tap(Named("btn_account"));
+    Wait(2);
+    const auto onScreen = [](const Object& pObject) {
+        const Rect r = RectLayout::ScreenRect(pObject);
+        return r.y >= 0 && r.y + r.height <= Screen::height;
+    };
+    Object& logout = *scene->Find("btnLogoutKids", true);
+    EXPECT_FALSE(onScreen(logout));
+    const Vector2 from = RectLayout::ScreenRect(*scene->Find("KidNameItem")).Center();
+    Input::FeedFingerDown(0, from);
+    Frames(1);
+    for (int step = 1; step <= 20; ++step) {
+        Input::FeedFingerMove(0, from + Vector2{0, 15.0f * step});
+        Frames(1);
+    }
+    Input::FeedFingerUp(0, from + Vector2{0, 300});
+    Wait(1.5);
+    EXPECT_TRUE(onScreen(logout)) << RectLayout::ScreenRect(logout).y;
+    // The button answers there: logged out, or told of the kid not yet sent.
+    Tap(logout);
+    const auto& account = *scene->Find("menuLoginAndKids", true)->GetComponent<ContentMenuLoginAndKids>();
+    EXPECT_TRUE(!AccountManager::Instance().IsConnected() || account.LogoutWarned());
+    Screen::dpi = 96;
+}
