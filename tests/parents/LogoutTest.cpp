@@ -1,7 +1,10 @@
 #include <filesystem>
+#include <optional>
 
 #include "ParentServerFixture.h"
+#include "account/FileManager.h"
 #include "account/KidLibrary.h"
+#include "account/UserData.h"
 
 // Both log-out buttons of the parent area, the main page's and the account
 // page's, take the same path: with changes the server has not got, the first
@@ -23,11 +26,12 @@ const LogoutCase kLogoutCases[] = {
     {"AccountPageAllSent", true, "btnLogoutKids", false},
 };
 
-bool KeptAccountFileIn(const std::filesystem::path& pFolder) {
+// The copy of the unsent changes a log-out keeps, if any.
+std::optional<std::filesystem::path> KeptAccountFileIn(const std::filesystem::path& pFolder) {
     for (const auto& entry : std::filesystem::directory_iterator(pFolder)) {
-        if (entry.path().filename().string().starts_with("KeptAccount-")) return true;
+        if (entry.path().filename().string().starts_with("KeptAccount-")) return entry.path();
     }
-    return false;
+    return std::nullopt;
 }
 }  // namespace
 
@@ -94,7 +98,17 @@ TEST_P(LogoutTest, UnsentChangesAreToldAndSentBeforeTheLogOut) {
     EXPECT_EQ(Login().txtEmail->Text(), "");
     EXPECT_EQ(Login().txtPassword->Text(), "");
     EXPECT_FALSE(Login().LogoutWarned());
-    EXPECT_EQ(KeptAccountFileIn(platform.DataFolder()), c.unsent);
+    const auto kept = KeptAccountFileIn(platform.DataFolder());
+    EXPECT_EQ(kept.has_value(), c.unsent);
+    if (kept) {
+        // For this user alone, and without the session token.
+        namespace fs = std::filesystem;
+        EXPECT_EQ(fs::status(*kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        const auto record = FileManager::DeserializeData<UserData>(*kept);
+        ASSERT_TRUE(record);
+        EXPECT_FALSE(record->token);
+        EXPECT_EQ(record->email, "parent@example.org");
+    }
     if (c.onAccountPage) {
         // The page turns to the form.
         EXPECT_TRUE(Named("panLogin").ActiveInHierarchy());
