@@ -1,14 +1,18 @@
 #include "app/KidScreens.h"
 
+#include <algorithm>
+
 #include "app/LibraryLook.h"
 #include "app/ParentLook.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectLayout.h"
 #include "library/MenuAccueuil.h"
 #include "parents/CurrentKidWidget.h"
 #include "parents/KidName.h"
 #include "parents/KidNameEditor.h"
+#include "ui/ResizeFollower.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
@@ -19,6 +23,8 @@ using LibraryLook::AddStretched;
 
 namespace {
 constexpr float kWidgetHeight = 150.0f;
+constexpr Vector2 kEditorBox{1140, 880};
+constexpr float kEditorLift = 100.0f;
 
 InputField& AddNameField(Object& pParent) {
     InputField& field = AddTextField(pParent, "txtKidName", "kidEditor_placeholder", {0.5f, 0.5f}, {860, 150}, {0, 20, 0}, 64.0f);
@@ -45,7 +51,14 @@ KidNameEditor& BuildKidNameEditor(Object& pCanvasObject) {
     zone.AddComponent<Image>().color = kDim;
     zone.AddComponent<Button>().AddListener([&editor] { editor.Hide(); });
     // Title, delete, field, refusal line and the two buttons, each in its own band.
-    Object& box = AddAt(root, "panKidEditor", {0.5f, 0.5f}, {1140, 880}, {0, 100, 0});
+    Object& box = AddAt(root, "panKidEditor", {0.5f, 0.5f}, kEditorBox, {0, kEditorLift, 0});
+    // Lifted over the middle where there is room (for a keyboard below), centred where there is not.
+    ResizeFollower& follower = root.AddComponent<ResizeFollower>();
+    follower.refitAtStart = true;
+    follower.refit = [&root, &box] {
+        const float room = (RectLayout::OwnSize(root).y - kEditorBox.y) * 0.5f;
+        box.localPosition.y = std::clamp(room, 0.0f, kEditorLift);
+    };
     AddCard(box, kCard, 50.0f);
     editor.lblTitle = &AddText(box, "lblKidEditorTitle", "kidEditor_create", {0.5f, 1}, {1040, 120}, {0, -90, 0}, 62.0f);
     editor.txtKidName = &AddNameField(box);
