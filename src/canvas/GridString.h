@@ -31,4 +31,8 @@ public:
     // ignored unread; components are clamped to 0..1. Anything else gives no
     // result and, in pError, what is wrong.
     static std::optional<GridString> Read(std::string_view pText, std::string& pError);
+
+    // The same reading, one field at a time: what Read falls back on to
+    // explain a fault, and the reference its quick pass is checked against.
+    static std::optional<GridString> ReadFieldByField(std::string_view pText, std::string& pError);
 };

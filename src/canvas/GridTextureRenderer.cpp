@@ -94,42 +94,67 @@ void WritePattern(const Color& pColor, std::uint8_t* pPattern) {
 }
 
 // The pattern of every triangle. A drawing holds a handful of paint colours
-// many times over: triangles of the same colour share one pattern.
+// many times over: triangles of the same colour share one pattern. The
+// colour that followed a colour last time is tried first, which finds the
+// next one at once along runs and repeating stripes.
 class Patterns {
 public:
     Patterns(const std::vector<Color>& pColors, std::size_t pCount) : lstOfTriangle(pCount) {
-        std::vector<std::size_t> indices(pCount);
-        for (std::size_t i = 0; i < pCount; ++i) indices[i] = IndexOf(pColors[i]);
-        for (std::size_t i = 0; i < pCount; ++i) lstOfTriangle[i] = bytes.data() + indices[i] * PatternBytes;
+        // Room for every pattern up front: the pointers handed out stay valid.
+        bytes.reserve(pCount * PatternBytes);
+        for (std::size_t i = 0; i < pCount; ++i) lstOfTriangle[i] = bytes.data() + IndexOf(pColors[i]) * PatternBytes;
     }
     const std::uint8_t* Of(std::size_t pTriangle) const { return lstOfTriangle[pTriangle]; }
 
 private:
+    static bool Same(const Color& pFirst, const Color& pSecond) { return std::memcmp(&pFirst, &pSecond, sizeof pFirst) == 0; }
+
     std::size_t IndexOf(const Color& pColor) {
-        const auto same = [&pColor](const Color& pOther) { return std::memcmp(&pColor, &pOther, sizeof pColor) == 0; };
-        if (!lstColors.empty() && same(lstColors[last])) return last;
-        // Past a few dozen colours the search would cost more than the patterns.
-        for (std::size_t i = 0; i < lstColors.size() && lstColors.size() <= kSearched; ++i) {
-            if (same(lstColors[i])) return last = i;
+        if (!lstColors.empty()) {
+            if (Same(lstColors[last], pColor)) return last;
+            const std::size_t predicted = lstFollower[last];
+            if (predicted < lstColors.size() && Same(lstColors[predicted], pColor)) return last = predicted;
         }
-        lstColors.push_back(pColor);
-        bytes.resize(bytes.size() + PatternBytes);
-        WritePattern(pColor, bytes.data() + bytes.size() - PatternBytes);
-        return last = lstColors.size() - 1;
+        std::size_t found = lstColors.size();
+        // Past a few dozen colours the search would cost more than the patterns.
+        if (lstColors.size() <= kSearched) {
+            for (std::size_t i = 0; i < lstColors.size(); ++i) {
+                if (Same(lstColors[i], pColor)) {
+                    found = i;
+                    break;
+                }
+            }
+        }
+        if (found == lstColors.size()) {
+            lstColors.push_back(pColor);
+            lstFollower.push_back(kNone);
+            bytes.resize(bytes.size() + PatternBytes);
+            WritePattern(pColor, bytes.data() + bytes.size() - PatternBytes);
+        }
+        if (last < lstFollower.size()) lstFollower[last] = found;
+        return last = found;
     }
 
     static constexpr std::size_t kSearched = 64;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::vector<Color> lstColors;
+    std::vector<std::size_t> lstFollower;
     std::vector<std::uint8_t> bytes;
     std::vector<const std::uint8_t*> lstOfTriangle;
     std::size_t last = 0;
 };
 
-// First pixel of every cell along one side, and the pixel count as the last entry.
+// First pixel of every cell along one side, and the pixel count as the last
+// entry. The cell of a pixel never decreases along the side, so each start is
+// found from its estimate in a step or two.
 std::vector<int> CellStarts(int pPixels, int pCells, int (*pCellOf)(int, int, int)) {
     std::vector<int> starts(static_cast<std::size_t>(pCells) + 1, pPixels);
-    for (int pixel = pPixels - 1; pixel >= 0; --pixel) starts[static_cast<std::size_t>(pCellOf(pixel, pPixels, pCells))] = pixel;
-    for (int cell = pCells - 1; cell >= 0; --cell) starts[cell] = std::min(starts[cell], starts[cell + 1]);
+    for (int cell = 0; cell < pCells; ++cell) {
+        int pixel = static_cast<int>(static_cast<std::int64_t>(cell) * pPixels / pCells);
+        while (pixel > 0 && pCellOf(pixel - 1, pPixels, pCells) >= cell) --pixel;
+        while (pixel < pPixels && pCellOf(pixel, pPixels, pCells) < cell) ++pixel;
+        starts[static_cast<std::size_t>(cell)] = pixel;
+    }
     return starts;
 }
 
@@ -176,7 +201,7 @@ constexpr double SplitShift = 1 << 22;
 // split (the squared distances carry a relative error of a few 2^-24); a pixel
 // within a hundred times that, and never more than a quarter pixel, is decided
 // by the per-pixel rule.
-int FirstEvenPixel(const CellRun& pRun, int pY) {
+inline int FirstEvenPixel(const CellRun& pRun, int pY) {
     const double shifted = pRun.splitAtZero + pRun.splitSlope * pY + SplitShift;
     const auto below = static_cast<std::int64_t>(shifted);
     const double fraction = shifted - static_cast<double>(below);
@@ -193,10 +218,46 @@ int FirstEvenPixel(const CellRun& pRun, int pY) {
     return static_cast<int>(std::clamp<std::int64_t>(firstEven, pRun.x0, pRun.x1));
 }
 
-void PaintCellRow(std::uint8_t* pRow, int pY, const CellRun& pRun, const std::uint8_t* pEnd) {
-    const int firstEven = FirstEvenPixel(pRun, pY);
-    FillRun(pRow + pRun.x0 * 3, firstEven - pRun.x0, pRun.odd, pEnd);
-    FillRun(pRow + firstEven * 3, pRun.x1 - firstEven, pRun.even, pEnd);
+// Pixels written exactly, nothing past them: the few that change from one
+// pixel row to the next, painted after the rest of their row.
+void SetPixels(std::uint8_t* pDestination, int pCount, const std::uint8_t* pPattern) {
+    for (int pixel = 0; pixel < pCount; ++pixel) std::memcpy(pDestination + pixel * 3, pPattern, 3);
+}
+
+bool SameColour(const std::uint8_t* pFirst, const std::uint8_t* pSecond) { return std::memcmp(pFirst, pSecond, 3) == 0; }
+
+// One band of cells (a row of the grid) over its pixel rows: the first row as
+// runs, each row above it a copy of the row below with only the pixels
+// between every cell's old and new split changed. A cell of one colour has
+// no split to follow.
+void PaintBand(std::uint8_t* pData, std::size_t pRowBytes, int pY0, int pY1, const std::vector<CellRun>& pRuns,
+               std::vector<int>& pFirstEven, const std::uint8_t* pEnd) {
+    if (pY0 >= pY1) return;
+    std::uint8_t* line = pData + pRowBytes * static_cast<std::size_t>(pY0);
+    pFirstEven.resize(pRuns.size());
+    for (std::size_t c = 0; c < pRuns.size(); ++c) {
+        const CellRun& run = pRuns[c];
+        const int firstEven = SameColour(run.odd, run.even) ? run.x1 : FirstEvenPixel(run, pY0);
+        FillRun(line + run.x0 * 3, firstEven - run.x0, run.odd, pEnd);
+        FillRun(line + firstEven * 3, run.x1 - firstEven, run.even, pEnd);
+        pFirstEven[c] = firstEven;
+    }
+    for (int y = pY0 + 1; y < pY1; ++y) {
+        std::uint8_t* next = pData + pRowBytes * static_cast<std::size_t>(y);
+        std::memcpy(next, next - pRowBytes, pRowBytes);
+        for (std::size_t c = 0; c < pRuns.size(); ++c) {
+            const CellRun& run = pRuns[c];
+            if (SameColour(run.odd, run.even)) continue;
+            const int firstEven = FirstEvenPixel(run, y);
+            const int was = pFirstEven[c];
+            if (firstEven > was) {
+                SetPixels(next + was * 3, firstEven - was, run.odd);
+            } else if (firstEven < was) {
+                SetPixels(next + firstEven * 3, was - firstEven, run.even);
+            }
+            pFirstEven[c] = firstEven;
+        }
+    }
 }
 
 // Cells of a whole number of pixels, at most this many a side: every corner
@@ -220,32 +281,62 @@ int WholeCellSide(float pCellSize, const std::vector<int>& pColumnStarts, const 
 
 // Whole cells: at cell pixel (u, v) the rule reduces to u + v < side for a
 // cell cut from top-left to bottom-right (c + r even) and to u < v for the
-// others, so from one pixel row to the next one pixel of each cell changes.
-// Each band of cells paints its first row, then copies the row below and
-// changes that pixel.
+// others, so from one pixel row to the next one pixel of each cell changes:
+// at u = side - v to the even colour, or at u = v - 1 to the odd one. Each
+// band of cells paints its first row; then row v of every band in turn is a
+// copy of the row below with those pixels changed, in cells of two colours
+// only. Going across the bands before going up lets the stores of a row
+// land before the row is read again. From v = 2 on the pixel after the
+// changed one is in the same cell and already of the even colour, so one
+// four-byte store changes the pixel and rewrites that byte as it was.
 void PaintWholeCells(std::uint8_t* pData, const std::uint8_t* pEnd, int pNbColumns, int pNbRows, int pSide,
                      const Patterns& pPatterns) {
+    struct Change {
+        std::ptrdiff_t at;      // from the band's first row, where the pixel would be at v = 0
+        std::ptrdiff_t stride;  // and how far it moves for each row
+        std::uint8_t colour[4];  // its new colour and the even colour's red
+    };
     const std::size_t rowBytes = static_cast<std::size_t>(pNbColumns) * pSide * 3;
+    const std::size_t bandBytes = rowBytes * static_cast<std::size_t>(pSide);
+    std::vector<Change> changes;
+    // Where each band's changes start in the list, and the end of the last.
+    std::vector<std::size_t> bandChanges(static_cast<std::size_t>(pNbRows) + 1, 0);
     for (int row = 0; row < pNbRows; ++row) {
-        std::uint8_t* line = pData + rowBytes * static_cast<std::size_t>(row) * pSide;
+        std::uint8_t* line = pData + bandBytes * static_cast<std::size_t>(row);
         for (int column = 0; column < pNbColumns; ++column) {
             const std::size_t k = static_cast<std::size_t>(pNbRows) * column + row;
-            const int firstEven = (column + row) % 2 == 0 ? pSide : 0;
-            std::uint8_t* cell = line + static_cast<std::size_t>(column) * pSide * 3;
-            FillRun(cell, firstEven, pPatterns.Of(2 * k + 1), pEnd);
-            FillRun(cell + firstEven * 3, pSide - firstEven, pPatterns.Of(2 * k), pEnd);
+            const bool cutDown = (column + row) % 2 == 0;
+            const int firstEven = cutDown ? pSide : 0;
+            const std::uint8_t* odd = pPatterns.Of(2 * k + 1);
+            const std::uint8_t* even = pPatterns.Of(2 * k);
+            const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(column) * pSide * 3;
+            FillRun(line + left, firstEven, odd, pEnd);
+            FillRun(line + left + firstEven * 3, pSide - firstEven, even, pEnd);
+            if (SameColour(odd, even)) continue;
+            // Filled in place: a copy of a struct just written byte by byte stalls the loads.
+            Change& change = changes.emplace_back();
+            change.at = static_cast<std::ptrdiff_t>(bandBytes) * row + left + (cutDown ? pSide * 3 : -3);
+            change.stride = static_cast<std::ptrdiff_t>(rowBytes) + (cutDown ? -3 : 3);
+            std::memcpy(change.colour, cutDown ? even : odd, 3);
+            change.colour[3] = even[0];
         }
-        for (int v = 1; v < pSide; ++v) {
-            std::uint8_t* next = line + rowBytes;
-            std::memcpy(next, line, rowBytes);
-            for (int column = 0; column < pNbColumns; ++column) {
-                const std::size_t k = static_cast<std::size_t>(pNbRows) * column + row;
-                const bool cutDown = (column + row) % 2 == 0;
-                const int u = cutDown ? pSide - v : v - 1;
-                const std::uint8_t* colour = pPatterns.Of(cutDown ? 2 * k : 2 * k + 1);
-                std::memcpy(next + (static_cast<std::size_t>(column) * pSide + u) * 3, colour, 3);
+        bandChanges[static_cast<std::size_t>(row) + 1] = changes.size();
+    }
+    for (int v = 1; v < pSide; ++v) {
+        for (int row = 0; row < pNbRows; ++row) {
+            std::uint8_t* next = pData + bandBytes * static_cast<std::size_t>(row) + rowBytes * static_cast<std::size_t>(v);
+            std::memcpy(next, next - rowBytes, rowBytes);
+            const Change* first = changes.data() + bandChanges[static_cast<std::size_t>(row)];
+            const Change* last = changes.data() + bandChanges[static_cast<std::size_t>(row) + 1];
+            if (v == 1) {
+                for (const Change* change = first; change < last; ++change) {
+                    std::memcpy(pData + change->at + change->stride, change->colour, 3);
+                }
+                continue;
             }
-            line = next;
+            for (const Change* change = first; change < last; ++change) {
+                std::memcpy(pData + change->at + change->stride * v, change->colour, 4);
+            }
         }
     }
 }
@@ -353,6 +444,7 @@ bool GridTextureRenderer::PaintPixels(const GridString& pGrid, Texture& pTexture
         return true;
     }
     std::vector<CellRun> runs;
+    std::vector<int> firstEven;
     for (int row = 0; row < pGrid.hauteur; ++row) {
         runs.clear();
         for (int column = 0; column < pGrid.largeur; ++column) {
@@ -360,9 +452,7 @@ bool GridTextureRenderer::PaintPixels(const GridString& pGrid, Texture& pTexture
             runs.push_back(CellRunOf(CellAt(column, row, cellSize), columnStarts[column], columnStarts[column + 1],
                                      patterns.Of(2 * k + 1), patterns.Of(2 * k)));
         }
-        for (int y = rowStarts[row]; y < rowStarts[row + 1]; ++y) {
-            for (const CellRun& run : runs) PaintCellRow(pTexture.Data() + rowBytes * y, y, run, end);
-        }
+        PaintBand(pTexture.Data(), rowBytes, rowStarts[row], rowStarts[row + 1], runs, firstEven, end);
     }
     return true;
 }
