@@ -170,17 +170,43 @@ public:
         const char* at = pText.data();
         const char* const end = at + pText.size();
         if (!ReadSide(at, end, pGrid.largeur) || !ReadSide(at, end, pGrid.hauteur)) return false;
-        const std::size_t needed = 2u * static_cast<std::size_t>(pGrid.largeur) * static_cast<std::size_t>(pGrid.hauteur);
-        pGrid.lstColors.resize(needed);
+        pGrid.lstColors.resize(TriangleCount(pGrid.largeur, pGrid.hauteur));
         QuickReader reader;
-        for (std::size_t i = 0; i < needed; ++i) {
+        for (Color& color : pGrid.lstColors) {
             // at is past the end once the last field is taken.
-            if (at > end || !reader.Take(at, end, pGrid.lstColors[i])) return false;
+            const int slot = at > end ? -1 : reader.Take(at, end);
+            if (slot < 0) return false;
+            color = reader.colors[slot];
+            at += reader.lengths[slot] + 1;
+        }
+        return true;
+    }
+
+    static bool ReadPalette(std::string_view pText, int& pLargeur, int& pHauteur, std::vector<Color>& pPalette,
+                            std::vector<std::uint16_t>& pEntries) {
+        const char* at = pText.data();
+        const char* const end = at + pText.size();
+        if (!ReadSide(at, end, pLargeur) || !ReadSide(at, end, pHauteur)) return false;
+        pEntries.resize(TriangleCount(pLargeur, pHauteur));
+        pPalette.clear();
+        QuickReader reader;
+        reader.palette = &pPalette;
+        for (std::uint16_t& entry : pEntries) {
+            const int slot = at > end ? -1 : reader.Take(at, end);
+            if (slot < 0 || pPalette.size() > kMaxPalette) return false;
+            entry = reader.entries[slot];
+            at += reader.lengths[slot] + 1;
         }
         return true;
     }
 
 private:
+    static constexpr std::size_t kMaxPalette = 65536;
+
+    static std::size_t TriangleCount(int pLargeur, int pHauteur) {
+        return 2u * static_cast<std::size_t>(pLargeur) * static_cast<std::size_t>(pHauteur);
+    }
+
     // A count and its separator; the field by field reader takes the rest (blanks, damage).
     static bool ReadSide(const char*& pAt, const char* pEnd, int& pValue) {
         const auto result = std::from_chars(pAt, pEnd, pValue);
@@ -190,24 +216,35 @@ private:
         return true;
     }
 
-    bool Take(const char*& pAt, const char* pEnd, Color& pColor) {
+    // The slot of the field at pAt, whose text is as long as the field; -1 when it does not read.
+    inline int Take(const char* pAt, const char* pEnd) {
         const int predicted = lstFollower[Context()];
-        if (predicted >= 0 && Matches(predicted, pAt, pEnd)) return Found(predicted, pAt, pColor);
-        if (count > 0 && Matches(last, pAt, pEnd)) return Found(last, pAt, pColor);
+        if (predicted >= 0 && Matches(predicted, pAt, pEnd)) return Found(predicted);
+        if (count > 0 && Matches(last, pAt, pEnd)) return Found(last);
+        return TakeUnforeseen(pAt, pEnd);
+    }
+
+    // Another slot, or a text not met yet.
+    int TakeUnforeseen(const char* pAt, const char* pEnd) {
         for (int slot = 0; slot < count; ++slot) {
-            if (Matches(slot, pAt, pEnd)) return Found(slot, pAt, pColor);
+            if (Matches(slot, pAt, pEnd)) return Found(slot);
         }
         const auto* bar = static_cast<const char*>(std::memchr(pAt, '|', static_cast<std::size_t>(pEnd - pAt)));
         const std::string_view field(pAt, static_cast<std::size_t>((bar ? bar : pEnd) - pAt));
         std::string unused;
-        if (!ReadColor(field, 0, pColor, unused)) return false;
+        Color color;
+        if (!ReadColor(field, 0, color, unused)) return -1;
         const int slot = next;
         next = (next + 1) % kSlots;
         count = std::min(count + 1, kSlots);
         texts[slot] = field.data();
         lengths[slot] = field.size();
-        colors[slot] = pColor;
-        return Found(slot, pAt, pColor);
+        colors[slot] = color;
+        if (palette) {
+            entries[slot] = static_cast<std::uint16_t>(palette->size());
+            palette->push_back(color);
+        }
+        return Found(slot);
     }
 
     std::size_t Context() const { return static_cast<std::size_t>(beforeLast * kSlots + last); }
@@ -219,19 +256,20 @@ private:
         return length <= left && (length == left || pAt[length] == '|') && SameText(pAt, texts[pSlot], length);
     }
 
-    bool Found(int pSlot, const char*& pAt, Color& pColor) {
-        pColor = colors[pSlot];
-        pAt += lengths[pSlot] + 1;
+    int Found(int pSlot) {
         lstFollower[Context()] = static_cast<std::int8_t>(pSlot);
         beforeLast = last;
         last = pSlot;
-        return true;
+        return pSlot;
     }
 
     static constexpr int kSlots = 16;
     const char* texts[kSlots] = {};
     std::size_t lengths[kSlots] = {};
     Color colors[kSlots];
+    // Where each slot's colour is in the palette being built, if one is.
+    std::vector<Color>* palette = nullptr;
+    std::uint16_t entries[kSlots] = {};
     // By the last two slots, the slot that came next; -1 before any.
     std::int8_t lstFollower[kSlots * kSlots];
     int count = 0;
@@ -271,6 +309,11 @@ std::optional<GridString> GridString::Read(std::string_view pText, std::string& 
     GridString grid;
     if (QuickReader::Read(pText, grid)) return grid;
     return ReadFieldByField(pText, pError);
+}
+
+bool GridString::ReadPalette(std::string_view pText, int& pLargeur, int& pHauteur, std::vector<Color>& pPalette,
+                             std::vector<std::uint16_t>& pEntries) {
+    return QuickReader::ReadPalette(pText, pLargeur, pHauteur, pPalette, pEntries);
 }
 
 std::optional<GridString> GridString::ReadFieldByField(std::string_view pText, std::string& pError) {

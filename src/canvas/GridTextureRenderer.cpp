@@ -104,6 +104,12 @@ public:
         bytes.reserve(pCount * PatternBytes);
         for (std::size_t i = 0; i < pCount; ++i) lstOfTriangle[i] = bytes.data() + IndexOf(pColors[i]) * PatternBytes;
     }
+    // A palette already made, and the entry of every triangle in it.
+    Patterns(const std::vector<Color>& pPalette, const std::vector<std::uint16_t>& pEntries)
+        : bytes(pPalette.size() * PatternBytes), lstOfTriangle(pEntries.size()) {
+        for (std::size_t i = 0; i < pPalette.size(); ++i) WritePattern(pPalette[i], bytes.data() + i * PatternBytes);
+        for (std::size_t i = 0; i < pEntries.size(); ++i) lstOfTriangle[i] = bytes.data() + pEntries[i] * PatternBytes;
+    }
     const std::uint8_t* Of(std::size_t pTriangle) const { return lstOfTriangle[pTriangle]; }
 
 private:
@@ -182,7 +188,7 @@ struct CellRun {
     Cell cell;
     double splitAtZero;
     double splitSlope;
-    double doubtfulBand;  // how near the split a pixel is checked one by one
+    double sureBeyond;  // a split further than this from the middle of a pixel is sure
     const std::uint8_t* odd;
     const std::uint8_t* even;
 };
@@ -191,7 +197,7 @@ CellRun CellRunOf(const Cell& pCell, int pX0, int pX1, const std::uint8_t* pOdd,
     const double ax = pCell.coinA.x, ay = pCell.coinA.y, bx = pCell.coinB.x, by = pCell.coinB.y;
     const double halfGap = (bx * bx + by * by - ax * ax - ay * ay) * 0.5;
     const double band = std::min(0.25, 1e-4 * (bx - ax));
-    return {pX0, pX1, pCell, halfGap / (bx - ax), -(by - ay) / (bx - ax), band, pOdd, pEven};
+    return {pX0, pX1, pCell, halfGap / (bx - ax), -(by - ay) / (bx - ax), 0.5 - band, pOdd, pEven};
 }
 
 // Splits are shifted positive so that truncation floors them: cheaper than floor().
@@ -206,7 +212,7 @@ inline int FirstEvenPixel(const CellRun& pRun, int pY) {
     const auto below = static_cast<std::int64_t>(shifted);
     const double fraction = shifted - static_cast<double>(below);
     std::int64_t firstEven = below + 1 - static_cast<std::int64_t>(SplitShift);
-    if (fraction < pRun.doubtfulBand || fraction > 1.0 - pRun.doubtfulBand) {
+    if (std::abs(fraction - 0.5) > pRun.sureBeyond) {
         const std::int64_t nearest = fraction < 0.5 ? firstEven - 1 : firstEven;
         if (nearest >= pRun.x0 && nearest < pRun.x1) {
             const Vector2 point(static_cast<float>(nearest), static_cast<float>(pY));
@@ -341,10 +347,67 @@ void PaintWholeCells(std::uint8_t* pData, const std::uint8_t* pEnd, int pNbColum
     }
 }
 
+// Every pixel of a picture of the grid's size.
+void PaintAll(int pLargeur, int pHauteur, const Patterns& pPatterns, Texture& pTexture) {
+    const int width = pTexture.Width();
+    const int height = pTexture.Height();
+    const float cellSize = CellSize(height, pHauteur);
+    const std::vector<int> columnStarts = CellStarts(width, pLargeur, ColumnOf);
+    const std::vector<int> rowStarts = CellStarts(height, pHauteur, RowOf);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const std::uint8_t* end = pTexture.Data() + pTexture.SizeInBytes();
+    if (const int side = WholeCellSide(cellSize, columnStarts, rowStarts)) {
+        PaintWholeCells(pTexture.Data(), end, pLargeur, pHauteur, side, pPatterns);
+        return;
+    }
+    std::vector<CellRun> runs;
+    std::vector<int> firstEven;
+    for (int row = 0; row < pHauteur; ++row) {
+        runs.clear();
+        for (int column = 0; column < pLargeur; ++column) {
+            const std::size_t k = static_cast<std::size_t>(pHauteur) * column + row;
+            runs.push_back(CellRunOf(CellAt(column, row, cellSize), columnStarts[column], columnStarts[column + 1],
+                                     pPatterns.Of(2 * k + 1), pPatterns.Of(2 * k)));
+        }
+        PaintBand(pTexture.Data(), rowBytes, rowStarts[row], rowStarts[row + 1], runs, firstEven, end);
+    }
+}
+
+// The picture's width, or 0 (and why in pError) when the size is refused.
+int CheckedWidth(int pLargeur, int pHauteur, int pHeight, std::string& pError) {
+    if (pHeight < 1 || pHeight > GridTextureRenderer::MaxPictureSide) {
+        pError = "height " + std::to_string(pHeight) + " is outside 1.." + std::to_string(GridTextureRenderer::MaxPictureSide);
+        return 0;
+    }
+    const int width = GridTextureRenderer::PictureWidth(pLargeur, pHauteur, pHeight);
+    if (width < 1 || width > GridTextureRenderer::MaxPictureSide) {
+        pError = "a " + GridName(pLargeur, pHauteur) + " grid at height " + std::to_string(pHeight) + " would be " +
+                 std::to_string(width) + " pixels wide, outside 1.." + std::to_string(GridTextureRenderer::MaxPictureSide);
+        return 0;
+    }
+    return width;
+}
+
 }  // namespace
 
 std::shared_ptr<Sprite> GridTextureRenderer::GetSprite(std::string_view pChaineData, int pHeight) {
     std::string error;
+    // Well-formed text goes from its palette to the pixels, without a colour per triangle between.
+    int largeur = 0, hauteur = 0;
+    std::vector<Color> palette;
+    std::vector<std::uint16_t> entries;
+    if (GridString::ReadPalette(pChaineData, largeur, hauteur, palette, entries)) {
+        const int width = CheckedWidth(largeur, hauteur, pHeight, error);
+        if (width == 0) {
+            Log::Error("GridTextureRenderer: no picture: " + error);
+            return nullptr;
+        }
+        // PaintAll writes every byte.
+        auto texture = std::make_shared<Texture>(width, pHeight, Texture::Unset{});
+        PaintAll(largeur, hauteur, Patterns(palette, entries), *texture);
+        texture->Apply();
+        return Sprite::Create(texture, {0.5f, 0.5f});
+    }
     const auto grid = GridString::Read(pChaineData, error);
     return SpriteOrNull(grid, pHeight, error);
 }
@@ -399,12 +462,8 @@ std::shared_ptr<Texture> GridTextureRenderer::CreateTexture(const GridString& pG
                  " colours cannot be drawn";
         return nullptr;
     }
-    const int width = PictureWidth(pGrid.largeur, pGrid.hauteur, pHeight);
-    if (width < 1 || width > MaxPictureSide) {
-        pError = "a " + GridName(pGrid.largeur, pGrid.hauteur) + " grid at height " + std::to_string(pHeight) +
-                 " would be " + std::to_string(width) + " pixels wide, outside 1.." + std::to_string(MaxPictureSide);
-        return nullptr;
-    }
+    const int width = CheckedWidth(pGrid.largeur, pGrid.hauteur, pHeight, pError);
+    if (width == 0) return nullptr;
     // PaintPixels writes every byte.
     auto texture = std::make_shared<Texture>(width, pHeight, Texture::Unset{});
     PaintPixels(pGrid, *texture);
@@ -431,29 +490,7 @@ bool GridTextureRenderer::PaintPixelsOneByOne(const GridString& pGrid, Texture& 
 
 bool GridTextureRenderer::PaintPixels(const GridString& pGrid, Texture& pTexture) {
     if (!Fits(pGrid, pTexture)) return false;
-    const int width = pTexture.Width();
-    const int height = pTexture.Height();
-    const float cellSize = CellSize(height, pGrid.hauteur);
-    const std::vector<int> columnStarts = CellStarts(width, pGrid.largeur, ColumnOf);
-    const std::vector<int> rowStarts = CellStarts(height, pGrid.hauteur, RowOf);
-    const Patterns patterns(pGrid.lstColors, TriangleCount(pGrid));
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    const std::uint8_t* end = pTexture.Data() + pTexture.SizeInBytes();
-    if (const int side = WholeCellSide(cellSize, columnStarts, rowStarts)) {
-        PaintWholeCells(pTexture.Data(), end, pGrid.largeur, pGrid.hauteur, side, patterns);
-        return true;
-    }
-    std::vector<CellRun> runs;
-    std::vector<int> firstEven;
-    for (int row = 0; row < pGrid.hauteur; ++row) {
-        runs.clear();
-        for (int column = 0; column < pGrid.largeur; ++column) {
-            const std::size_t k = static_cast<std::size_t>(pGrid.hauteur) * column + row;
-            runs.push_back(CellRunOf(CellAt(column, row, cellSize), columnStarts[column], columnStarts[column + 1],
-                                     patterns.Of(2 * k + 1), patterns.Of(2 * k)));
-        }
-        PaintBand(pTexture.Data(), rowBytes, rowStarts[row], rowStarts[row + 1], runs, firstEven, end);
-    }
+    PaintAll(pGrid.largeur, pGrid.hauteur, Patterns(pGrid.lstColors, TriangleCount(pGrid)), pTexture);
     return true;
 }
 

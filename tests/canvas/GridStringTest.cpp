@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas/GridString.h"
+#include "canvas/GridTextureRenderer.h"
 #include "library/DrawingRecord.h"
 
 namespace {
@@ -52,6 +53,10 @@ std::string RandomGrid(std::mt19937& pRandom, int pLargeur, int pHauteur, int pD
         // Mostly well-formed texts: the first eleven.
         const std::size_t pick = pRandom() % 4 == 0 ? pRandom() % std::size(kColourTexts) : pRandom() % 11;
         palette.push_back(kColourTexts[pick]);
+    }
+    // Now and then more distinct colours than a reader keeps in mind at once.
+    if (pRandom() % 4 == 0) {
+        for (int i = 0; i < 40; ++i) palette.push_back("0." + std::to_string(10 + i) + ",0.5,1");
     }
     std::string text = std::to_string(pLargeur) + "|" + std::to_string(pHauteur);
     const int fields = 2 * pLargeur * pHauteur + static_cast<int>(pRandom() % 3) - 1;
@@ -116,4 +121,54 @@ TEST(GridString, TheQuickReaderAgreesOnTheFixture) {
     EXPECT_EQ(Disagreement(grid + "\n"), "");
     std::string error;
     EXPECT_TRUE(GridString::Read(grid, error).has_value()) << error;
+}
+
+// The palette a picture is painted from holds, for every triangle, the colour
+// Read gives it; text it does not take is text Read reads field by field.
+TEST(GridString, ThePaletteOfAPictureGivesEveryTriangleItsColour) {
+    const std::uint32_t seed = std::random_device{}();
+    std::mt19937 random(seed);
+    int paletted = 0;
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        const int largeur = 1 + static_cast<int>(random() % 16), hauteur = 1 + static_cast<int>(random() % 16);
+        const std::string text = RandomGrid(random, largeur, hauteur, attempt % 2 == 0 ? 0 : 5);
+        int readLargeur = 0, readHauteur = 0;
+        std::vector<Color> palette;
+        std::vector<std::uint16_t> entries;
+        std::string error;
+        const auto grid = GridString::Read(text, error);
+        if (!GridString::ReadPalette(text, readLargeur, readHauteur, palette, entries)) continue;
+        ++paletted;
+        ASSERT_TRUE(grid.has_value()) << text << " (seed " << seed << ")";
+        ASSERT_EQ(readLargeur, grid->largeur);
+        ASSERT_EQ(readHauteur, grid->hauteur);
+        ASSERT_EQ(entries.size(), grid->lstColors.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            ASSERT_LT(entries[i], palette.size());
+            ASSERT_EQ(std::memcmp(&palette[entries[i]], &grid->lstColors[i], sizeof(Color)), 0)
+                << "triangle " << i << " of " << text << " (seed " << seed << ")";
+        }
+    }
+    EXPECT_GT(paletted, 300) << "seed " << seed;
+}
+
+// A picture asked for by its text is the picture of the colours Read gives,
+// whichever way the text went.
+TEST(GridString, APictureOfTheTextIsThePictureOfItsColours) {
+    const std::uint32_t seed = std::random_device{}();
+    std::mt19937 random(seed);
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        const int largeur = 1 + static_cast<int>(random() % 16), hauteur = 1 + static_cast<int>(random() % 16);
+        const std::string text = RandomGrid(random, largeur, hauteur, attempt % 2 == 0 ? 0 : 3);
+        const int height = attempt % 3 == 0 ? hauteur * (1 + static_cast<int>(random() % 20)) : 1 + static_cast<int>(random() % 300);
+        std::string error;
+        const auto grid = GridString::Read(text, error);
+        const auto sprite = GridTextureRenderer::GetSprite(text, height);
+        ASSERT_EQ(sprite != nullptr, grid.has_value()) << text << " (seed " << seed << ")";
+        if (!grid) continue;
+        Texture expected(sprite->texture->Width(), sprite->texture->Height());
+        ASSERT_TRUE(GridTextureRenderer::PaintPixels(*grid, expected)) << text;
+        ASSERT_EQ(std::memcmp(expected.Data(), sprite->texture->Data(), expected.SizeInBytes()), 0)
+            << largeur << "x" << hauteur << " at " << height << ": " << text << " (seed " << seed << ")";
+    }
 }
