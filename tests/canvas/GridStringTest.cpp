@@ -164,8 +164,10 @@ TEST(GridString, APictureOfTheTextIsThePictureOfItsColours) {
         std::string error;
         const auto grid = GridString::Read(text, error);
         const auto sprite = GridTextureRenderer::GetSprite(text, height);
-        ASSERT_EQ(sprite != nullptr, grid.has_value()) << text << " (seed " << seed << ")";
-        if (!grid) continue;
+        // A grid far taller than wide has no pixel column at a small height.
+        const bool drawable = grid && GridTextureRenderer::PictureWidth(grid->largeur, grid->hauteur, height) >= 1;
+        ASSERT_EQ(sprite != nullptr, drawable) << text << " at " << height << " (seed " << seed << ")";
+        if (!drawable) continue;
         Texture expected(sprite->texture->Width(), sprite->texture->Height());
         ASSERT_TRUE(GridTextureRenderer::PaintPixels(*grid, expected)) << text;
         ASSERT_EQ(std::memcmp(expected.Data(), sprite->texture->Data(), expected.SizeInBytes()), 0)
