@@ -224,45 +224,75 @@ inline int FirstEvenPixel(const CellRun& pRun, int pY) {
     return static_cast<int>(std::clamp<std::int64_t>(firstEven, pRun.x0, pRun.x1));
 }
 
-// Pixels written exactly, nothing past them: the few that change from one
-// pixel row to the next, painted after the rest of their row.
+// Pixels written exactly, nothing past them: those that change from one
+// pixel row to another, painted after the rest of their row. Past five
+// pixels, sixteen bytes at a time, every store starting on a whole pixel but
+// the last, which ends on the last byte and starts as far into the pattern.
 void SetPixels(std::uint8_t* pDestination, int pCount, const std::uint8_t* pPattern) {
-    for (int pixel = 0; pixel < pCount; ++pixel) std::memcpy(pDestination + pixel * 3, pPattern, 3);
+    const int bytes = pCount * 3;
+    if (bytes < 16) {
+        for (int pixel = 0; pixel < pCount; ++pixel) std::memcpy(pDestination + pixel * 3, pPattern, 3);
+        return;
+    }
+    for (int at = 0; at < bytes - 16; at += 15) std::memcpy(pDestination + at, pPattern, 16);
+    std::memcpy(pDestination + bytes - 16, pPattern + (bytes - 16) % 3, 16);
 }
 
 bool SameColour(const std::uint8_t* pFirst, const std::uint8_t* pSecond) { return std::memcmp(pFirst, pSecond, 3) == 0; }
 
-// One band of cells (a row of the grid) over its pixel rows: the first row as
-// runs, each row above it a copy of the row below with only the pixels
-// between every cell's old and new split changed. A cell of one colour has
-// no split to follow.
-void PaintBand(std::uint8_t* pData, std::size_t pRowBytes, int pY0, int pY1, const std::vector<CellRun>& pRuns,
-               std::vector<int>& pFirstEven, const std::uint8_t* pEnd) {
-    if (pY0 >= pY1) return;
-    std::uint8_t* line = pData + pRowBytes * static_cast<std::size_t>(pY0);
-    pFirstEven.resize(pRuns.size());
+// Rows copied at once by the large-picture painter: a copy this large is
+// made without first reading the lines it writes, which halves the traffic of
+// a picture that does not stay in the caches.
+constexpr int BlockRows = 8;
+
+// Changes, in a row copied from an earlier row of the same band, the pixels
+// between each cell's split there (pWas) and its split here.
+void MoveSplits(std::uint8_t* pRow, int pY, const std::vector<CellRun>& pRuns, const int* pWas, int* pNow) {
     for (std::size_t c = 0; c < pRuns.size(); ++c) {
+        const CellRun& run = pRuns[c];
+        if (SameColour(run.odd, run.even)) continue;
+        const int firstEven = FirstEvenPixel(run, pY);
+        const int was = pWas[c];
+        if (firstEven > was) {
+            SetPixels(pRow + was * 3, firstEven - was, run.odd);
+        } else if (firstEven < was) {
+            SetPixels(pRow + firstEven * 3, was - firstEven, run.even);
+        }
+        pNow[c] = firstEven;
+    }
+}
+
+// One band of cells (a row of the grid) over its pixel rows: the first row as
+// runs, each row above it a copy of a row below with only the pixels between
+// every cell's old and new split changed: the row just below, or, once the
+// band is that high, the block of BlockRows rows below copied as one. A cell
+// of one colour has no split to follow. pSplits keeps the splits of the last
+// BlockRows rows, row y's at (y - pY0) % BlockRows.
+void PaintBand(std::uint8_t* pData, std::size_t pRowBytes, int pY0, int pY1, const std::vector<CellRun>& pRuns,
+               std::vector<int>& pSplits, const std::uint8_t* pEnd) {
+    if (pY0 >= pY1) return;
+    const std::size_t cells = pRuns.size();
+    pSplits.assign(cells * BlockRows, 0);
+    const auto splitsOf = [&pSplits, cells, pY0](int pY) { return pSplits.data() + cells * static_cast<std::size_t>((pY - pY0) % BlockRows); };
+    const auto row = [pData, pRowBytes](int pY) { return pData + pRowBytes * static_cast<std::size_t>(pY); };
+    std::uint8_t* line = row(pY0);
+    for (std::size_t c = 0; c < cells; ++c) {
         const CellRun& run = pRuns[c];
         const int firstEven = SameColour(run.odd, run.even) ? run.x1 : FirstEvenPixel(run, pY0);
         FillRun(line + run.x0 * 3, firstEven - run.x0, run.odd, pEnd);
         FillRun(line + firstEven * 3, run.x1 - firstEven, run.even, pEnd);
-        pFirstEven[c] = firstEven;
+        splitsOf(pY0)[c] = firstEven;
     }
-    for (int y = pY0 + 1; y < pY1; ++y) {
-        std::uint8_t* next = pData + pRowBytes * static_cast<std::size_t>(y);
-        std::memcpy(next, next - pRowBytes, pRowBytes);
-        for (std::size_t c = 0; c < pRuns.size(); ++c) {
-            const CellRun& run = pRuns[c];
-            if (SameColour(run.odd, run.even)) continue;
-            const int firstEven = FirstEvenPixel(run, y);
-            const int was = pFirstEven[c];
-            if (firstEven > was) {
-                SetPixels(next + was * 3, firstEven - was, run.odd);
-            } else if (firstEven < was) {
-                SetPixels(next + firstEven * 3, was - firstEven, run.even);
-            }
-            pFirstEven[c] = firstEven;
+    for (int y = pY0 + 1; y < pY1;) {
+        if (y - pY0 >= BlockRows && y + BlockRows <= pY1) {
+            std::memcpy(row(y), row(y - BlockRows), pRowBytes * BlockRows);
+            // Row y - BlockRows shares row y's place among the kept splits.
+            for (int block = 0; block < BlockRows; ++block, ++y) MoveSplits(row(y), y, pRuns, splitsOf(y), splitsOf(y));
+            continue;
         }
+        std::memcpy(row(y), row(y - 1), pRowBytes);
+        MoveSplits(row(y), y, pRuns, splitsOf(y - 1), splitsOf(y));
+        ++y;
     }
 }
 
@@ -361,7 +391,7 @@ void PaintAll(int pLargeur, int pHauteur, const Patterns& pPatterns, Texture& pT
         return;
     }
     std::vector<CellRun> runs;
-    std::vector<int> firstEven;
+    std::vector<int> splits;
     for (int row = 0; row < pHauteur; ++row) {
         runs.clear();
         for (int column = 0; column < pLargeur; ++column) {
@@ -369,7 +399,7 @@ void PaintAll(int pLargeur, int pHauteur, const Patterns& pPatterns, Texture& pT
             runs.push_back(CellRunOf(CellAt(column, row, cellSize), columnStarts[column], columnStarts[column + 1],
                                      pPatterns.Of(2 * k + 1), pPatterns.Of(2 * k)));
         }
-        PaintBand(pTexture.Data(), rowBytes, rowStarts[row], rowStarts[row + 1], runs, firstEven, end);
+        PaintBand(pTexture.Data(), rowBytes, rowStarts[row], rowStarts[row + 1], runs, splits, end);
     }
 }
 
