@@ -335,6 +335,7 @@ void PaintWholeCells(std::uint8_t* pData, const std::uint8_t* pEnd, int pNbColum
     const std::size_t rowBytes = static_cast<std::size_t>(pNbColumns) * pSide * 3;
     const std::size_t bandBytes = rowBytes * static_cast<std::size_t>(pSide);
     std::vector<Change> changes;
+    changes.reserve(static_cast<std::size_t>(pNbColumns) * static_cast<std::size_t>(pNbRows));
     // Where each band's changes start in the list, and the end of the last.
     std::vector<std::size_t> bandChanges(static_cast<std::size_t>(pNbRows) + 1, 0);
     for (int row = 0; row < pNbRows; ++row) {
