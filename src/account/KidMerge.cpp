@@ -19,11 +19,12 @@ int CountIn(const std::unordered_map<std::string, int>& pCounts, const std::stri
 }
 
 // How many copies of a record the merge keeps.
-int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pTombstone) {
+int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pTombstone, bool pRemoteDeleted) {
     if (pLineage == KidMerge::Lineage::Older) return pLocal;
     if (pLineage == KidMerge::Lineage::Unknown) {
         if (pLocal < pBase) return pLocal;
         if (pLocal == 0 && pTombstone) return 0;
+        if (pRemoteDeleted && pLocal <= pBase) return std::min(pLocal, pRemote);
         return std::max(pLocal, pRemote);
     }
     if (pLocal == pBase) return pRemote;
@@ -37,7 +38,8 @@ int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pT
 
 std::vector<std::string> KidMerge::Merge(const std::vector<std::string>& pBase, const std::vector<std::string>& pLocal,
                                          const std::vector<std::string>& pRemote, Lineage pLineage,
-                                         const KidBase* pTombstones) {
+                                         const KidBase* pTombstones,
+                                         const std::unordered_set<std::string>& pRemoteDeleted) {
     const auto base = Counts(pBase);
     const auto local = Counts(pLocal);
     const auto remote = Counts(pRemote);
@@ -45,8 +47,10 @@ std::vector<std::string> KidMerge::Merge(const std::vector<std::string>& pBase, 
     const auto decide = [&](const std::string& pRecord) {
         if (left.count(pRecord)) return;
         const bool tombstone = pTombstones && pTombstones->IsTombstone(pRecord);
+        const bool remoteDeleted = !pRemoteDeleted.empty() && pLineage == Lineage::Unknown &&
+                                   pRemoteDeleted.count(KidBase::RecordDigest(pRecord)) > 0;
         left[pRecord] = Kept(CountIn(base, pRecord), CountIn(local, pRecord), CountIn(remote, pRecord), pLineage,
-                             tombstone);
+                             tombstone, remoteDeleted);
     };
     for (const auto& record : pLocal) decide(record);
     for (const auto& record : pRemote) decide(record);
