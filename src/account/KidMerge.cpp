@@ -27,6 +27,10 @@ int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pT
         if (pRemoteDeleted && pLocal <= pBase) return std::min(pLocal, pRemote);
         return std::max(pLocal, pRemote);
     }
+    // A record deleted here that the server's copy brings back came from a
+    // device that never heard of the deletion (a server put back from an older
+    // copy lost it): it stays deleted.
+    if (pLocal == 0 && pBase == 0 && pTombstone) return 0;
     if (pLocal == pBase) return pRemote;
     if (pRemote == pBase) return pLocal;
     // Changed on both sides: the same change once; opposite changes keep the record.

@@ -15,6 +15,8 @@ class KidBase;
 // When the server's list does not descend from the base (a server restored from
 // an older copy), nothing is deleted on its word, and a record the device
 // deleted (a tombstone of the base) is not taken back from it.
+// A record deleted here (a tombstone of the base) that the server's list brings
+// back is not taken: it comes from a device that never heard of the deletion.
 // A record the server's copies deleted (pRemoteDeleted, digests) and that the
 // device has not added again since its base is deleted here too, whatever the
 // lineage but an older server.

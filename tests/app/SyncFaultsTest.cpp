@@ -21,6 +21,14 @@ std::set<std::string> RecordsOn(const std::filesystem::path& pFolder, bool pSync
     return records;
 }
 
+int KidsNamed(const std::filesystem::path& pFolder, const std::string& pName) {
+    int count = 0;
+    SyncTest::OnDevice(pFolder, false, [&] {
+        for (const auto& kid : AccountManager::Instance().ListKids(false)) count += kid->firstname == pName ? 1 : 0;
+    });
+    return count;
+}
+
 void Add(const std::filesystem::path& pFolder, bool pOnline, const std::string& pRecord) {
     SyncTest::OnDevice(pFolder, pOnline, [&] { KidLibrary::Instance().AddDrawing(Shelf::Liberty, pRecord); });
 }
@@ -76,13 +84,34 @@ TEST_P(SyncTest, WhatAFamilyMetWithTwoDevicesHoldsNow) {
     EXPECT_FALSE(RecordsOn(b).count("0|from-b"));
     EXPECT_FALSE(RecordsOn(a).count("0|from-b"));
 
-    // 6. A server restored from an older copy gets the device's newer drawings back.
+    // 6. A server restored from an older copy gets the device's newer drawings back,
+    // also those of a kid made after the copy, which stays one kid; and a drawing
+    // deleted on the restored server is deleted everywhere.
     if (CanRestore()) {
         KeepServerCopy();
         Add(a, true, "0|after-the-copy");
+        OnDevice(a, true, [] {
+            KidLibrary::Instance().CreateKid("Late", true);
+            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|late-kid");
+            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|late-kid-2");
+        });
+        EXPECT_TRUE(RecordsOn(b).count("0|late-kid"));
         RestoreServerCopy();
         EXPECT_TRUE(RecordsOn(a).count("0|after-the-copy"));
         EXPECT_TRUE(RecordsOn(b).count("0|after-the-copy"));
+        EXPECT_TRUE(RecordsOn(b).count("0|late-kid"));
+        OnDevice(b, true, [] {
+            for (const auto& kid : AccountManager::Instance().ListKids(false)) {
+                if (kid->firstname == "Late") KidLibrary::Instance().SelectKid(kid);
+            }
+            KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|late-kid-2");
+        });
+        const auto onA = RecordsOn(a);
+        EXPECT_TRUE(onA.count("0|late-kid"));
+        EXPECT_FALSE(onA.count("0|late-kid-2"));
+        EXPECT_FALSE(RecordsOn(b).count("0|late-kid-2"));
+        EXPECT_EQ(KidsNamed(a, "Late"), 1);
+        EXPECT_EQ(KidsNamed(b, "Late"), 1);
     }
 
     // 6. A session the server no longer knows keeps every change and asks for a new login.
