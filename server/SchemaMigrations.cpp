@@ -60,6 +60,10 @@ const std::vector<std::vector<std::string>> kSteps = {
         " created_at BIGINT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS chain_requests_created ON chain_requests(created_at)",
     },
+    // 5: digests of the drawing records each kid's stored changes removed (comma-separated, newest last).
+    {
+        "ALTER TABLE kids ADD COLUMN deleted TEXT NOT NULL DEFAULT ''",
+    },
 };
 
 }  // namespace
