@@ -18,6 +18,7 @@
 #include "parents/ContentMenuSettings.h"
 #include "parents/CountryButton.h"
 #include "parents/DashboardController.h"
+#include "parents/NewVersionSign.h"
 #include "parents/RateUsPopup.h"
 #include "parents/SiteLinks.h"
 #include "parents/SpecificContentMenuController.h"
@@ -117,6 +118,20 @@ RateUsPopup& BuildRateUs(Object& pPage, ContentMenuMain& pMain, DashboardControl
     return popup;
 }
 
+// Just under the cards, where the storage notice goes; it comes and goes
+// with the cards' panel, so only an open dashboard shows it.
+void BuildNewVersionSign(Object& pTop, Object& pStorageNotice, DashboardController& pDashboard) {
+    Object& holder = AddAt(pTop, "panNewVersionSign", {0.5f, 0}, {1900, 120}, {0, -63, 0});
+    NewVersionSign& sign = holder.AddComponent<NewVersionSign>();
+    Object& panel = AddStretched(holder, "panNewVersion");
+    AddText(panel, "lblNewVersion", "dashboard_newVersion", {0.5f, 0.5f}, {1300, 110}, {-300, 0, 0}, 44.0f, kSoftInk, TextAnchor::MiddleRight);
+    Wire(AddTextButton(panel, "btnNewVersion", "dashboard_startNewVersion", {0.5f, 0.5f}, {520, kMinTouch}, {640, 0, 0}, kGreen, 44.0f),
+         pDashboard, [&sign] { sign.StartNewVersion(); });
+    panel.SetActive(false);
+    sign.panSign = &panel;
+    sign.yieldTo = &pStorageNotice;
+}
+
 struct SubPages {
     AbstractContentMenu* account = nullptr;
     AbstractContentMenu* feedback = nullptr;
@@ -178,6 +193,7 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Label& notice = AddText(area, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
     notice.GetObject().SetActive(false);
     main.lblStorageNotice = &notice;
+    BuildNewVersionSign(top, notice.GetObject(), pDashboard);
     main.rateUsPopup = &BuildRateUs(page, main, pDashboard);
     return main;
 }

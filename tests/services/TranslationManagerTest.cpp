@@ -233,7 +233,7 @@ TEST_F(TranslationTest, TextsAreShortEnoughForTheirPlace) {
                                              "storage_saveFailed", "storage_keptAside", "errorUnreachable", "errorCertificate",
                                              "errorAppRefused", "errorNoAccount", "errorServer", "loginAgain", "logoutUnsent",
                                              "gate_rest", "print_done", "print_cancelled", "print_noPrinter",
-                                             "print_failed", "settings_potShapesHelp"};
+                                             "print_failed", "settings_potShapesHelp", "dashboard_newVersion"};
     auto length = [](const std::string& pText) {
         std::size_t count = 0;
         for (unsigned char c : pText) count += (c & 0xC0) != 0x80;

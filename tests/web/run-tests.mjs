@@ -141,6 +141,34 @@ for (const [name, width, height] of sizes) {
   });
 }
 
+// The child bar's pencil and "+" on the screen's own pixels: 9 mm at a phone's
+// 160 CSS pixels per inch, a tablet's 132 and a desktop's 96, times the ratio.
+await check('the child bar\'s pencil and plus are 9 mm on a phone, a tablet and a desktop', async () => {
+  const devices = [['phone', 844, 390, 3, true, 160], ['tablet', 1180, 820, 2, true, 132], ['desktop', 1600, 900, 1, false, 96]];
+  const seen = [];
+  for (const [name, width, height, ratio, touch, perInch] of devices) {
+    const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, isMobile: name === 'phone', deviceScaleFactor: ratio });
+    const page = await open(context);
+    await locate(page, 'NewDrawingButton');
+    await frames(page, 10);
+    const text = await page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
+    const least = 9 / 25.4 * perInch * ratio;
+    for (const button of ['btnEditKid', 'btnAddKidWidget']) {
+      const found = text.match(new RegExp('^\\s*' + button + ' active rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+)', 'm'));
+      expect(found, `${name}: no ${button} on home`);
+      const [x, y, w, h] = found.slice(1).map(Number);
+      // The part on the screen (the dump counts from the bottom left).
+      const shown = Math.min(x + w, width * ratio) - Math.max(x, 0);
+      const tall = Math.min(y + h, height * ratio) - Math.max(y, 0);
+      seen.push(`${name} ${button} ${shown}x${tall} px (${(Math.min(shown, tall) / least * 9).toFixed(1)} mm)`);
+      expect(Math.min(shown, tall) >= least - 1, `${name}: ${button} is ${shown}x${tall} pixels, under 9 mm (${least.toFixed(0)})`);
+    }
+    if (name === 'phone') await page.screenshot({ path: path.join(out, 'home-phone-3x.png') });
+    await context.close();
+  }
+  console.log('     ' + seen.join('; '));
+});
+
 // The pack's CJK font is a cut of the system one: it must still hold every
 // Chinese, Japanese and Korean character of the translation table.
 // The parent's shapes setting, as the settings page stores it in the account file:
@@ -468,7 +496,7 @@ await check('tessary-server serves the app and answers its origin', async () => 
 await syncJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
 
 // Downloads and updates (update-checks.mjs).
-await updateChecks({ browser, root, check, expect, locate, frames });
+await updateChecks({ browser, root, out, check, expect, locate, frames });
 
 // The app's replay scripts (replays.mjs).
 await runReplays({ browser, url, out, check, expect, open, storedData });
