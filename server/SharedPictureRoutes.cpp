@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <chrono>
 #include <ctime>
 #include <vector>
 
@@ -161,7 +162,11 @@ ApiAnswer SharedPictureRoutes::Create(const Json& pBody) const {
             answer.retryAfter = static_cast<int>(std::max<std::int64_t>(1, attempt.windowEnd - now));
             return answer;
         }
-        SharedPictureStore::Link link{RandomKey(), RandomKey(), now, now + config.shareLifetimeSeconds};
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count() +
+                                  config.shareClockOffsetSeconds * 1000;
+        SharedPictureStore::Link link{RandomKey(), RandomKey(), now, milliseconds, now + config.shareLifetimeSeconds};
         pPictures.Insert(link, session->accountId, ToBase64(jpeg));
         return ApiAnswer::Ok(Json{{"share", LinkJson(link.pageKey, link.imageKey, link.createdAt, link.expiresAt)}});
     });

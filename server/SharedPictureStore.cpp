@@ -7,7 +7,7 @@ namespace {
 std::int64_t Number(const std::optional<std::string>& pValue) { return pValue ? std::stoll(*pValue) : 0; }
 
 SharedPictureStore::Link LinkOf(const SqlRow& pRow) {
-    return {pRow[0].value_or(""), pRow[1].value_or(""), Number(pRow[2]), Number(pRow[3])};
+    return {pRow[0].value_or(""), pRow[1].value_or(""), Number(pRow[2]), Number(pRow[3]), Number(pRow[4])};
 }
 
 }  // namespace
@@ -16,15 +16,15 @@ SharedPictureStore::SharedPictureStore(SqlConnection& pConnection) : connection(
 
 void SharedPictureStore::Insert(const Link& pLink, const std::string& pAccountId, const std::string& pJpeg) {
     connection.Execute(
-        "INSERT INTO shared_pictures (page_key, image_key, account_id, jpeg, created_at, expires_at)"
-        " VALUES ($1, $2, $3, $4, $5, $6)",
-        {pLink.pageKey, pLink.imageKey, pAccountId, pJpeg, pLink.createdAt, pLink.expiresAt});
+        "INSERT INTO shared_pictures (page_key, image_key, account_id, jpeg, created_at, created_ms, expires_at)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+        {pLink.pageKey, pLink.imageKey, pAccountId, pJpeg, pLink.createdAt, pLink.createdMilliseconds, pLink.expiresAt});
 }
 
 std::vector<SharedPictureStore::Link> SharedPictureStore::LinksOf(const std::string& pAccountId, std::int64_t pNow) {
     const SqlRows rows = connection.Execute(
-        "SELECT page_key, image_key, created_at, expires_at FROM shared_pictures"
-        " WHERE account_id = $1 AND expires_at > $2 ORDER BY created_at DESC, page_key",
+        "SELECT page_key, image_key, created_at, created_ms, expires_at FROM shared_pictures"
+        " WHERE account_id = $1 AND expires_at > $2 ORDER BY created_ms DESC, page_key",
         {pAccountId, pNow});
     std::vector<Link> links;
     links.reserve(rows.size());
@@ -40,7 +40,8 @@ std::int64_t SharedPictureStore::CountOf(const std::string& pAccountId, std::int
 
 std::optional<SharedPictureStore::Link> SharedPictureStore::Find(const std::string& pPageKey, std::int64_t pNow) {
     const SqlRows rows = connection.Execute(
-        "SELECT page_key, image_key, created_at, expires_at FROM shared_pictures WHERE page_key = $1 AND expires_at > $2",
+        "SELECT page_key, image_key, created_at, created_ms, expires_at FROM shared_pictures"
+        " WHERE page_key = $1 AND expires_at > $2",
         {pPageKey, pNow});
     if (rows.empty()) return std::nullopt;
     return LinkOf(rows.front());

@@ -16,6 +16,8 @@ public:
         std::string pageKey;
         std::string imageKey;
         std::int64_t createdAt = 0;
+        // When it was made, in milliseconds: the order of the account's list.
+        std::int64_t createdMilliseconds = 0;
         std::int64_t expiresAt = 0;
     };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/LibraryLook.h"
+#include "app/SharePanelScreen.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -18,7 +19,7 @@ using namespace LibraryLook;
 
 namespace {
 constexpr float kActionSize = 270;
-constexpr float kActionStep = 340;
+constexpr float kActionStep = 320;
 // The picture and the buttons' column make one group, centred on the screen
 // but clear of the back button at the top-left corner.
 constexpr float kBackRoom = 240;
@@ -117,11 +118,13 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     hug.maxSize = frameSize;
 
     const float column = groupLeft + groupWidth - kActionSize * 0.5f;
-    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {0, 0.5f}, kActionSize, {column, kActionStep, 0});
+    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {0, 0.5f}, kActionSize, {column, 1.5f * kActionStep, 0});
     edit.AddListener([&menu] { menu.EditDrawing(); });
-    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {0, 0.5f}, kActionSize, {column, 0, 0});
+    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {0, 0.5f}, kActionSize, {column, 0.5f * kActionStep, 0});
     share.AddListener([&menu] { menu.ScreenCapture(); });
-    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {0, 0.5f}, kActionSize, {column, -kActionStep, 0});
+    Button& link = AddIconButton(screen, "btnShareLink", "Library/share", {0, 0.5f}, kActionSize, {column, -0.5f * kActionStep, 0});
+    link.AddListener([&menu] { menu.ShareDrawing(); });
+    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {0, 0.5f}, kActionSize, {column, -1.5f * kActionStep, 0});
     remove.AddListener([&menu] { menu.DeleteDrawing(); });
     AddDeleteAnimation(frame, remove.GetObject());
     menu._animationController = frame.GetComponent<TriggerAnimator>();
@@ -130,6 +133,7 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
 
     AddLoadingPanel(screen, menu, frame);
     AddOverlay(pOverlayObject, menu);
+    menu.sharePanel = &BuildSharePanel(pOverlayObject);
     screen.SetActive(false);
     return menu;
 }

@@ -13,6 +13,7 @@
 #include "library/ControllerMenu.h"
 #include "library/DrawingItem.h"
 #include "library/DrawingRecord.h"
+#include "library/DrawingSharePanel.h"
 #include "services/SoundManager.h"
 #include "services/WiseSoundManager.h"
 #include "ui/TriggerAnimator.h"
@@ -124,6 +125,12 @@ void MenuGestion::EndExport() {
     if (_rayBlocker) _rayBlocker->SetActive(false);
 }
 
+void MenuGestion::ShareDrawing() {
+    DrawingItem* item = CurrentDrawing();
+    if (!sharePanel || !item) return;
+    sharePanel->Open(std::string(DrawingRecord::GridStringOf(item->ChaineData())));
+}
+
 void MenuGestion::UpdateAnimation(float pValue) { alpha = pValue; }
 
 void MenuGestion::Update() {
@@ -139,6 +146,7 @@ void MenuGestion::OnDisable() {
     EndExport();
     alpha = 0.0f;
     if (imgFlash) imgFlash->SetEnabled(false);
+    if (sharePanel) sharePanel->Close();
 }
 
 std::string MenuGestion::PictureFileName(const std::tm& pLocalTime, int pMillisecond) {

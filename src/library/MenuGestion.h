@@ -12,13 +12,15 @@
 #include "services/AudioClip.h"
 
 class ControllerMenu;
+class DrawingSharePanel;
 class Image;
 class Object;
 class Texture;
 class TriggerAnimator;
 
 // The manage-drawing screen: one saved drawing large, with edit, delete and
-// export to the photo gallery (a loading panel, then a white camera flash).
+// export to the photo gallery (a loading panel, then a white camera flash),
+// and, for a parent, a share link for the family.
 class MenuGestion : public Component {
 public:
     static constexpr int EXPORT_HEIGHT = 2048;
@@ -45,6 +47,8 @@ public:
     ControllerMenu* controllerMenu = nullptr;
     // The full-screen image the flash is drawn with, above every screen.
     Image* imgFlash = nullptr;
+    // Makes a share link of the drawing, behind the gate.
+    DrawingSharePanel* sharePanel = nullptr;
 
     void Show();
     void Hide();
@@ -54,6 +58,7 @@ public:
     void EditDrawing();
     void DeleteDrawing();
     void ScreenCapture();
+    void ShareDrawing();
     void UpdateAnimation(float pValue);
 
     // "Tessary_" + month, day, year, "_", hour, minute, millisecond, each

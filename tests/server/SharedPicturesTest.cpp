@@ -158,6 +158,7 @@ TEST_P(SharedPicturesTest, ALinkOpensWithoutLoginUntilItsOwnerWithdrawsIt) {
     ASSERT_EQ(listed.status, 200) << listed.text;
     ASSERT_EQ(listed.body["shares"].size(), 1u);
     EXPECT_EQ(listed.body["shares"][0]["id"], id);
+    EXPECT_TRUE(listed.body["now"].is_number_integer()) << "the days left count on the server's clock";
 
     // Another account can neither see nor withdraw it.
     const std::string other = Enter(*server, "stranger@example.org");
@@ -178,11 +179,13 @@ TEST_P(SharedPicturesTest, ALinkOpensWithoutLoginUntilItsOwnerWithdrawsIt) {
 TEST_P(SharedPicturesTest, LinksAreTwoHundredFiftySixRandomBitsAndNoNearOneOpens) {
     const std::string token = Enter(*server, "keys@example.org");
     std::set<std::string> keys;
+    std::vector<std::string> newestFirst;
     const std::regex alphabet("[A-Za-z0-9_-]{43}");
     for (int i = 0; i < 8; ++i) {
         const Reply made = Share(*server, token, jpeg);
         ASSERT_EQ(made.status, 200) << made.text;
         const std::string id = made.body["share"]["id"];
+        newestFirst.insert(newestFirst.begin(), id);
         // 43 Base64url characters hold 258 bits; the last one carries 4 of them, so it is one of 16.
         EXPECT_TRUE(std::regex_match(id, alphabet)) << id;
         EXPECT_NE(std::string("AEIMQUYcgkosw048").find(id.back()), std::string::npos) << id;
@@ -191,6 +194,11 @@ TEST_P(SharedPicturesTest, LinksAreTwoHundredFiftySixRandomBitsAndNoNearOneOpens
         keys.insert(image.substr(4 + 43, 43));
     }
     EXPECT_EQ(keys.size(), 16u) << "every page and picture key differs";
+    // Made within a second or two, still listed the newest first.
+    std::vector<std::string> listed;
+    const Reply list = List(*server, token);
+    for (const auto& link : list.body["shares"]) listed.push_back(link["id"]);
+    EXPECT_EQ(listed, newestFirst);
 
     const std::string page = "/s/" + Query(*server, "SELECT page_key FROM shared_pictures ORDER BY page_key").at(0).at(0).value_or("");
     const std::string real = page.substr(3);
@@ -246,14 +254,14 @@ TEST_P(SharedPicturesTest, TheStoreKeepsThePictureAloneWithItsOwnerAndItsEnd) {
     const std::string page = Get(*server, "/s/" + id).body;
     EXPECT_EQ(page.find(account), std::string::npos);
     EXPECT_EQ(std::string(made.body["share"].dump()).find(account), std::string::npos);
-    // The table has no other column than these six.
+    // The table has no other column than these.
     const SqlRows columns = OnPostgres()
                                 ? Query(*server, "SELECT column_name FROM information_schema.columns"
                                                  " WHERE table_name = 'shared_pictures' ORDER BY column_name")
                                 : Query(*server, "SELECT name FROM pragma_table_info('shared_pictures') ORDER BY name");
     std::vector<std::string> names;
     for (const auto& column : columns) names.push_back(column.at(0).value_or(""));
-    EXPECT_EQ(names, (std::vector<std::string>{"account_id", "created_at", "expires_at", "image_key", "jpeg", "page_key"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"account_id", "created_at", "created_ms", "expires_at", "image_key", "jpeg", "page_key"}));
     for (std::size_t i = 0; i < otherTables.size(); ++i) EXPECT_EQ(tableRows(otherTables[i]), otherCounts[i]) << otherTables[i];
     EXPECT_EQ(filesBefore(), before) << "no file was written beside the store";
     // Nor does the log hold the link.

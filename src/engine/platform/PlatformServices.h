@@ -12,6 +12,7 @@
 #include "engine/platform/INetwork.h"
 #include "engine/platform/IPreferences.h"
 #include "engine/platform/IResources.h"
+#include "engine/platform/IShareSheet.h"
 #include "engine/platform/ITextInput.h"
 #include "engine/platform/IUrlOpener.h"
 #include "engine/platform/IWebView.h"
@@ -34,6 +35,7 @@ struct PlatformServices {
     std::unique_ptr<IWebViews> webViews;
     std::unique_ptr<IHttp> http;
     std::unique_ptr<IVideoPlayer> video;
+    std::unique_ptr<IShareSheet> share;
 
     // The installed registry; aborts with a clear message when none is.
     static PlatformServices& Current();

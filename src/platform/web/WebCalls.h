@@ -11,6 +11,8 @@ char* tessary_settings_source();
 char* tessary_page_origin();
 int tessary_open_url(const char* pUrl);
 void tessary_offer_download(const char* pPath, const char* pName);
+// Hands a link to the share sheet (1), else the clipboard (2); 0 when neither is there.
+int tessary_share_link(const char* pUrl, const char* pTitle);
 void tessary_synth_note_on(int pChannel, int pKey, int pVelocity);
 void tessary_synth_note_off(int pChannel, int pKey);
 void tessary_synth_control(int pChannel, int pController, int pValue);
