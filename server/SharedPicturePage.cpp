@@ -58,8 +58,10 @@ std::string Trimmed(const std::string& pText) {
 const char* const kStyle =
     "html,body{margin:0;height:100%;background:#f4f7fb}"
     "main{box-sizing:border-box;min-height:100%;display:flex;align-items:center;justify-content:center;padding:4vmin}"
-    "img{display:block;max-width:100%;max-height:92vh;border-radius:3vmin;background:#fff;"
-    "box-shadow:0 1vmin 4vmin rgba(43,51,69,.2)}"
+    "figure{margin:0;display:flex;flex-direction:column;align-items:center;max-width:100%}"
+    "img{display:block;box-sizing:border-box;max-width:100%;max-height:84vh;padding:3vmin;border-radius:3vmin;"
+    "background:#fff;box-shadow:0 1vmin 4vmin rgba(43,51,69,.2)}"
+    "figcaption{margin-top:3vmin;font:1.1em sans-serif;color:#5c677d;text-align:center}"
     "p{font:1.4em sans-serif;color:#2b3345;text-align:center}";
 
 // The page's one style block is allowed by its digest, and nothing else runs or loads.
@@ -118,7 +120,8 @@ HttpResponse SharedPicturePage::Html(int pStatus, const std::string& pLanguage, 
                             "\"><head><meta charset=\"utf-8\">"
                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                             "<meta name=\"robots\" content=\"noindex, nofollow\">"
-                            "<meta name=\"referrer\" content=\"no-referrer\"><title>" +
+                            "<meta name=\"referrer\" content=\"no-referrer\">"
+                            "<link rel=\"icon\" href=\"/static/icon.png\"><title>" +
                             pTitle + "</title><style>" + kStyle + "</style></head>\n<body><main>" + pBody +
                             "</main></body></html>\n",
                         "text/html; charset=utf-8");
@@ -128,7 +131,9 @@ HttpResponse SharedPicturePage::Html(int pStatus, const std::string& pLanguage, 
 HttpResponse SharedPicturePage::Page(const std::string& pImagePath, const std::string& pAcceptLanguage) {
     const std::string language = LanguageOf(pAcceptLanguage);
     const std::string title = PageTexts().at(language).title;
-    return Html(200, language, title, "<img src=\"" + pImagePath + "\" alt=\"" + title + "\">");
+    return Html(200, language, title,
+                "<figure><img src=\"" + pImagePath + "\" alt=\"" + title + "\"><figcaption>" + title +
+                    "</figcaption></figure>");
 }
 
 HttpResponse SharedPicturePage::Gone(const std::string& pAcceptLanguage) {

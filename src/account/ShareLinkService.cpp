@@ -44,6 +44,12 @@ std::optional<ShareLinkService::Link> LinkOf(const Json& pLink) {
     return ShareLinkService::Link{pLink["id"], pLink["url"], pLink["imageUrl"], pLink["createdAt"], pLink["expiresAt"]};
 }
 
+// A session the server no longer knows: the parent is asked to log in again, as after any request.
+void NoteRefusedSession(const HttpAnswer& pAnswer) {
+    if (pAnswer.status != 401 || pAnswer.failure != HttpFailure::BadStatus) return;
+    if (AccountManager::Instance().TokenAccount()) AccountManager::Instance().SetSessionRefused(true);
+}
+
 HttpAnswer NotSent(HttpFailure pFailure, int pStatus) {
     HttpAnswer answer;
     answer.status = pStatus;
@@ -118,6 +124,7 @@ bool ShareLinkService::Create(const std::vector<std::uint8_t>& pJpeg, Created pD
     if (Busy()) return false;
     const auto token = AccountManager::Instance().TokenAccount();
     Answered answered = [pDone = std::move(pDone)](const HttpAnswer& pAnswer) {
+        NoteRefusedSession(pAnswer);
         Failure failure = FailureOf(pAnswer);
         std::optional<Link> link;
         if (failure == Failure::None) {
@@ -146,6 +153,7 @@ bool ShareLinkService::List(Listed pDone) {
     if (Busy()) return false;
     const auto token = AccountManager::Instance().TokenAccount();
     Answered answered = [pDone = std::move(pDone)](const HttpAnswer& pAnswer) {
+        NoteRefusedSession(pAnswer);
         Failure failure = FailureOf(pAnswer);
         std::vector<Link> links;
         std::int64_t now = 0;
@@ -174,6 +182,7 @@ bool ShareLinkService::Withdraw(const std::string& pId, Withdrawn pDone) {
     if (Busy()) return false;
     const auto token = AccountManager::Instance().TokenAccount();
     Answered answered = [pDone = std::move(pDone)](const HttpAnswer& pAnswer) {
+        NoteRefusedSession(pAnswer);
         // A link already gone (expired, withdrawn elsewhere) is withdrawn.
         pDone(pAnswer.failure == HttpFailure::BadStatus && pAnswer.status == 404 ? Failure::None : FailureOf(pAnswer));
     };

@@ -194,6 +194,8 @@ TEST_P(SharePictureTest, FailuresAreToldInPlainWords) {
         const char* name;
         std::vector<std::string> arguments;
         bool loggedIn;
+        // A token the server never gave (or has dropped).
+        bool staleSession;
         int linksBefore;
         bool serverGone;
         bool clipboardRefuses;
@@ -201,12 +203,13 @@ TEST_P(SharePictureTest, FailuresAreToldInPlainWords) {
         const char* message;
     };
     const std::vector<Case> cases{
-        {"not logged in", {}, false, 0, false, false, Stage::Failed, "share_notLoggedIn"},
-        {"the server is gone", {}, true, 0, true, false, Stage::Failed, "share_offline"},
-        {"the account's links are all used", {"--max-shares", "1"}, true, 1, false, false, Stage::Failed, "share_quota"},
-        {"too many links today", {"--max-shares-per-day", "1"}, true, 1, false, false, Stage::Failed, "share_tooMany"},
-        {"the picture is over the cap", {"--max-share-bytes", "1024"}, true, 0, false, false, Stage::Failed, "share_tooLarge"},
-        {"the clipboard refuses", {}, true, 0, false, true, Stage::Done, "share_copyFailed"},
+        {"not logged in", {}, false, false, 0, false, false, Stage::Failed, "share_notLoggedIn"},
+        {"a session the server does not know", {}, true, true, 0, false, false, Stage::Failed, "share_notLoggedIn"},
+        {"the server is gone", {}, true, false, 0, true, false, Stage::Failed, "share_offline"},
+        {"the account's links are all used", {"--max-shares", "1"}, true, false, 1, false, false, Stage::Failed, "share_quota"},
+        {"too many links today", {"--max-shares-per-day", "1"}, true, false, 1, false, false, Stage::Failed, "share_tooMany"},
+        {"the picture is over the cap", {"--max-share-bytes", "1024"}, true, false, 0, false, false, Stage::Failed, "share_tooLarge"},
+        {"the clipboard refuses", {}, true, false, 0, false, true, Stage::Done, "share_copyFailed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +217,7 @@ TEST_P(SharePictureTest, FailuresAreToldInPlainWords) {
         GivenDrawings({Record48(0, 30)});
         Start();
         if (c.loggedIn) LogInForReal(std::string("failure-") + std::to_string(&c - cases.data()) + "@example.org");
+        if (c.staleSession) AccountManager::Instance().InitializeAccount("stale@example.org", "0123456789abcdef");
         OpenManageScreen();
         for (int i = 0; i < c.linksBefore; ++i) {
             ShareThroughTheGate();
@@ -230,6 +234,8 @@ TEST_P(SharePictureTest, FailuresAreToldInPlainWords) {
         EXPECT_EQ(message.text, TranslationManager::Instance().Translate(c.message));
         EXPECT_EQ(platform.ShareSheet().lstShared.size(), shared);
         EXPECT_EQ(scene->Find("btnShareAgain") != nullptr, c.stage == Stage::Done);
+        // As after any request, the parent is asked to log in again.
+        EXPECT_EQ(AccountManager::Instance().SessionRefused(), c.staleSession);
         Tap(Named("btnShareClose"));
         platform.ShareSheet().refuses = false;
         scene.reset();
