@@ -232,6 +232,7 @@ TEST_P(SharePictureTest, FailuresAreToldInPlainWords) {
         EXPECT_EQ(Panel().MessageKey(), c.message);
         const Label& message = *Named("lblShareMessage").GetComponent<Label>();
         EXPECT_EQ(message.text, TranslationManager::Instance().Translate(c.message));
+        EXPECT_NE(message.text, "[Translation not found]");
         EXPECT_EQ(platform.ShareSheet().lstShared.size(), shared);
         EXPECT_EQ(scene->Find("btnShareAgain") != nullptr, c.stage == Stage::Done);
         // As after any request, the parent is asked to log in again.
