@@ -6,6 +6,7 @@
 #include "app/AccountScreen.h"
 #include "app/LibraryLook.h"
 #include "app/ParentLook.h"
+#include "app/SharedPicturesScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -16,6 +17,7 @@
 #include "parents/ContentMenuMoreApps.h"
 #include "parents/ContentMenuPrivacyPolicy.h"
 #include "parents/ContentMenuSettings.h"
+#include "parents/ContentMenuSharedPictures.h"
 #include "parents/CountryButton.h"
 #include "parents/DashboardController.h"
 #include "parents/NewVersionSign.h"
@@ -69,6 +71,7 @@ struct AccountBlocks {
     Label* email;
     Button* login;
     Button* logout;
+    Button* sharedPictures;
 };
 
 AccountBlocks BuildAccountCard(Object& pTop) {
@@ -77,11 +80,12 @@ AccountBlocks BuildAccountCard(Object& pTop) {
     Object& online = AddStretched(card, "panOnline");
     AddText(online, "lblLoggedInAs", "dashboard_loggedInAs", {0.5f, 1}, {820, 70}, {0, -55, 0}, 44.0f, kSoftInk);
     Label& email = AddText(online, "lblEmailConnected", "", {0.5f, 1}, {820, 80}, {0, -130, 0}, 50.0f, kInk);
-    Button& logout = AddTextButton(online, "btnLogout", "dashboard_logout", {0.5f, 0}, {420, kMinTouch}, {0, 85, 0}, kSoftInk, 44.0f);
+    Button& logout = AddTextButton(online, "btnLogout", "dashboard_logout", {0.5f, 0}, {400, kMinTouch}, {-215, 85, 0}, kSoftInk, 44.0f);
+    Button& shared = AddTextButton(online, "btnSharedPictures", "sharedPictures", {0.5f, 0}, {400, kMinTouch}, {215, 85, 0}, kBlue, 44.0f);
     Object& offline = AddStretched(card, "panOffline");
     AddText(offline, "lblNotLoggedIn", "dashboard_notLoggedIn", {0.5f, 1}, {820, 90}, {0, -80, 0}, 50.0f, kInk);
     Button& login = AddTextButton(offline, "btnLogin", "dashboard_login", {0.5f, 0}, {460, 140}, {0, 95, 0}, kBlue, 50.0f);
-    return {&online, &offline, &email, &login, &logout};
+    return {&online, &offline, &email, &login, &logout, &shared};
 }
 
 void BuildKidCard(Object& pTop, ContentMenuMain& pMain, DashboardController& pDashboard) {
@@ -139,6 +143,7 @@ struct SubPages {
     AbstractContentMenu* guide = nullptr;
     AbstractContentMenu* privacy = nullptr;
     AbstractContentMenu* moreApps = nullptr;
+    AbstractContentMenu* sharedPictures = nullptr;
 };
 
 ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, const SubPages& pPages) {
@@ -162,6 +167,8 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     main.lblEmailConnected = account.email;
     Wire(*account.login, pDashboard, [&main] { main.ShowLoginMenu(); });
     Wire(*account.logout, pDashboard, [&main] { main.Logout(); });
+    AbstractContentMenu* shared = pPages.sharedPictures;
+    Wire(*account.sharedPictures, pDashboard, [&pDashboard, shared] { pDashboard.SetCurrentMenu(shared); });
     BuildKidCard(top, main, pDashboard);
 
     Object& bottom = AddAt(area, "panBottom", {0.5f, 0}, {1960, 640}, {0, 360, 0});
@@ -317,6 +324,7 @@ DashboardController& BuildDashboardScreen(Object& pCanvasObject, KidNameEditor& 
     pages.privacy = &BuildWebPage<ContentMenuPrivacyPolicy>(*body, "menuPrivacyPolicy", "privacyPolicy");
     pages.moreApps = &BuildWebPage<ContentMenuMoreApps>(*body, "menuMoreApps", "moreApps");
     dashboard.moreAppsMenu = pages.moreApps;
+    pages.sharedPictures = &BuildSharedPicturesPage(*body, dashboard);
     ContentMenuMain& main = BuildMainPage(pagesHolder, dashboard, pages);
     dashboard.mainMenu = &main;
     main.contentMenuLoginAndKids = &account;

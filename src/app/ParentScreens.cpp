@@ -10,6 +10,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "library/ControllerMenu.h"
+#include "library/DrawingSharePanel.h"
+#include "library/MenuGestion.h"
 #include "library/MenuAccueuil.h"
 #include "library/MenuGestion.h"
 #include "parents/CurrentKidWidget.h"
@@ -61,6 +63,9 @@ ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
     DashboardController& dashboard = *screens.dashboard;
     dashboard.menuEquation = screens.menuEquation;
     BuildMoreAppsIcon(home, *screens.menuEquation);
+    if (pController.menuGestion && pController.menuGestion->sharePanel) {
+        pController.menuGestion->sharePanel->menuEquation = screens.menuEquation;
+    }
     dashboard.currentKidWidget = screens.currentKidWidget;
     CurrentKidWidget& widget = *screens.currentKidWidget;
     widget.menuEquation = screens.menuEquation;

@@ -17,6 +17,7 @@
 #include "library/DrawingItem.h"
 #include "library/DrawingPrintout.h"
 #include "library/DrawingRecord.h"
+#include "library/DrawingSharePanel.h"
 #include "parents/MenuEquation.h"
 #include "services/SoundManager.h"
 #include "services/TranslatedText.h"
@@ -147,6 +148,12 @@ void MenuGestion::EndExport() {
     if (_rayBlocker) _rayBlocker->SetActive(false);
 }
 
+void MenuGestion::ShareDrawing() {
+    DrawingItem* item = CurrentDrawing();
+    if (!sharePanel || !item) return;
+    sharePanel->Open(std::string(DrawingRecord::GridStringOf(item->ChaineData())));
+}
+
 void MenuGestion::UpdateAnimation(float pValue) { alpha = pValue; }
 
 void MenuGestion::Update() {
@@ -247,6 +254,7 @@ void MenuGestion::OnDisable() {
     alpha = 0.0f;
     if (imgFlash) imgFlash->SetEnabled(false);
     if (lblPrintMessage) lblPrintMessage->GetObject().Parent()->SetActive(false);
+    if (sharePanel) sharePanel->Close();
 }
 
 std::string MenuGestion::PictureFileName(const std::tm& pLocalTime, int pMillisecond) {

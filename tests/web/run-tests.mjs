@@ -1,8 +1,8 @@
 // The browser build in headless Chromium: the home screen at phone, tablet
 // and desktop sizes; a drawing painted with two fingers, saved, and still
 // there after a reload; the export; printing (print-checks.mjs); the app in Japanese; the app opened again offline from its
-// service worker; the replay scripts (replays.mjs); and the account sync with tessary-server
-// (sync-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
+// service worker; the replay scripts (replays.mjs); the account sync with tessary-server
+// (sync-journeys.mjs); and a drawing shared by link (share-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
 // (TESSARY_WEB_ONLY=pattern for the checks whose names match)
 import { chromium } from 'playwright-core';
 import http from 'node:http';
@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { spawn } from 'node:child_process';
 import os from 'node:os';
 import { syncJourneys } from './sync-journeys.mjs';
+import { shareJourneys } from './share-journeys.mjs';
 import { runReplays } from './replays.mjs';
 import { mediaChecks } from './media-checks.mjs';
 import { staticFiles } from './static-files.mjs';
@@ -494,6 +495,9 @@ await check('tessary-server serves the app and answers its origin', async () => 
 
 // The account sync with tessary-server (sync-journeys.mjs).
 await syncJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
+
+// A picture for the family, shared by link (share-journeys.mjs).
+await shareJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
 
 // Downloads and updates (update-checks.mjs).
 await updateChecks({ browser, root, out, check, expect, locate, frames });
