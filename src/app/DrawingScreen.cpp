@@ -10,6 +10,7 @@
 #include "canvas/HistoryButtons.h"
 #include "canvas/GrilleController.h"
 #include "canvas/MenuInGame.h"
+#include "canvas/PotCursor.h"
 #include "canvas/SaveButtonAnimator.h"
 #include "app/LibraryLook.h"
 #include "canvas/TriangleTemplate.h"
@@ -54,6 +55,8 @@ constexpr float kCoverSlideTime = 0.3f;
 // The pot's mouth, from the bottom of its picture.
 constexpr float kPaintPivotY = 0.7f;
 constexpr float kNoteInterval = 0.08f;
+constexpr float kCursorShareOfPot = 0.7f;
+const Color kCursorRing = Color::FromBytes(46, 46, 46);
 
 // Sizes of the toolbar in screen pixels, from the screen's height and density.
 struct ToolbarMetrics {
@@ -143,6 +146,16 @@ Object& AddCover(Object& pPot, float pPotSize) {
     return cover;
 }
 
+// The colour's shape over the whole of pHolder's rectangle (its picture places
+// it on the pot's label); hidden until the parent's setting shows it.
+Image& AddShape(Object& pHolder, const GouachePalette::Entry& pEntry) {
+    Image& shape = pHolder.AddComponent<Image>();
+    shape.sprite = Sprite::FromResource("Palette/shape_" + pEntry.shapeName);
+    shape.raycastTarget = false;
+    shape.SetEnabled(false);
+    return shape;
+}
+
 Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vector3 pPosition, float pPotSize) {
     Object& pot = pToolbar.AddUiChild("gouache" + pEntry.colorName, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {pPotSize, pPotSize}}, pPosition);
     Image& image = pot.AddComponent<Image>();
@@ -153,6 +166,7 @@ Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vecto
     gouache.spriteGouacheSelected = Sprite::FromResource("Palette/pot_selected");
     image.sprite = gouache.spriteGouache;
     gouache.imgGouache = &image;
+    gouache.imgShape = &AddShape(pot, pEntry);
     AddCover(pot, pPotSize);
     // The paint covers the pot's frame and grows out of its mouth.
     Object& blob = pot.AddUiChild("imgPaint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, kPaintPivotY}, {pPotSize, pPotSize}},
@@ -161,8 +175,37 @@ Gouache& AddGouache(Object& pToolbar, const GouachePalette::Entry& pEntry, Vecto
     paint.sprite = Sprite::FromResource("Palette/paint");
     paint.raycastTarget = false;
     gouache.imgPaint = &paint;
+    gouache.imgPaintShape = &AddShape(blob, pEntry);
     pot.AddComponent<Button>().AddListener([&gouache] { gouache.Select(false); });
     return gouache;
+}
+
+// The badge that follows the pointer over the grid with the selected pot's colour and shape.
+void AddPotCursor(Object& pMenu, MenuInGame& pMenuInGame, const std::vector<Gouache*>& pPots, float pPotSize) {
+    Object& holder = pMenu.AddUiChild("potCursor", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}});
+    PotCursor& cursor = holder.AddComponent<PotCursor>();
+    cursor.menuInGame = &pMenuInGame;
+    cursor.tabGouaches = pPots;
+    const float disc = pPotSize * kCursorShareOfPot;
+    cursor.offset = {disc * 0.75f, disc * 0.75f};
+    Object& badge = holder.AddUiChild("panPotCursor", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {disc, disc}});
+    badge.SetActive(false);
+    Image& ring = badge.AddComponent<Image>();
+    ring.shape = Image::Shape::Ellipse;
+    ring.color = kCursorRing;
+    ring.raycastTarget = false;
+    Image& fill = badge.AddUiChild("imgCursorColour", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {disc * 0.86f, disc * 0.86f}})
+                      .AddComponent<Image>();
+    fill.shape = Image::Shape::Ellipse;
+    fill.raycastTarget = false;
+    // The shape pictures draw their figure below the middle of their square (on the pot's label): raised to the disc's centre.
+    const float picture = disc * 1.5f;
+    Image& shape = badge.AddUiChild("imgCursorShape", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {picture, picture}}, {0, picture * 0.14f, 0})
+                       .AddComponent<Image>();
+    shape.raycastTarget = false;
+    cursor.panBadge = &badge;
+    cursor.imgDisc = &fill;
+    cursor.imgShape = &shape;
 }
 
 // The slot centre of position pIndex of the toolbar (0 is the back button), canvas units from its top-left corner.
@@ -256,10 +299,13 @@ MenuInGame& AddMenuInGame(Scene& pScene, DrawingScreen& pScreen, const ToolbarMe
         FitGrillesBesideToolbar(toolbar, history, menu, *grilles);
     };
     const float potSize = pMetrics.slot * kPotShareOfSlot * pixelsToCanvas;
+    std::vector<Gouache*> pots;
     for (int i = 0; i < GouachePalette::Count(); ++i) {
         Gouache& gouache = AddGouache(toolbar, GouachePalette::At(i), SlotPosition(pMetrics, i + 1, pixelsToCanvas), potSize);
         if (i == 0) menu.defaultGouache = &gouache;
+        pots.push_back(&gouache);
     }
+    AddPotCursor(menuObject, menu, pots, potSize);
     return menu;
 }
 

@@ -232,7 +232,8 @@ TEST_F(TranslationTest, TextsAreShortEnoughForTheirPlace) {
                                              "gate_question", "existingaccount", "rateUs_title", "tutorials_title",
                                              "storage_saveFailed", "storage_keptAside", "errorUnreachable", "errorCertificate",
                                              "errorAppRefused", "errorNoAccount", "errorServer", "loginAgain", "logoutUnsent",
-                                             "gate_rest"};
+                                             "gate_rest", "print_done", "print_cancelled", "print_noPrinter",
+                                             "print_failed", "settings_potShapesHelp"};
     auto length = [](const std::string& pText) {
         std::size_t count = 0;
         for (unsigned char c : pText) count += (c & 0xC0) != 0x80;

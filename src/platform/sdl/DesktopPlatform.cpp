@@ -17,6 +17,7 @@
 #include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/SteadyClock.h"
 #include "platform/sdl/VideoPlayback.h"
+#include "platform/sdl/DesktopPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,7 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.textInput = std::make_unique<SdlTextInput>();
     services.gallery = std::make_unique<DesktopGallery>();
     services.http = std::make_unique<CurlHttp>();
+    services.printer = std::make_unique<DesktopPrinter>();
     services.audio = DesktopSound::CreateAudio(*services.resources);
     services.music = DesktopSound::CreateMusicEngine(services.resources->Root());
     services.video = std::make_unique<VideoPlayback>(*services.clock, true);

@@ -19,6 +19,7 @@
 #include "platform/web/WebUrlOpener.h"
 #include "platform/web/WebVideoPlayer.h"
 #include "platform/web/WebWebViews.h"
+#include "platform/web/WebPrinter.h"
 #include "services/music/FluidMusicEngine.h"
 
 WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
@@ -37,6 +38,7 @@ WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     services.textInput = std::make_unique<WebTextInput>();
     services.gallery = std::make_unique<WebGallery>();
     services.webViews = std::make_unique<WebWebViews>();
+    services.printer = std::make_unique<WebPrinter>();
     auto player = std::make_unique<WebVideoPlayer>();
     video = player.get();
     services.video = std::move(player);
