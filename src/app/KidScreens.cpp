@@ -26,6 +26,8 @@ using LibraryLook::AddStretched;
 
 namespace {
 constexpr float kWidgetHeight = 150.0f;
+constexpr Vector2 kEditorBox{1140, 880};
+constexpr float kEditorLift = 100.0f;
 constexpr float kWidgetWidth = 1240.0f;
 constexpr float kWidgetBottom = 10.0f;
 constexpr float kKidButton = 130.0f;
@@ -147,7 +149,14 @@ KidNameEditor& BuildKidNameEditor(Object& pCanvasObject) {
     zone.AddComponent<Image>().color = kDim;
     zone.AddComponent<Button>().AddListener([&editor] { editor.Hide(); });
     // Title, delete, field, refusal line and the two buttons, each in its own band.
-    Object& box = AddAt(root, "panKidEditor", {0.5f, 0.5f}, {1140, 880}, {0, 100, 0});
+    Object& box = AddAt(root, "panKidEditor", {0.5f, 0.5f}, kEditorBox, {0, kEditorLift, 0});
+    // Lifted over the middle where there is room (for a keyboard below), centred where there is not.
+    ResizeFollower& follower = root.AddComponent<ResizeFollower>();
+    follower.refitAtStart = true;
+    follower.refit = [&root, &box] {
+        const float room = (RectLayout::OwnSize(root).y - kEditorBox.y) * 0.5f;
+        box.localPosition.y = std::clamp(room, 0.0f, kEditorLift);
+    };
     AddCard(box, kCard, 50.0f);
     editor.lblTitle = &AddText(box, "lblKidEditorTitle", "kidEditor_create", {0.5f, 1}, {1040, 120}, {0, -90, 0}, 62.0f);
     editor.txtKidName = &AddNameField(box);

@@ -17,13 +17,14 @@
 #include "library/DrawingItem.h"
 #include "library/DrawingPrintout.h"
 #include "library/DrawingRecord.h"
+#include "library/DrawingSharePanel.h"
 #include "parents/MenuEquation.h"
+#include "services/SoundManager.h"
 #include "services/TranslatedText.h"
 #include "services/TranslationManager.h"
+#include "services/WiseSoundManager.h"
 #include "tutorials/MenuTutorials.h"
 #include "tutorials/TutorialDataLoading.h"
-#include "services/SoundManager.h"
-#include "services/WiseSoundManager.h"
 #include "ui/TriggerAnimator.h"
 
 namespace {
@@ -147,6 +148,12 @@ void MenuGestion::EndExport() {
     if (_rayBlocker) _rayBlocker->SetActive(false);
 }
 
+void MenuGestion::ShareDrawing() {
+    DrawingItem* item = CurrentDrawing();
+    if (!sharePanel || !item) return;
+    sharePanel->Open(std::string(DrawingRecord::GridStringOf(item->ChaineData())));
+}
+
 void MenuGestion::UpdateAnimation(float pValue) { alpha = pValue; }
 
 void MenuGestion::Update() {
@@ -225,13 +232,13 @@ std::string MenuGestion::PrintMessageKey(IPrinter::Outcome pOutcome) {
 }
 
 void MenuGestion::ShowPrintMessage(const std::string& pKey) {
-    if (!lblPrintMessage || pKey.empty()) return;
-    Object& panel = *lblPrintMessage->GetObject().Parent();
-    panel.SetActive(true);
+    // A parent who has left the screen has seen the dialog's end: the log keeps the rest.
+    if (!lblPrintMessage || pKey.empty() || !GetObject().ActiveInHierarchy()) return;
+    lblPrintMessage->GetObject().Parent()->SetActive(true);
     lblPrintMessage->textId = pKey;
     lblPrintMessage->Translate();
     StopRoutine(kPrintMessageRoutine);
-    if (GetObject().ActiveInHierarchy()) StartRoutine(HidePrintMessage(), kPrintMessageRoutine);
+    StartRoutine(HidePrintMessage(), kPrintMessageRoutine);
 }
 
 Routine MenuGestion::HidePrintMessage() {
@@ -247,6 +254,7 @@ void MenuGestion::OnDisable() {
     alpha = 0.0f;
     if (imgFlash) imgFlash->SetEnabled(false);
     if (lblPrintMessage) lblPrintMessage->GetObject().Parent()->SetActive(false);
+    if (sharePanel) sharePanel->Close();
 }
 
 std::string MenuGestion::PictureFileName(const std::tm& pLocalTime, int pMillisecond) {
