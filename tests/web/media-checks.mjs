@@ -163,11 +163,33 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     return viewState(page);
   }
 
-  // The view leaves the top 14.5 % of the screen to the page's title bar.
-  function expectPlaced(view) {
-    const top = Math.trunc(view.innerHeight * 0.145);
-    expect(view.left === 0 && view.top === top && view.width === view.innerWidth && view.height === view.innerHeight - top,
-      `the view is not under the title bar: ${JSON.stringify(view)}`);
+  // The view leaves the top of the screen to the page's title bar (14.5 % of
+  // it, more where the parent area is scaled up to finger size on a dense screen).
+  async function expectPlaced(page, view) {
+    const text = await page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
+    const bar = text.match(/^\s*panTitleBar active rect=(-?[\d.]+),(-?[\d.]+),([\d.]+),([\d.]+)/m);
+    const ratio = await page.evaluate(() => window.devicePixelRatio || 1);
+    const top = bar ? view.innerHeight - Number(bar[2]) / ratio : Math.trunc(view.innerHeight * 0.145);
+    expect(view.left === 0 && Math.abs(view.top - top) <= 1 && view.width === view.innerWidth && Math.abs(view.height - (view.innerHeight - view.top)) <= 1,
+      `the view is not under the title bar (${top}): ${JSON.stringify(view)}`);
+  }
+
+  // A button of the parent area's page brought on the screen, scrolling the page up as a finger would.
+  async function reveal(page, name) {
+    const cdp = await page.context().newCDPSession(page);
+    for (let tries = 0; tries < 10; ++tries) {
+      const at = await locate(page, name);
+      const height = await page.evaluate(() => innerHeight);
+      if (at.y > 0 && at.y < height) return;
+      const x = await page.evaluate(() => innerWidth / 2);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y: height * 0.8 }] });
+      for (let i = 1; i <= 10; ++i) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: height * (0.8 - 0.05 * i) }] });
+        await frames(page, 1);
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await frames(page, 60);
+    }
   }
 
   const sizes = [['phone', 844, 390, 1180, 820], ['tablet', 1180, 820, 1600, 900], ['desktop', 1600, 900, 844, 390]];
@@ -177,17 +199,18 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
       const page = await open(context);
       await locate(page, 'NewDrawingButton');
       await openParents(page);
-      await tapSteady(page, 'btn_guide');
+      await reveal(page, 'btn_guide');
+    await tapSteady(page, 'btn_guide');
       const view = await shownView(page);
       expect(view.count === 1, 'not one web view: ' + view.count);
       expect(view.src.startsWith('blob:') && view.type === 'application/pdf', 'the view does not show the guide PDF: ' + JSON.stringify(view));
-      expectPlaced(view);
+      await expectPlaced(page, view);
       await page.screenshot({ path: path.join(out, `guide-${name}.png`) });
       await page.setViewportSize({ width: nextWidth, height: nextHeight });
       await frames(page, 10);
       const moved = await viewState(page);
       expect(moved.innerWidth === nextWidth && moved.innerHeight === nextHeight, 'the window did not resize');
-      expectPlaced(moved);
+      await expectPlaced(page, moved);
       await page.screenshot({ path: path.join(out, `guide-${name}-resized.png`) });
       await tapSteady(page, 'btnBackSubPage');
       await frames(page, 30);
@@ -209,10 +232,11 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     const page = await open(context);
     await locate(page, 'NewDrawingButton');
     await openParents(page);
+    await reveal(page, 'btn_guide');
     await tapSteady(page, 'btn_guide');
     const view = await shownView(page);
     expect(view.type === 'text/html' && /guide for parents/i.test(view.text), 'the guide page form is not shown: ' + JSON.stringify(view));
-    expectPlaced(view);
+    await expectPlaced(page, view);
     await page.screenshot({ path: path.join(out, 'guide-phone-page-form.png') });
     const home = page.url();
     for (const [address, target] of [['https://example.org/help', '_top'], ['javascript:alert(1)', '']]) {
