@@ -5,7 +5,7 @@
 // its links leaving through the app, closed with its page.
 import path from 'node:path';
 
-export async function mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap }) {
+export async function mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap, drag }) {
   const call = (page, name, ...args) => page.evaluate(([n, a]) => tessaryPage.module.ccall(n, 'string', a.map(() => 'string'), a), [name, args]);
   const waitFor = (page, name, ...args) => page.waitForFunction(([n, a]) => tessaryPage.module.ccall(n, 'string', a.map(() => 'string'), a) !== '',
     [name, args], { timeout: 20000 });
@@ -163,11 +163,26 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     return viewState(page);
   }
 
-  // The view leaves the top 14.5 % of the screen to the page's title bar.
+  // The view leaves at least the top 14.5 % of the screen to the page's title
+  // bar (more on a phone, where the parent area is scaled up to finger size).
   function expectPlaced(view) {
-    const top = Math.trunc(view.innerHeight * 0.145);
-    expect(view.left === 0 && view.top === top && view.width === view.innerWidth && view.height === view.innerHeight - top,
-      `the view is not under the title bar: ${JSON.stringify(view)}`);
+    const least = Math.trunc(view.innerHeight * 0.145);
+    expect(view.left === 0 && view.top >= least && view.top <= view.innerHeight * 0.25 && view.width === view.innerWidth &&
+      view.height === view.innerHeight - view.top, `the view is not under the title bar: ${JSON.stringify(view)}`);
+  }
+
+  // On a phone the dashboard is taller than the screen: a finger scrolls it
+  // until the button is well inside, then taps it.
+  async function tapInView(page, name) {
+    const height = page.viewportSize().height;
+    const width = page.viewportSize().width;
+    for (let i = 0; i < 8; ++i) {
+      const at = await locate(page, name);
+      if (at.y > height * 0.2 && at.y < height * 0.85) break;
+      const up = at.y >= height * 0.85;
+      await drag(page, [[width * 0.5, height * (up ? 0.75 : 0.35), width * 0.5, height * (up ? 0.35 : 0.75)]]);
+    }
+    await tapSteady(page, name);
   }
 
   const sizes = [['phone', 844, 390, 1180, 820], ['tablet', 1180, 820, 1600, 900], ['desktop', 1600, 900, 844, 390]];
@@ -177,7 +192,7 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
       const page = await open(context);
       await locate(page, 'NewDrawingButton');
       await openParents(page);
-      await tapSteady(page, 'btn_guide');
+      await tapInView(page, 'btn_guide');
       const view = await shownView(page);
       expect(view.count === 1, 'not one web view: ' + view.count);
       expect(view.src.startsWith('blob:') && view.type === 'application/pdf', 'the view does not show the guide PDF: ' + JSON.stringify(view));
@@ -209,7 +224,7 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     const page = await open(context);
     await locate(page, 'NewDrawingButton');
     await openParents(page);
-    await tapSteady(page, 'btn_guide');
+    await tapInView(page, 'btn_guide');
     const view = await shownView(page);
     expect(view.type === 'text/html' && /guide for parents/i.test(view.text), 'the guide page form is not shown: ' + JSON.stringify(view));
     expectPlaced(view);
