@@ -194,6 +194,35 @@ SpecificContentMenuController& BuildContainer(Object& pRoot, DashboardController
     return controller;
 }
 
+// An on/off switch with its label, pLabelWidth wide, to the left; pPressed runs before the switch turns.
+Toggle& AddSwitch(Object& pPage, const std::string& pName, const std::string& pLabelKey, Vector3 pPosition, float pLabelWidth,
+                  DashboardController& pDashboard, std::function<void()> pPressed) {
+    constexpr float switchWidth = 260, gap = 50;
+    AddText(pPage, "lbl" + pName, pLabelKey, {0.5f, 0}, {pLabelWidth, 140}, pPosition - Vector3{switchWidth / 2 + gap + pLabelWidth / 2, 0, 0},
+            60.0f, kSoftInk, TextAnchor::MiddleRight);
+    Object& holder = AddAt(pPage, "chk" + pName, {0.5f, 0}, {switchWidth, 140}, pPosition);
+    Image& track = AddCard(holder, kKey, 70.0f);
+    Image& on = AddCard(AddAt(holder, "imgOn", {0.5f, 0.5f}, {260, 140}), kGreen, 70.0f);
+    Toggle& toggle = holder.AddComponent<Toggle>();
+    // The caption follows changes only: it starts as the switch does.
+    Label& state = AddText(holder, "lbl" + pName + "State", toggle.isOn ? "settings_on" : "settings_off", {0.5f, 0.5f}, {230, 120}, {}, 46.0f, kInk);
+    toggle.targetGraphic = &track;
+    toggle.graphic = &on;
+    toggle.interactable = false;
+    toggle.AddValueChangedListener([&state](bool pOn) {
+        auto* caption = state.GetObject().GetComponent<TranslatedText>();
+        caption->textId = pOn ? "settings_on" : "settings_off";
+        caption->Translate();
+    });
+    Object& press = AddStretched(holder, "btn" + pName);
+    press.AddComponent<Image>().color = Color::Clear();
+    Wire(press.AddComponent<Button>(), pDashboard, [&toggle, pressed = std::move(pPressed)] {
+        pressed();
+        toggle.SetIsOn(!toggle.isOn);
+    });
+    return toggle;
+}
+
 ContentMenuSettings& BuildSettingsPage(Object& pBody, DashboardController& pDashboard) {
     Object& page = AddSubPage(pBody, "menuSettings");
     ContentMenuSettings& settings = page.AddComponent<ContentMenuSettings>();
@@ -211,28 +240,12 @@ ContentMenuSettings& BuildSettingsPage(Object& pBody, DashboardController& pDash
         country.btnCountry = &button;
         Wire(button, pDashboard, [&country] { country.SelectCountry(); });
     }
-    AddText(page, "lblMusic", "settings_music", {0.5f, 0}, {500, 140}, {-250, 170, 0}, 60.0f, kSoftInk, TextAnchor::MiddleRight);
-    Object& music = AddAt(page, "chkMusic", {0.5f, 0}, {260, 140}, {180, 170, 0});
-    Image& track = AddCard(music, kKey, 70.0f);
-    Image& on = AddCard(AddAt(music, "imgOn", {0.5f, 0.5f}, {260, 140}), kGreen, 70.0f);
-    Label& state = AddText(music, "lblMusicState", "settings_on", {0.5f, 0.5f}, {230, 120}, {}, 46.0f, kInk);
-    Toggle& toggle = music.AddComponent<Toggle>();
-    toggle.targetGraphic = &track;
-    toggle.graphic = &on;
-    toggle.interactable = false;
-    toggle.AddValueChangedListener([&state](bool pOn) {
-        auto* caption = state.GetObject().GetComponent<TranslatedText>();
-        caption->textId = pOn ? "settings_on" : "settings_off";
-        caption->Translate();
-    });
-    settings.chkMusic = &toggle;
-    // The press is heard before the switch turns, as the page expects.
-    Object& press = AddStretched(music, "btnMusic");
-    press.AddComponent<Image>().color = Color::Clear();
-    Wire(press.AddComponent<Button>(), pDashboard, [&settings, &toggle] {
-        settings.OnMusicSettingPressed();
-        toggle.SetIsOn(!toggle.isOn);
-    });
+    // The presses are heard before the switches turn, as the page expects.
+    settings.chkMusic =
+        &AddSwitch(page, "Music", "settings_music", {-470, 330, 0}, 400, pDashboard, [&settings] { settings.OnMusicSettingPressed(); });
+    settings.chkPotShapes = &AddSwitch(page, "PotShapes", "settings_potShapes", {760, 330, 0}, 720, pDashboard,
+                                       [&settings] { settings.OnPotShapesSettingPressed(); });
+    AddText(page, "lblPotShapesHelp", "settings_potShapesHelp", {0.5f, 0}, {1800, 130}, {0, 170, 0}, 44.0f, kSoftInk);
     return settings;
 }
 

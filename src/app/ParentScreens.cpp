@@ -11,6 +11,7 @@
 #include "library/DrawingSharePanel.h"
 #include "library/MenuGestion.h"
 #include "library/MenuAccueuil.h"
+#include "library/MenuGestion.h"
 #include "parents/CurrentKidWidget.h"
 #include "parents/DashboardController.h"
 #include "parents/KidNameEditor.h"
@@ -63,6 +64,7 @@ ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
     dashboard.currentKidWidget = screens.currentKidWidget;
     CurrentKidWidget& widget = *screens.currentKidWidget;
     widget.menuEquation = screens.menuEquation;
+    if (pController.menuGestion) pController.menuGestion->menuEquation = screens.menuEquation;
     widget.kidNameEditor = screens.kidNameEditor;
     widget.dashboardController = &dashboard;
     if (home.panDashboard) {

@@ -1,6 +1,6 @@
 // The browser build in headless Chromium: the home screen at phone, tablet
 // and desktop sizes; a drawing painted with two fingers, saved, and still
-// there after a reload; the export; the app in Japanese; the app opened again offline from its
+// there after a reload; the export; printing (print-checks.mjs); the app in Japanese; the app opened again offline from its
 // service worker; the replay scripts (replays.mjs); the account sync with tessary-server
 // (sync-journeys.mjs); and a drawing shared by link (share-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
 // (TESSARY_WEB_ONLY=pattern for the checks whose names match)
@@ -17,6 +17,7 @@ import { runReplays } from './replays.mjs';
 import { mediaChecks } from './media-checks.mjs';
 import { staticFiles } from './static-files.mjs';
 import { updateChecks } from './update-checks.mjs';
+import { printChecks } from './print-checks.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build-web/app');
@@ -143,6 +144,43 @@ for (const [name, width, height] of sizes) {
 
 // The pack's CJK font is a cut of the system one: it must still hold every
 // Chinese, Japanese and Korean character of the translation table.
+// The parent's shapes setting, as the settings page stores it in the account file:
+// the pots of the next drawing carry their shapes (the orange pot's white circle
+// lies over its middle, where the pot alone shows its orange label).
+await check('the pots carry their shapes when the parent has asked for them', async () => {
+  const context = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+  const middleOfOrange = async (page, shot) => {
+    await tap(page, 'NewDrawingButton');
+    await tap(page, 'btnNewDrawing');
+    await frames(page, 60);
+    const at = await locate(page, 'gouacheOrange');
+    const png = await page.screenshot({ path: path.join(out, shot) });
+    return pixel(page, png, at.x, at.y);
+  };
+  const first = await open(context);
+  const plain = await middleOfOrange(first, 'pots-without-shapes.png');
+  expect(plain[2] < 100, 'the orange pot without its shape shows ' + plain);
+  await first.waitForFunction(() => tessaryPage.module.FS.analyzePath('/data/DataFile.xml').exists, null, { timeout: 20000 });
+  await first.evaluate(() => new Promise((resolve, reject) => {
+    const FS = tessaryPage.module.FS;
+    const file = '/data/DataFile.xml';
+    const bytes = FS.readFile(file);
+    const text = new TextDecoder(bytes[0] === 0xfe ? 'utf-16be' : bytes[0] === 0xff ? 'utf-16le' : 'utf-8').decode(bytes);
+    const shaped = text.replace('<Sound>true</Sound>', '<Sound>true</Sound>\n  <PotShapes>true</PotShapes>');
+    const units = new Uint16Array(shaped.length + 1);
+    units[0] = 0xfeff;
+    for (let i = 0; i < shaped.length; ++i) units[i + 1] = shaped.charCodeAt(i);
+    FS.writeFile(file, new Uint8Array(units.buffer));
+    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }));
+  await first.close();
+  const page = await open(context);
+  const shaped = await middleOfOrange(page, 'pots-with-shapes.png');
+  expect(shaped.every((channel) => channel > 200), 'the orange pot with its shape shows ' + shaped);
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+  await context.close();
+});
+
 await check('the app in Japanese, with the packed CJK font covering the translations', async () => {
   const japanese = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true, locale: 'ja-JP' });
   const first = await open(japanese);
@@ -441,6 +479,7 @@ await runReplays({ browser, url, out, check, expect, open, storedData });
 
 // The start and the web views: tests/web/media-checks.mjs.
 await mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap });
+await printChecks({ browser, url, out, check, expect, open, frames, locate, tap });
 
 await browser.close();
 server.close();

@@ -11,6 +11,7 @@
 #include "engine/platform/IMusicEngine.h"
 #include "engine/platform/INetwork.h"
 #include "engine/platform/IPreferences.h"
+#include "engine/platform/IPrinter.h"
 #include "engine/platform/IResources.h"
 #include "engine/platform/IShareSheet.h"
 #include "engine/platform/ITextInput.h"
@@ -32,6 +33,7 @@ struct PlatformServices {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IMusicEngine> music;
     std::unique_ptr<IGallery> gallery;
+    std::unique_ptr<IPrinter> printer;
     std::unique_ptr<IWebViews> webViews;
     std::unique_ptr<IHttp> http;
     std::unique_ptr<IVideoPlayer> video;

@@ -6,6 +6,7 @@
 #include "platform/headless/HeadlessDevice.h"
 #include "platform/headless/HeadlessGallery.h"
 #include "platform/headless/HeadlessNetwork.h"
+#include "platform/headless/HeadlessPrinter.h"
 #include "platform/headless/HeadlessShareSheet.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/headless/RecordingMusic.h"
@@ -39,6 +40,8 @@ public:
     // Where the headless gallery writes exported pictures.
     std::filesystem::path GalleryFolder() const;
     HeadlessGallery& Gallery();
+    // Writes printed pages as PDF files into DataFolder()/Printed.
+    HeadlessPrinter& Printer();
     // The clipboard: the links shared, and the file holding the last one.
     HeadlessShareSheet& ShareSheet();
     HeadlessWebViews& WebViews();

@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/SteadyClock.h"
 #include "platform/sdl/VideoPlayback.h"
+#include "platform/sdl/DesktopPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,7 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.gallery = std::make_unique<DesktopGallery>();
     services.share = std::make_unique<DesktopShareSheet>();
     services.http = std::make_unique<CurlHttp>();
+    services.printer = std::make_unique<DesktopPrinter>();
     services.audio = DesktopSound::CreateAudio(*services.resources);
     services.music = DesktopSound::CreateMusicEngine(services.resources->Root());
     services.video = std::make_unique<VideoPlayback>(*services.clock, true);

@@ -11,6 +11,8 @@ char* tessary_settings_source();
 char* tessary_page_origin();
 int tessary_open_url(const char* pUrl);
 void tessary_offer_download(const char* pPath, const char* pName);
+// Prints pPages (HTML of SVG pages) on pPaper, a CSS page size ("A4 portrait"); 0 when the browser cannot print.
+int tessary_print_pages(const char* pPages, const char* pTitle, const char* pPaper);
 // Hands a link to the share sheet (1), else the clipboard (2); 0 when neither is there.
 int tessary_share_link(const char* pUrl, const char* pTitle);
 void tessary_synth_note_on(int pChannel, int pKey, int pVelocity);

@@ -20,6 +20,7 @@
 #include "platform/web/WebUrlOpener.h"
 #include "platform/web/WebVideoPlayer.h"
 #include "platform/web/WebWebViews.h"
+#include "platform/web/WebPrinter.h"
 #include "services/music/FluidMusicEngine.h"
 
 WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
@@ -39,6 +40,7 @@ WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     services.gallery = std::make_unique<WebGallery>();
     services.share = std::make_unique<WebShareSheet>();
     services.webViews = std::make_unique<WebWebViews>();
+    services.printer = std::make_unique<WebPrinter>();
     auto player = std::make_unique<WebVideoPlayer>();
     video = player.get();
     services.video = std::move(player);

@@ -338,6 +338,41 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // The pages join the document for the printed copy only; the screen keeps showing the app.
+  tessary_print_pages: function(pages, title, paper) {
+    if (typeof window.print !== 'function') return 0;
+    var old = document.getElementById('tessary-print');
+    if (old) old.remove();
+    var holder = document.createElement('div');
+    holder.id = 'tessary-print';
+    holder.innerHTML = UTF8ToString(pages);
+    var style = document.createElement('style');
+    style.textContent = '@page { size: ' + UTF8ToString(paper) + '; margin: 0 }' +
+      ' #tessary-print { display: none }' +
+      ' @media print { body > *:not(#tessary-print) { display: none !important }' +
+      ' html, body { margin: 0; padding: 0; background: #fff; overflow: visible !important; height: auto !important }' +
+      ' #tessary-print { display: block } .tessary-print-page { break-after: page } .tessary-print-page svg { display: block } }';
+    holder.appendChild(style);
+    document.body.appendChild(holder);
+    // The pages stay (hidden on the screen) until the next print: browsers may
+    // lay the printed copy out after afterprint has fired.
+    var shownTitle = document.title;
+    document.title = UTF8ToString(title);
+    var restoreTitle = function() {
+      window.removeEventListener('afterprint', restoreTitle);
+      document.title = shownTitle;
+    };
+    window.addEventListener('afterprint', restoreTitle);
+    try {
+      window.print();
+    } catch (error) {
+      restoreTitle();
+      holder.remove();
+      return 0;
+    }
+    return 1;
+  },
+
   tessary_offer_download: function(path, name) {
     var bytes = FS.readFile(UTF8ToString(path));
     var file = new File([bytes], UTF8ToString(name), {type: 'image/jpeg'});
