@@ -282,6 +282,10 @@ TEST_P(SharePictureTest, TheDashboardListsTheLinksAndWithdrawsOne) {
     EXPECT_EQ(Get(links[1]).status, 404) << "the withdrawn link no longer opens";
     EXPECT_EQ(Get(links[0]).status, 200);
     EXPECT_EQ(CountEvent("Dashboard_SharedPictureWithdrawn"), 1);
+    // The list went out with the session token in its query: it stays out of the log.
+    const std::string token = AccountManager::Instance().TokenAccount().value_or("");
+    ASSERT_FALSE(token.empty());
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
 }
 
 TEST(ShareTimeLeftTest, DaysLeftCountOnTheServersClock) {
