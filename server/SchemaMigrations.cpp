@@ -60,7 +60,11 @@ const std::vector<std::vector<std::string>> kSteps = {
         " created_at BIGINT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS chain_requests_created ON chain_requests(created_at)",
     },
-    // 5: pictures a parent shares by link: the JPEG alone (Base64), the
+    // 5: digests of the drawing records each kid's stored changes removed (comma-separated, newest last).
+    {
+        "ALTER TABLE kids ADD COLUMN deleted TEXT NOT NULL DEFAULT ''",
+    },
+    // 6: pictures a parent shares by link: the JPEG alone (Base64), the
     // account that may withdraw it (never part of a link) and when it came
     // (seconds, and milliseconds to list two of one second in order) and goes.
     {

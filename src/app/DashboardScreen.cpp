@@ -20,12 +20,14 @@
 #include "parents/ContentMenuSharedPictures.h"
 #include "parents/CountryButton.h"
 #include "parents/DashboardController.h"
+#include "parents/NewVersionSign.h"
 #include "parents/RateUsPopup.h"
 #include "parents/SiteLinks.h"
 #include "parents/SpecificContentMenuController.h"
 #include "services/SoundManager.h"
 #include "services/TranslatedText.h"
 #include "services/TranslationManager.h"
+#include "ui/ScrollWhenShort.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
@@ -37,6 +39,9 @@ namespace {
 constexpr float kSlideTime = 0.35f;
 constexpr Vector2 kPageButton{560, 170};
 constexpr Vector2 kLinkButton{560, 130};
+constexpr float kReferenceHeight = 1536.0f;
+// The main page's cards, page buttons and links, top to bottom.
+constexpr float kMainDesignHeight = kReferenceHeight;
 
 // A button that plays the click and then does its work.
 Button& Wire(Button& pButton, DashboardController& pDashboard, std::function<void()> pAction) {
@@ -117,6 +122,20 @@ RateUsPopup& BuildRateUs(Object& pPage, ContentMenuMain& pMain, DashboardControl
     return popup;
 }
 
+// Just under the cards, where the storage notice goes; it comes and goes
+// with the cards' panel, so only an open dashboard shows it.
+void BuildNewVersionSign(Object& pTop, Object& pStorageNotice, DashboardController& pDashboard) {
+    Object& holder = AddAt(pTop, "panNewVersionSign", {0.5f, 0}, {1900, 120}, {0, -63, 0});
+    NewVersionSign& sign = holder.AddComponent<NewVersionSign>();
+    Object& panel = AddStretched(holder, "panNewVersion");
+    AddText(panel, "lblNewVersion", "dashboard_newVersion", {0.5f, 0.5f}, {1300, 110}, {-300, 0, 0}, 44.0f, kSoftInk, TextAnchor::MiddleRight);
+    Wire(AddTextButton(panel, "btnNewVersion", "dashboard_startNewVersion", {0.5f, 0.5f}, {520, kMinTouch}, {640, 0, 0}, kGreen, 44.0f),
+         pDashboard, [&sign] { sign.StartNewVersion(); });
+    panel.SetActive(false);
+    sign.panSign = &panel;
+    sign.yieldTo = &pStorageNotice;
+}
+
 struct SubPages {
     AbstractContentMenu* account = nullptr;
     AbstractContentMenu* feedback = nullptr;
@@ -131,8 +150,13 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Object& page = AddStretched(pRoot, "menuMain");
     ContentMenuMain& main = page.AddComponent<ContentMenuMain>();
     main.titleCode = "dashboard";
+    Object& scroll = AddStretched(page, "scrollMain");
+    Object& area = AddScrollArea(scroll, "panMainContent", kMainDesignHeight, true);
+    // The page stays active under the closed dashboard: its drag catcher goes with the page's visibility.
+    main.imgDragCatcher = scroll.GetComponent<Image>();
+    main.imgDragCatcher->SetEnabled(false);
 
-    Object& top = AddAt(page, "panTop", {0.5f, 1}, {1960, 720}, {0, -370, 0});
+    Object& top = AddAt(area, "panTop", {0.5f, 1}, {1960, 720}, {0, -370, 0});
     main.panTop = &AddSlide(top, {0, 1.2f}, kSlideTime, true);
     AddText(top, "lblDashboardTitle", "dashboard", {0.5f, 1}, {1200, 130}, {0, -95, 0}, 84.0f);
     Wire(LibraryLook::AddIconButton(top, "btnCloseDashboard", "Palette/back", {0, 1}, 170, {100, -95, 0}), pDashboard,
@@ -147,7 +171,7 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Wire(*account.sharedPictures, pDashboard, [&pDashboard, shared] { pDashboard.SetCurrentMenu(shared); });
     BuildKidCard(top, main, pDashboard);
 
-    Object& bottom = AddAt(page, "panBottom", {0.5f, 0}, {1960, 640}, {0, 360, 0});
+    Object& bottom = AddAt(area, "panBottom", {0.5f, 0}, {1960, 640}, {0, 360, 0});
     main.panBottom = &AddSlide(bottom, {0, -1.2f}, kSlideTime, true);
     const std::vector<std::pair<std::string, AbstractContentMenu*>> pages{
         {"account", pPages.account}, {"settings", pPages.settings}, {"feedback", pPages.feedback},
@@ -168,13 +192,15 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Wire(AddTextButton(bottom, "btnWebsite", "dashboard_website", {0.5f, 0.5f}, kLinkButton, {kLinkButton.x + 40, linksY, 0}, kKey),
          pDashboard, [&main] { main.GoBlog(); });
 
-    Object& hint = AddAt(top, "panWhyLoginPopup", {0.5f, 0}, {900, 200}, {-470, 455, 0});
+    // Over the account card, clear of the back button's corner on every screen.
+    Object& hint = AddAt(top, "panWhyLoginPopup", {0.5f, 0}, {760, 180}, {-400, 445, 0});
     AddCard(hint, kOrange, 40.0f);
-    AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {840, 180}, {}, 44.0f, Color::White());
+    AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {720, 165}, {}, 44.0f, Color::White());
     main.panWhyLoginPopup = &AddSlide(hint, {-2.5f, 0}, kSlideTime, true);
-    Label& notice = AddText(page, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
+    Label& notice = AddText(area, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
     notice.GetObject().SetActive(false);
     main.lblStorageNotice = &notice;
+    BuildNewVersionSign(top, notice.GetObject(), pDashboard);
     main.rateUsPopup = &BuildRateUs(page, main, pDashboard);
     return main;
 }
@@ -190,7 +216,10 @@ SpecificContentMenuController& BuildContainer(Object& pRoot, DashboardController
     controller.lblTitle = &title.GetObject().AddComponent<TranslatedText>();
     Wire(LibraryLook::AddIconButton(bar, "btnBackSubPage", "Palette/back", {0, 0.5f}, 170, {110, 0, 0}), pDashboard,
          [&pDashboard] { pDashboard.Back(); });
-    pBody = &container.AddUiChild("panBody", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kTitleBarHeight}}, {0, -kTitleBarHeight * 0.5f, 0});
+    Object& body = container.AddUiChild("panBody", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kTitleBarHeight}}, {0, -kTitleBarHeight * 0.5f, 0});
+    pBody = &AddScrollArea(body, "panBodyContent", kReferenceHeight - kTitleBarHeight, true);
+    controller.bodyScroll = body.GetComponent<ScrollWhenShort>();
+    controller.panTitleBar = &bar;
     return controller;
 }
 

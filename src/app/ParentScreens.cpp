@@ -4,8 +4,10 @@
 #include "app/GateScreen.h"
 #include "app/KidScreens.h"
 #include "app/LibraryLook.h"
+#include "app/ParentLook.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "library/ControllerMenu.h"
 #include "library/DrawingSharePanel.h"
@@ -51,7 +53,10 @@ ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
     MenuAccueuil& home = *pController.menuAccueuil;
     screens.currentKidWidget = &BuildCurrentKidWidget(home);
     Object& dashboardCanvas = LibraryLook::AddCanvas(pScene, "canvasDashboard", kDashboardSortingOrder);
-    screens.kidNameEditor = &BuildKidNameEditor(LibraryLook::AddCanvas(pScene, "canvasKidEditor", kEditorSortingOrder));
+    Object& editorCanvas = LibraryLook::AddCanvas(pScene, "canvasKidEditor", kEditorSortingOrder);
+    // A grown-up's buttons are finger-sized on every display; a page that no longer fits scrolls.
+    for (Object* canvas : {&dashboardCanvas, &editorCanvas}) canvas->GetComponent<Canvas>()->fingerUnits = ParentLook::kMinTouch;
+    screens.kidNameEditor = &BuildKidNameEditor(editorCanvas);
     screens.menuEquation = &BuildGateScreen(LibraryLook::AddCanvas(pScene, "canvasGate", kGateSortingOrder));
     screens.dashboard = &BuildDashboardScreen(dashboardCanvas, *screens.kidNameEditor);
 

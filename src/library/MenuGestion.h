@@ -87,6 +87,7 @@ public:
     void OnDisable() override;
 
 private:
+    std::shared_ptr<Sprite> ScreenSizedPicture(const DrawingItem& pItem) const;
     Routine DeleteAfterAnimation();
     Routine ExportPicture();
     Routine Flash(float pTo);

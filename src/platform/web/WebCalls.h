@@ -6,6 +6,9 @@ void tessary_mount_data(const char* pFolder, void (*pReady)());
 void tessary_flush_data();
 char* tessary_language();
 int tessary_online();
+// A worker of a newer build took over (web/page.js); the page reloads into it.
+int tessary_new_version_ready();
+void tessary_start_new_version();
 char* tessary_settings_text();
 char* tessary_settings_source();
 char* tessary_page_origin();

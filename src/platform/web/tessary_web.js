@@ -309,6 +309,10 @@ mergeInto(LibraryManager.library, {
 
   tessary_online: function() { return navigator.onLine ? 1 : 0; },
 
+  tessary_new_version_ready: function() { return window.tessaryPage && window.tessaryPage.newVersionReady ? 1 : 0; },
+
+  tessary_start_new_version: function() { window.tessaryPage.restart(); },
+
   tessary_url_parts: function(url) {
     try {
       var address = new URL(UTF8ToString(url));
