@@ -163,11 +163,22 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     return viewState(page);
   }
 
-  // The view leaves the top 14.5 % of the screen to the page's title bar.
-  function expectPlaced(view) {
-    const top = Math.trunc(view.innerHeight * 0.145);
-    expect(view.left === 0 && view.top === top && view.width === view.innerWidth && view.height === view.innerHeight - top,
-      `the view is not under the title bar: ${JSON.stringify(view)}`);
+  // The title bar's height on the screen now, from the scene (rounded to a pixel).
+  async function titleBarHeight(page) {
+    const text = await page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
+    const match = text.match(/^\s*panTitleBar \w+ rect=-?\d+,-?\d+,\d+,(\d+)/m);
+    return match ? Number(match[1]) : 0;
+  }
+
+  // The view leaves the top 14.5 % of the screen to the page's title bar, or
+  // the whole bar where finger-sized buttons make it taller (a phone).
+  async function expectPlaced(page, view) {
+    const share = Math.trunc(view.innerHeight * 0.145);
+    const bar = await titleBarHeight(page);
+    const top = view.top;
+    const placed = bar > share + 1 ? Math.abs(top - bar) <= 1 : top === share;
+    expect(view.left === 0 && placed && view.width === view.innerWidth && view.height === view.innerHeight - top,
+      `the view is not under the title bar (${bar} pixels high): ${JSON.stringify(view)}`);
   }
 
   const sizes = [['phone', 844, 390, 1180, 820], ['tablet', 1180, 820, 1600, 900], ['desktop', 1600, 900, 844, 390]];
@@ -181,13 +192,13 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
       const view = await shownView(page);
       expect(view.count === 1, 'not one web view: ' + view.count);
       expect(view.src.startsWith('blob:') && view.type === 'application/pdf', 'the view does not show the guide PDF: ' + JSON.stringify(view));
-      expectPlaced(view);
+      await expectPlaced(page, view);
       await page.screenshot({ path: path.join(out, `guide-${name}.png`) });
       await page.setViewportSize({ width: nextWidth, height: nextHeight });
       await frames(page, 10);
       const moved = await viewState(page);
       expect(moved.innerWidth === nextWidth && moved.innerHeight === nextHeight, 'the window did not resize');
-      expectPlaced(moved);
+      await expectPlaced(page, moved);
       await page.screenshot({ path: path.join(out, `guide-${name}-resized.png`) });
       await tapSteady(page, 'btnBackSubPage');
       await frames(page, 30);
@@ -212,7 +223,7 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     await tapSteady(page, 'btn_guide');
     const view = await shownView(page);
     expect(view.type === 'text/html' && /guide for parents/i.test(view.text), 'the guide page form is not shown: ' + JSON.stringify(view));
-    expectPlaced(view);
+    await expectPlaced(page, view);
     await page.screenshot({ path: path.join(out, 'guide-phone-page-form.png') });
     const home = page.url();
     for (const [address, target] of [['https://example.org/help', '_top'], ['javascript:alert(1)', '']]) {
