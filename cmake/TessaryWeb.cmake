@@ -31,7 +31,7 @@ target_link_libraries(tessary_core PUBLIC engine tessary_music)
 # The desktop backend's SDL parts (display, text, textures, events, clips,
 # pictures); what needs curl, FluidSynth, processes or XDG folders stays out.
 tessary_sources(SDL_SOURCES src/platform/sdl)
-list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayback|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery|DesktopWebViews?|StartupNotice|SoundLevel)\\.cpp$")
+list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayback|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery|DesktopWebViews?|DesktopPrinter|CairoPrintPainter|StartupNotice|SoundLevel)\\.cpp$")
 tessary_sources(WEB_SOURCES src/platform/web)
 list(FILTER WEB_SOURCES EXCLUDE REGEX ".*_main\\.cpp$")
 add_library(platform_web STATIC ${SDL_SOURCES} ${WEB_SOURCES})

@@ -13,9 +13,9 @@ packages=(
   postgresql libpq-dev libsodium-dev haproxy pgbouncer
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libwebkit2gtk-4.1-dev libpoppler-glib-dev libcairo2-dev libpango1.0-dev
+  libwebkit2gtk-4.1-dev libpoppler-glib-dev libcairo2-dev libpango1.0-dev libgtk-3-dev poppler-utils
   fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg
-  xvfb xauth
+  xvfb xauth xdotool x11-apps
   lintian desktop-file-utils
   locales-all
   emscripten chromium dpkg-dev brotli

@@ -586,6 +586,18 @@ bool AccountManager::Sound() {
     return !user || user->sound;
 }
 
+void AccountManager::SetPotShapes(bool pOn) {
+    std::lock_guard lock(recordMutex);
+    if (!user || user->potShapes == pOn) return;
+    user->potShapes = pOn;
+    SaveUserData();
+}
+
+bool AccountManager::PotShapes() {
+    std::lock_guard lock(recordMutex);
+    return user && user->potShapes;
+}
+
 bool AccountManager::HasSeenRateUsPopup() {
     IPreferences* preferences = PlatformServices::Current().preferences.get();
     if (!preferences || !preferences->HasKey("hasSeenRateUsPopup")) return false;

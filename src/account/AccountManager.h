@@ -111,6 +111,9 @@ public:
 
     void SetSound(bool pOn);
     bool Sound();
+    // Whether the paint pots carry their shapes; off unless a parent asked.
+    void SetPotShapes(bool pOn);
+    bool PotShapes();
 
     // The preference "hasSeenRateUsPopup" ("True"/"False"), flushed at once.
     bool HasSeenRateUsPopup();

@@ -51,6 +51,7 @@ void UserData::WriteFile(XmlFileWriter& pWriter, const KidWriter& pWriteKid) con
     optional("Token", token);
     optional("Language", currentLanguage);
     pWriter.Text("Sound", sound ? "true" : "false");
+    if (potShapes) pWriter.Text("PotShapes", "true");
     pWriter.Text("IntroWasPlayed", introWasPlayed ? "true" : "false");
     kid(currentKid, "currentKid");
     pWriter.Open("Kids");
@@ -69,6 +70,7 @@ void UserData::WriteXml(pugi::xml_node pRoot) const {
     XmlForm::AddString(pRoot, "Token", token);
     XmlForm::AddString(pRoot, "Language", currentLanguage);
     XmlForm::AddBool(pRoot, "Sound", sound);
+    if (potShapes) XmlForm::AddBool(pRoot, "PotShapes", true);
     XmlForm::AddBool(pRoot, "IntroWasPlayed", introWasPlayed);
     WriteKid(pRoot, "currentKid", currentKid);
     pugi::xml_node list = pRoot.append_child("Kids");
@@ -93,6 +95,8 @@ std::shared_ptr<UserData> UserData::ReadXml(pugi::xml_node pRoot) {
             user->currentLanguage = XmlForm::ReadString(pChild);
         } else if (pName == "Sound") {
             XmlForm::ReadOrKeep(pChild, [&] { user->sound = XmlForm::ReadBool(pChild); });
+        } else if (pName == "PotShapes") {
+            XmlForm::ReadOrKeep(pChild, [&] { user->potShapes = XmlForm::ReadBool(pChild); });
         } else if (pName == "IntroWasPlayed") {
             XmlForm::ReadOrKeep(pChild, [&] { user->introWasPlayed = XmlForm::ReadBool(pChild); });
         } else if (pName == "currentKid") {

@@ -21,6 +21,9 @@ public:
     // Two-letter language code of the app's language table.
     std::optional<std::string> currentLanguage;
     bool sound = true;
+    // The pots carry their shapes. Written only when set, so that a file of
+    // a family that never asked for them keeps its form.
+    bool potShapes = false;
     // Written as false; nothing depends on it.
     bool introWasPlayed = false;
     // The selected kid; after loading, the entry of kids with its first name.

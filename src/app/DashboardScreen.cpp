@@ -6,6 +6,7 @@
 #include "app/AccountScreen.h"
 #include "app/LibraryLook.h"
 #include "app/ParentLook.h"
+#include "app/SharedPicturesScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -16,8 +17,10 @@
 #include "parents/ContentMenuMoreApps.h"
 #include "parents/ContentMenuPrivacyPolicy.h"
 #include "parents/ContentMenuSettings.h"
+#include "parents/ContentMenuSharedPictures.h"
 #include "parents/CountryButton.h"
 #include "parents/DashboardController.h"
+#include "parents/NewVersionSign.h"
 #include "parents/RateUsPopup.h"
 #include "parents/SiteLinks.h"
 #include "parents/SpecificContentMenuController.h"
@@ -68,6 +71,7 @@ struct AccountBlocks {
     Label* email;
     Button* login;
     Button* logout;
+    Button* sharedPictures;
 };
 
 AccountBlocks BuildAccountCard(Object& pTop) {
@@ -76,11 +80,12 @@ AccountBlocks BuildAccountCard(Object& pTop) {
     Object& online = AddStretched(card, "panOnline");
     AddText(online, "lblLoggedInAs", "dashboard_loggedInAs", {0.5f, 1}, {820, 70}, {0, -55, 0}, 44.0f, kSoftInk);
     Label& email = AddText(online, "lblEmailConnected", "", {0.5f, 1}, {820, 80}, {0, -130, 0}, 50.0f, kInk);
-    Button& logout = AddTextButton(online, "btnLogout", "dashboard_logout", {0.5f, 0}, {420, kMinTouch}, {0, 85, 0}, kSoftInk, 44.0f);
+    Button& logout = AddTextButton(online, "btnLogout", "dashboard_logout", {0.5f, 0}, {400, kMinTouch}, {-215, 85, 0}, kSoftInk, 44.0f);
+    Button& shared = AddTextButton(online, "btnSharedPictures", "sharedPictures", {0.5f, 0}, {400, kMinTouch}, {215, 85, 0}, kBlue, 44.0f);
     Object& offline = AddStretched(card, "panOffline");
     AddText(offline, "lblNotLoggedIn", "dashboard_notLoggedIn", {0.5f, 1}, {820, 90}, {0, -80, 0}, 50.0f, kInk);
     Button& login = AddTextButton(offline, "btnLogin", "dashboard_login", {0.5f, 0}, {460, 140}, {0, 95, 0}, kBlue, 50.0f);
-    return {&online, &offline, &email, &login, &logout};
+    return {&online, &offline, &email, &login, &logout, &shared};
 }
 
 void BuildKidCard(Object& pTop, ContentMenuMain& pMain, DashboardController& pDashboard) {
@@ -117,6 +122,20 @@ RateUsPopup& BuildRateUs(Object& pPage, ContentMenuMain& pMain, DashboardControl
     return popup;
 }
 
+// Just under the cards, where the storage notice goes; it comes and goes
+// with the cards' panel, so only an open dashboard shows it.
+void BuildNewVersionSign(Object& pTop, Object& pStorageNotice, DashboardController& pDashboard) {
+    Object& holder = AddAt(pTop, "panNewVersionSign", {0.5f, 0}, {1900, 120}, {0, -63, 0});
+    NewVersionSign& sign = holder.AddComponent<NewVersionSign>();
+    Object& panel = AddStretched(holder, "panNewVersion");
+    AddText(panel, "lblNewVersion", "dashboard_newVersion", {0.5f, 0.5f}, {1300, 110}, {-300, 0, 0}, 44.0f, kSoftInk, TextAnchor::MiddleRight);
+    Wire(AddTextButton(panel, "btnNewVersion", "dashboard_startNewVersion", {0.5f, 0.5f}, {520, kMinTouch}, {640, 0, 0}, kGreen, 44.0f),
+         pDashboard, [&sign] { sign.StartNewVersion(); });
+    panel.SetActive(false);
+    sign.panSign = &panel;
+    sign.yieldTo = &pStorageNotice;
+}
+
 struct SubPages {
     AbstractContentMenu* account = nullptr;
     AbstractContentMenu* feedback = nullptr;
@@ -124,6 +143,7 @@ struct SubPages {
     AbstractContentMenu* guide = nullptr;
     AbstractContentMenu* privacy = nullptr;
     AbstractContentMenu* moreApps = nullptr;
+    AbstractContentMenu* sharedPictures = nullptr;
 };
 
 ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, const SubPages& pPages) {
@@ -147,6 +167,8 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     main.lblEmailConnected = account.email;
     Wire(*account.login, pDashboard, [&main] { main.ShowLoginMenu(); });
     Wire(*account.logout, pDashboard, [&main] { main.Logout(); });
+    AbstractContentMenu* shared = pPages.sharedPictures;
+    Wire(*account.sharedPictures, pDashboard, [&pDashboard, shared] { pDashboard.SetCurrentMenu(shared); });
     BuildKidCard(top, main, pDashboard);
 
     Object& bottom = AddAt(area, "panBottom", {0.5f, 0}, {1960, 640}, {0, 360, 0});
@@ -178,6 +200,7 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Label& notice = AddText(area, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
     notice.GetObject().SetActive(false);
     main.lblStorageNotice = &notice;
+    BuildNewVersionSign(top, notice.GetObject(), pDashboard);
     main.rateUsPopup = &BuildRateUs(page, main, pDashboard);
     return main;
 }
@@ -200,6 +223,35 @@ SpecificContentMenuController& BuildContainer(Object& pRoot, DashboardController
     return controller;
 }
 
+// An on/off switch with its label, pLabelWidth wide, to the left; pPressed runs before the switch turns.
+Toggle& AddSwitch(Object& pPage, const std::string& pName, const std::string& pLabelKey, Vector3 pPosition, float pLabelWidth,
+                  DashboardController& pDashboard, std::function<void()> pPressed) {
+    constexpr float switchWidth = 260, gap = 50;
+    AddText(pPage, "lbl" + pName, pLabelKey, {0.5f, 0}, {pLabelWidth, 140}, pPosition - Vector3{switchWidth / 2 + gap + pLabelWidth / 2, 0, 0},
+            60.0f, kSoftInk, TextAnchor::MiddleRight);
+    Object& holder = AddAt(pPage, "chk" + pName, {0.5f, 0}, {switchWidth, 140}, pPosition);
+    Image& track = AddCard(holder, kKey, 70.0f);
+    Image& on = AddCard(AddAt(holder, "imgOn", {0.5f, 0.5f}, {260, 140}), kGreen, 70.0f);
+    Toggle& toggle = holder.AddComponent<Toggle>();
+    // The caption follows changes only: it starts as the switch does.
+    Label& state = AddText(holder, "lbl" + pName + "State", toggle.isOn ? "settings_on" : "settings_off", {0.5f, 0.5f}, {230, 120}, {}, 46.0f, kInk);
+    toggle.targetGraphic = &track;
+    toggle.graphic = &on;
+    toggle.interactable = false;
+    toggle.AddValueChangedListener([&state](bool pOn) {
+        auto* caption = state.GetObject().GetComponent<TranslatedText>();
+        caption->textId = pOn ? "settings_on" : "settings_off";
+        caption->Translate();
+    });
+    Object& press = AddStretched(holder, "btn" + pName);
+    press.AddComponent<Image>().color = Color::Clear();
+    Wire(press.AddComponent<Button>(), pDashboard, [&toggle, pressed = std::move(pPressed)] {
+        pressed();
+        toggle.SetIsOn(!toggle.isOn);
+    });
+    return toggle;
+}
+
 ContentMenuSettings& BuildSettingsPage(Object& pBody, DashboardController& pDashboard) {
     Object& page = AddSubPage(pBody, "menuSettings");
     ContentMenuSettings& settings = page.AddComponent<ContentMenuSettings>();
@@ -217,28 +269,12 @@ ContentMenuSettings& BuildSettingsPage(Object& pBody, DashboardController& pDash
         country.btnCountry = &button;
         Wire(button, pDashboard, [&country] { country.SelectCountry(); });
     }
-    AddText(page, "lblMusic", "settings_music", {0.5f, 0}, {500, 140}, {-250, 170, 0}, 60.0f, kSoftInk, TextAnchor::MiddleRight);
-    Object& music = AddAt(page, "chkMusic", {0.5f, 0}, {260, 140}, {180, 170, 0});
-    Image& track = AddCard(music, kKey, 70.0f);
-    Image& on = AddCard(AddAt(music, "imgOn", {0.5f, 0.5f}, {260, 140}), kGreen, 70.0f);
-    Label& state = AddText(music, "lblMusicState", "settings_on", {0.5f, 0.5f}, {230, 120}, {}, 46.0f, kInk);
-    Toggle& toggle = music.AddComponent<Toggle>();
-    toggle.targetGraphic = &track;
-    toggle.graphic = &on;
-    toggle.interactable = false;
-    toggle.AddValueChangedListener([&state](bool pOn) {
-        auto* caption = state.GetObject().GetComponent<TranslatedText>();
-        caption->textId = pOn ? "settings_on" : "settings_off";
-        caption->Translate();
-    });
-    settings.chkMusic = &toggle;
-    // The press is heard before the switch turns, as the page expects.
-    Object& press = AddStretched(music, "btnMusic");
-    press.AddComponent<Image>().color = Color::Clear();
-    Wire(press.AddComponent<Button>(), pDashboard, [&settings, &toggle] {
-        settings.OnMusicSettingPressed();
-        toggle.SetIsOn(!toggle.isOn);
-    });
+    // The presses are heard before the switches turn, as the page expects.
+    settings.chkMusic =
+        &AddSwitch(page, "Music", "settings_music", {-470, 330, 0}, 400, pDashboard, [&settings] { settings.OnMusicSettingPressed(); });
+    settings.chkPotShapes = &AddSwitch(page, "PotShapes", "settings_potShapes", {760, 330, 0}, 720, pDashboard,
+                                       [&settings] { settings.OnPotShapesSettingPressed(); });
+    AddText(page, "lblPotShapesHelp", "settings_potShapesHelp", {0.5f, 0}, {1800, 130}, {0, 170, 0}, 44.0f, kSoftInk);
     return settings;
 }
 
@@ -288,6 +324,7 @@ DashboardController& BuildDashboardScreen(Object& pCanvasObject, KidNameEditor& 
     pages.privacy = &BuildWebPage<ContentMenuPrivacyPolicy>(*body, "menuPrivacyPolicy", "privacyPolicy");
     pages.moreApps = &BuildWebPage<ContentMenuMoreApps>(*body, "menuMoreApps", "moreApps");
     dashboard.moreAppsMenu = pages.moreApps;
+    pages.sharedPictures = &BuildSharedPicturesPage(*body, dashboard);
     ContentMenuMain& main = BuildMainPage(pagesHolder, dashboard, pages);
     dashboard.mainMenu = &main;
     main.contentMenuLoginAndKids = &account;

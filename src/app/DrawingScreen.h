@@ -6,6 +6,7 @@ class Button;
 class DessinController;
 class Grille;
 class GrilleController;
+class HistoryButtons;
 class MenuInGame;
 class Scene;
 
@@ -15,13 +16,16 @@ struct DrawingScreen {
     DessinController* dessinController = nullptr;
     MenuInGame* menuInGame = nullptr;
     Button* btnBack = nullptr;
+    Button* btnUndo = nullptr;
+    Button* btnRedo = nullptr;
+    HistoryButtons* historyButtons = nullptr;
     // The grids offered for free drawing, smallest first: 48, 120, 196, 224 and 240 cells.
     std::vector<Grille*> lstFreeGrilles;
 };
 
 // Builds the drawing screen into a scene that has its camera and event
 // system: every grid once (in the world) and the palette toolbar with the
-// back button at the left edge (in its own canvas), sized from the screen.
+// back button, the pots, undo and redo at the left edge (in its own canvas), sized from the screen.
 // Everything stays hidden until a drawing opens.
 DrawingScreen BuildDrawingScreen(Scene& pScene);
 

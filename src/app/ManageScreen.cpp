@@ -4,21 +4,26 @@
 #include <string>
 
 #include "app/LibraryLook.h"
+#include "app/ParentLook.h"
+#include "app/SharePanelScreen.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectLayout.h"
 #include "library/MenuGestion.h"
 #include "services/SoundManager.h"
+#include "services/TranslatedText.h"
 #include "ui/PictureFitter.h"
 #include "ui/TriggerAnimator.h"
 
 using namespace LibraryLook;
 
 namespace {
-constexpr float kActionSize = 270;
-constexpr float kActionStep = 340;
+constexpr float kActionSize = 250;
+// Five actions in one column fit the screen's height.
+constexpr float kActionStep = 290;
 // The picture and the buttons' column make one group, centred on the screen
 // but clear of the back button at the top-left corner.
 constexpr float kBackRoom = 240;
@@ -80,6 +85,18 @@ void AddLoadingPanel(Object& pScreen, MenuGestion& pMenu, const Object& pFrame) 
     pMenu.panLoading = &panel;
 }
 
+// Over the bottom of the picture: how a print ended, in words for the parent.
+void AddPrintMessage(Object& pScreen, MenuGestion& pMenu, const Object& pFrame, Vector2 pFrameSize) {
+    const Vector2 size{std::min(pFrameSize.x - 80.0f, 1200.0f), 190.0f};
+    const Vector3 position = pFrame.localPosition + Vector3{0, -pFrameSize.y * 0.5f + size.y * 0.5f + 60.0f, 0};
+    Object& panel = AddAt(pScreen, "panPrintMessage", {0, 0.5f}, size, position);
+    AddRounded(panel, kInk, 60).raycastTarget = false;
+    Label& text = ParentLook::AddText(panel, "lblPrintMessage", "", {0.5f, 0.5f}, {size.x - 80.0f, size.y - 40.0f}, {}, 56.0f,
+                                      Color::White());
+    pMenu.lblPrintMessage = &text.GetObject().AddComponent<TranslatedText>();
+    panel.SetActive(false);
+}
+
 void AddOverlay(Object& pOverlayObject, MenuGestion& pMenu) {
     Object& blocker = AddStretched(pOverlayObject, "rayBlocker");
     blocker.AddComponent<Image>().color = Color::Clear();
@@ -117,11 +134,15 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     hug.maxSize = frameSize;
 
     const float column = groupLeft + groupWidth - kActionSize * 0.5f;
-    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {0, 0.5f}, kActionSize, {column, kActionStep, 0});
+    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {0, 0.5f}, kActionSize, {column, 2 * kActionStep, 0});
     edit.AddListener([&menu] { menu.EditDrawing(); });
-    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {0, 0.5f}, kActionSize, {column, 0, 0});
+    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {0, 0.5f}, kActionSize, {column, kActionStep, 0});
     share.AddListener([&menu] { menu.ScreenCapture(); });
-    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {0, 0.5f}, kActionSize, {column, -kActionStep, 0});
+    Button& print = AddIconButton(screen, "btnPrint", "Library/printer", {0, 0.5f}, kActionSize, {column, 0, 0});
+    print.AddListener([&menu] { menu.Print(); });
+    Button& link = AddIconButton(screen, "btnShareLink", "Library/share", {0, 0.5f}, kActionSize, {column, -kActionStep, 0});
+    link.AddListener([&menu] { menu.ShareDrawing(); });
+    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {0, 0.5f}, kActionSize, {column, -2 * kActionStep, 0});
     remove.AddListener([&menu] { menu.DeleteDrawing(); });
     AddDeleteAnimation(frame, remove.GetObject());
     menu._animationController = frame.GetComponent<TriggerAnimator>();
@@ -129,7 +150,9 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     menu.DeleteButton = &remove.GetObject();
 
     AddLoadingPanel(screen, menu, frame);
+    AddPrintMessage(screen, menu, frame, frameSize);
     AddOverlay(pOverlayObject, menu);
+    menu.sharePanel = &BuildSharePanel(pOverlayObject);
     screen.SetActive(false);
     return menu;
 }

@@ -10,7 +10,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "library/ControllerMenu.h"
+#include "library/DrawingSharePanel.h"
+#include "library/MenuGestion.h"
 #include "library/MenuAccueuil.h"
+#include "library/MenuGestion.h"
 #include "parents/CurrentKidWidget.h"
 #include "parents/DashboardController.h"
 #include "parents/KidNameEditor.h"
@@ -60,9 +63,13 @@ ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
     DashboardController& dashboard = *screens.dashboard;
     dashboard.menuEquation = screens.menuEquation;
     BuildMoreAppsIcon(home, *screens.menuEquation);
+    if (pController.menuGestion && pController.menuGestion->sharePanel) {
+        pController.menuGestion->sharePanel->menuEquation = screens.menuEquation;
+    }
     dashboard.currentKidWidget = screens.currentKidWidget;
     CurrentKidWidget& widget = *screens.currentKidWidget;
     widget.menuEquation = screens.menuEquation;
+    if (pController.menuGestion) pController.menuGestion->menuEquation = screens.menuEquation;
     widget.kidNameEditor = screens.kidNameEditor;
     widget.dashboardController = &dashboard;
     if (home.panDashboard) {

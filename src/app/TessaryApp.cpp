@@ -179,6 +179,8 @@ int TessaryApp::Play(std::unique_ptr<Scene>& pScene, SdlDisplay& pDisplay, std::
         if (player && !player->BeforeFrame()) break;
         if (pVirtualClock) pVirtualClock->Advance(kFrameSeconds);
         RunFrame(*pScene, pDisplay);
+        // A print dialog keeps working while the parent has left the screen that opened it.
+        if (IPrinter* printer = PlatformServices::Current().printer.get()) printer->Poll();
         ReportFirstFrame(*pScene, reportedScene);
         SceneManager::ReplaceWhenAsked(pScene, PlatformServices::Current().clock.get());
         if (player) player->FollowScene(*pScene);

@@ -1,153 +1,126 @@
 #include "canvas/DessinController.h"
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
-#include <utility>
 
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
+#include "canvas/DrawingTools.h"
+#include "canvas/EraseTool.h"
 #include "canvas/Gouache.h"
 #include "canvas/Grille.h"
 #include "canvas/GrilleController.h"
 #include "canvas/SaveButtonAnimator.h"
 #include "canvas/Triangle.h"
-#include "engine/Camera.h"
 #include "engine/HitShape.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/ui/EventSystem.h"
 #include "services/WiseSoundManager.h"
 
 namespace {
 const char* const kReminderRoutine = "RemindSaveLater";
 const char* const kPulseRoutine = "EndSavePulse";
-// A stroke never takes more samples than this in one frame, whatever the input says.
-constexpr int kMaxSamplesPerSegment = 4096;
 
-// Nearest integer, a half going to the even neighbour.
-int RoundHalfToEven(float pValue) {
-    const float floor = std::floor(pValue);
-    const float fraction = pValue - floor;
-    const int below = static_cast<int>(floor);
-    if (fraction > 0.5f) return below + 1;
-    if (fraction < 0.5f) return below;
-    return below % 2 == 0 ? below : below + 1;
+// The distinct colours of a change, in the order they first appear.
+std::vector<Color> DistinctColours(const TrianglesChanged& pChanges, Color TriangleChange::*pWhich) {
+    std::vector<Color> colours;
+    for (const TriangleChange& change : pChanges.lstChanges) {
+        const Color& colour = change.*pWhich;
+        if (std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
+    }
+    return colours;
+}
+
+int CountOf(const TrianglesChanged& pChanges, Color TriangleChange::*pWhich, const Color& pColor) {
+    return static_cast<int>(std::count_if(pChanges.lstChanges.begin(), pChanges.lstChanges.end(),
+                                          [&](const TriangleChange& pChange) { return pChange.*pWhich == pColor; }));
 }
 }  // namespace
+
+DessinController::DessinController() : lstTools(DrawingTools::All()) {
+    strokeInput.onSample = [this](Vector3 pWorld, int pFingerId) { ApplyToolAt(pWorld, pFingerId); };
+    strokeInput.onStrokeEnded = [this](int pFingerId) { history.EndStroke(pFingerId); };
+    strokeInput.triangleAt = [this](Vector2 pWorld) { return TriangleAt(pWorld); };
+}
 
 void DessinController::Start() {
     hasTouchScreen = PlatformServices::IsInstalled() && PlatformServices::Current().device &&
                      PlatformServices::Current().device->IsHandheld();
-    lstLasPositions.clear();
+    strokeInput.hasTouchScreen = hasTouchScreen;
+    strokeInput.lstLasPositions.clear();
     grilleController = GetObject().GetComponent<GrilleController>();
 }
 
-void DessinController::Update() {
-    if (!AnyPointerActive()) return;
-    if (IsPointerOverUIObject()) {
-        for (const auto& record : lstLasPositions) record->downPathKnown = false;
-        return;
-    }
-    PollTouches();
-    if (!hasTouchScreen) PollMouse();
-}
+void DessinController::Update() { strokeInput.Poll(GetScene()); }
 
-bool DessinController::AnyPointerActive() const {
-    // With no finger and no button there is nothing to draw or to forget.
-    return Input::TouchCount() > 0 || Input::GetMouseButton() || Input::GetMouseButtonUp();
-}
-
-void DessinController::PollTouches() {
-    for (const Touch& touch : Input::Touches()) {
-        if (touch.phase == TouchPhase::Began) AddRecord(touch.fingerId)->downPos = ScreenToWorld(touch.position);
-        if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Ended) {
-            Draw(Vector3(touch.position), GetAtFingerId(touch.fingerId));
-        }
-        if (touch.phase == TouchPhase::Ended) RemoveAtFingerId(touch.fingerId);
-    }
-}
-
-void DessinController::PollMouse() {
-    if (Input::GetMouseButtonDown()) AddRecord(mouseId);
-    if (Input::GetMouseButton()) Draw(Vector3(Input::MousePosition()), GetAtFingerId(mouseId));
-    if (Input::GetMouseButtonUp()) RemoveAtFingerId(mouseId);
-}
-
-std::shared_ptr<LastPosForFingerId> DessinController::AddRecord(int pId) {
-    // A pointer lifted over a widget kept its record; a new press of the same
-    // id must not continue that old stroke from where it stopped.
-    RemoveAtFingerId(pId);
-    auto record = std::make_shared<LastPosForFingerId>();
-    record->fingerId = pId;
-    lstLasPositions.push_back(record);
-    return record;
-}
-
-std::optional<Vector3> DessinController::ScreenToWorld(Vector2 pScreen) const {
-    const Camera* camera = GetScene().MainCamera();
-    if (!camera) return std::nullopt;
-    return camera->ScreenToWorldPoint(pScreen);
-}
-
-bool DessinController::IsPointerOverUIObject() const {
-    // The primary touch stands for the pointer while a finger is down.
-    const Vector2 pointer = Input::TouchCount() > 0 ? Input::Touches().front().position : Input::MousePosition();
-    return EventSystem::IsPointerOverWidget(GetScene(), pointer);
-}
+bool DessinController::IsPointerOverUIObject() const { return strokeInput.IsPointerOverUIObject(GetScene()); }
 
 void DessinController::Draw(Vector3 pScreenPosition, std::shared_ptr<LastPosForFingerId> pLastWorldPos) {
-    if (!pLastWorldPos) return;
-    const Camera* camera = GetScene().MainCamera();
-    if (!camera) return;
-    const Vector3 world = camera->ScreenToWorldPoint(pScreenPosition.XY());
-    if (!pLastWorldPos->HasLastPos()) {
-        pLastWorldPos->lastPos = world;
-        PaintDownPoint(*pLastWorldPos, world);
+    strokeInput.Draw(GetScene(), pScreenPosition, pLastWorldPos);
+}
+
+void DessinController::DrawAtWorldPos(Vector3 pWorldPosition, const LastPosForFingerId* pLastWorldPos) {
+    ApplyToolAt(pWorldPosition, pLastWorldPos ? pLastWorldPos->fingerId : TrianglesChanged::noStroke);
+}
+
+bool DessinController::SelectTool(const std::string& pName) {
+    const bool known = std::any_of(lstTools.begin(), lstTools.end(), [&](const auto& pTool) { return pTool->Name() == pName; });
+    if (known) selectedTool = pName;
+    return known;
+}
+
+DrawingTool* DessinController::ToolInUse() const {
+    // A held erase key picks the eraser for as long as it is held.
+    const std::string wanted = IsEraseHeld() ? EraseTool::name : selectedTool;
+    for (const auto& tool : lstTools) {
+        if (tool->Name() == wanted) return tool.get();
     }
-
-    if (FillGap(pLastWorldPos->lastPos, world, *pLastWorldPos)) pLastWorldPos->lastPos = world;
-    DrawAtWorldPos(world, pLastWorldPos.get());
+    return lstTools.empty() ? nullptr : lstTools.front().get();
 }
 
-bool DessinController::FillGap(Vector3 pFrom, Vector3 pTo, LastPosForFingerId& pRecord) {
-    const float dx = pTo.x - pFrom.x;
-    const float dy = pTo.y - pFrom.y;
-    const float planar = std::sqrt(dx * dx + dy * dy);
-    if (!(planar > MAX_DISTANCE_BETWEEN_DRAW) || !std::isfinite(planar)) return false;
-    const Vector3 delta = pTo - pFrom;
-    const int samples = std::clamp(RoundHalfToEven(planar / MAX_DISTANCE_BETWEEN_DRAW), 1, kMaxSamplesPerSegment);
-    for (int i = 0; i < samples; ++i) DrawAtWorldPos(pFrom + delta * (static_cast<float>(i) / static_cast<float>(samples)), &pRecord);
-    return true;
-}
-
-void DessinController::PaintDownPoint(LastPosForFingerId& pRecord, Vector3 pFirstSample) {
-    // A quick swipe is first seen far from where the finger came down: the
-    // stretch between is filled as any gap is, and the stroke's anchor stays
-    // at its first sample, as for a slow stroke.
-    const std::optional<Vector3> down = std::exchange(pRecord.downPos, std::nullopt);
-    if (!down || (pRecord.downPathKnown && FillGap(*down, pFirstSample, pRecord))) return;
-    if (TriangleAt(down->XY()) != TriangleAt(pFirstSample.XY())) DrawAtWorldPos(*down, &pRecord);
-}
-
-void DessinController::DrawAtWorldPos(Vector3 pWorldPosition, const LastPosForFingerId*) {
+void DessinController::ApplyToolAt(Vector3 pWorldPosition, int pFingerId) {
     Triangle* triangle = TriangleAt(pWorldPosition.XY());
-    if (!triangle) return;
-    if (IsEraseHeld()) {
-        // Erasing is the observers' business; the colour stays.
-        const auto observers = OnTriangleErased;
-        for (const auto& observer : observers) observer(*triangle);
-        return;
-    }
-    const Color previous = triangle->GetColor();
-    if (!triangle->SetColor(currentDrawingColor, true) || OnTriangleDrawn.empty()) return;
-    const auto observers = OnTriangleDrawn;
-    for (const auto& observer : observers) observer(*triangle);
-    ManageWwizeOnDraw(previous);
+    DrawingTool* tool = ToolInUse();
+    if (!triangle || !tool) return;
+    const int outer = std::exchange(fingerInUse, pFingerId);
+    tool->Apply(*this, *triangle, pFingerId);
+    fingerInUse = outer;
 }
+
+void DessinController::TellErased(Triangle& pTriangle) {
+    // Erasing is the observers' business; the colour stays here.
+    const auto observers = OnTriangleErased;
+    for (const auto& observer : observers) observer(pTriangle);
+}
+
+void DessinController::ChangeTriangles(ChangeCause pCause, int pFingerId, const Targets& pTargets, bool pAnimate) {
+    TrianglesChanged changes;
+    changes.cause = pCause;
+    changes.fingerId = pFingerId;
+    for (const auto& [triangle, colour] : pTargets) {
+        if (!triangle) continue;
+        const Color previous = triangle->GetColor();
+        if (triangle->SetColor(colour, pAnimate)) changes.lstChanges.push_back({triangle, previous, triangle->GetColor()});
+    }
+    if (changes.lstChanges.empty()) return;
+    // The history first: an observer may start a tutorial step, which forgets it.
+    history.Record(changes);
+    if (pCause == ChangeCause::Paint) {
+        const auto drawn = OnTriangleDrawn;
+        for (const TriangleChange& change : changes.lstChanges) {
+            for (const auto& observer : drawn) observer(*change.triangle);
+        }
+    }
+    const auto observers = OnTrianglesChanged;
+    for (const auto& observer : observers) observer(changes);
+    ManageWwizeOnDraw(changes);
+}
+
+void DessinController::Undo() { ChangeTriangles(ChangeCause::Undo, TrianglesChanged::noStroke, history.TakeUndo()); }
+
+void DessinController::Redo() { ChangeTriangles(ChangeCause::Redo, TrianglesChanged::noStroke, history.TakeRedo()); }
 
 Triangle* DessinController::TriangleAt(Vector2 pWorld) const {
     // The grids answer from the cell under the point; a scene without grids asks every hit shape.
@@ -156,22 +129,13 @@ Triangle* DessinController::TriangleAt(Vector2 pWorld) const {
     return hit ? hit->GetObject().GetComponent<Triangle>() : nullptr;
 }
 
+const Grille* DessinController::CurrentGrille() const {
+    return grilleController ? grilleController->LastUsedGrille() : nullptr;
+}
+
 bool DessinController::IsEraseHeld() {
     return Input::GetKey(KeyCode::Space) || Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::LeftCommand);
 }
-
-std::shared_ptr<LastPosForFingerId> DessinController::GetAtFingerId(int pId) const {
-    for (const auto& record : lstLasPositions) {
-        if (record->fingerId == pId) return record;
-    }
-    return nullptr;
-}
-
-void DessinController::RemoveAtFingerId(int pId) {
-    std::erase_if(lstLasPositions, [pId](const auto& record) { return record->fingerId == pId; });
-}
-
-void DessinController::InvalidateCurrentInputs() { lstLasPositions = {}; }
 
 void DessinController::OnGouacheChanged(Gouache& pNewGouache) { currentDrawingColor = pNewGouache.color; }
 
@@ -179,6 +143,10 @@ void DessinController::OnGouacheChanged(Gouache& pNewGouache) { currentDrawingCo
 bool DessinController::IsMusicOn() const { return AccountManager::Instance().Sound(); }
 
 bool DessinController::IsTutorialRunning() const { return isInTutorial && isInTutorial(); }
+
+bool DessinController::IsPaper(const Color& pColor) const {
+    return std::find(lstPaperColors.begin(), lstPaperColors.end(), pColor) != lstPaperColors.end();
+}
 
 void DessinController::PlaySound(const std::string& pName) { WiseSoundManager::Instance().PlaySound(pName); }
 
@@ -194,6 +162,7 @@ void DessinController::StartDrawing() {
     }
     tabMusicColorTracksActive.emplace();
     tabMusicColorTracksActive->fill(Color::Clear());
+    history.Clear();
     if (!IsTutorialRunning()) StartSaveButtonAnimation();
 }
 
@@ -202,36 +171,72 @@ void DessinController::StopDrawing() {
     tabMusicColorTracksActive.emplace();
     tabMusicColorTracksActive->fill(Color::Clear());
     for (int slot = 0; slot < musicLayerCount; ++slot) PlaySound(LayerEvent(slot, "_Off"));
+    history.Clear();
     StopRoutine(kReminderRoutine);
     SetSaveParameter(false);
 }
 
-void DessinController::ManageWwizeOnDraw(const Color& pPreviousColor) {
-    if (!IsMusicOn()) return;
-    if (!(currentDrawingColor == Color::White()) && Time::time - lastTimePlayedNote > minimumTimeBetweenNotes) {
-        PlaySound("Mus_Piano");
-        lastTimePlayedNote = Time::time;
+void DessinController::ManageWwizeOnDraw(const Color& pPreviousColor) { PlayOnePaint(currentDrawingColor, pPreviousColor); }
+
+void DessinController::ManageWwizeOnDraw(const TrianglesChanged& pChanges) {
+    if (pChanges.lstChanges.empty()) return;
+    if (pChanges.cause == ChangeCause::Paint && pChanges.lstChanges.size() == 1) {
+        PlayOnePaint(pChanges.lstChanges.front().newColor, pChanges.lstChanges.front().oldColor);
+        return;
     }
-    const Grille* grille = grilleController ? grilleController->LastUsedGrille() : nullptr;
+    if (!IsMusicOn()) return;
+    if (pChanges.cause == ChangeCause::Paint) {
+        for (const Color& colour : DistinctColours(pChanges, &TriangleChange::newColor)) PlayPianoFor(colour);
+    }
+    PlayLayersOfChange(pChanges);
+}
+
+void DessinController::PlayOnePaint(const Color& pNewColor, const Color& pPreviousColor) {
+    if (!IsMusicOn()) return;
+    PlayPianoFor(pNewColor);
+    const Grille* grille = CurrentGrille();
     if (!grille || !tabMusicColorTracksActive) return;
-    const int current = grille->GetNbTrianglesOfColor(currentDrawingColor);
+    const int current = grille->GetNbTrianglesOfColor(pNewColor);
     const int previous = grille->GetNbTrianglesOfColor(pPreviousColor);
     if (current == 1) {
-        SwitchLayerOn();
+        SwitchLayerOn(pNewColor);
     } else if (previous == 0) {
         SwitchLayersOff(pPreviousColor);
     }
 }
 
-void DessinController::EraseTriangle(Triangle& pTriangle) {
-    if (IsTutorialRunning()) return;
-    const Color previous = pTriangle.GetColor();
-    if (!pTriangle.SetColor(Color::White(), true) || !IsMusicOn() || !tabMusicColorTracksActive) return;
-    const Grille* grille = grilleController ? grilleController->LastUsedGrille() : nullptr;
-    if (grille && grille->GetNbTrianglesOfColor(previous) == 0) SwitchLayersOff(previous);
+void DessinController::PlayLayersOfChange(const TrianglesChanged& pChanges) {
+    // Counted over the whole change: a colour gone from the grid frees its
+    // layers first, then each colour new on the grid takes one.
+    const Grille* grille = CurrentGrille();
+    if (!grille || !tabMusicColorTracksActive) return;
+    for (const Color& colour : DistinctColours(pChanges, &TriangleChange::oldColor)) {
+        if (grille->GetNbTrianglesOfColor(colour) == 0) SwitchLayersOff(colour);
+    }
+    for (const Color& colour : DistinctColours(pChanges, &TriangleChange::newColor)) {
+        const int after = grille->GetNbTrianglesOfColor(colour);
+        const int before = after - CountOf(pChanges, &TriangleChange::newColor, colour) + CountOf(pChanges, &TriangleChange::oldColor, colour);
+        if (before == 0 && after > 0 && !IsPaper(colour) && !HoldsLayer(colour)) SwitchLayerOn(colour);
+    }
 }
 
-void DessinController::SwitchLayerOn() {
+void DessinController::PlayPianoFor(const Color& pColor) {
+    if (pColor == Color::White() || !(Time::time - lastTimePlayedNote > minimumTimeBetweenNotes)) return;
+    PlaySound("Mus_Piano");
+    lastTimePlayedNote = Time::time;
+}
+
+void DessinController::EraseTriangle(Triangle& pTriangle) {
+    if (IsTutorialRunning()) return;
+    ChangeTriangles(ChangeCause::Erase, fingerInUse, {{&pTriangle, Color::White()}});
+}
+
+bool DessinController::HoldsLayer(const Color& pColor) const {
+    const MusicTracks& tracks = *tabMusicColorTracksActive;
+    return std::find(tracks.begin(), tracks.end(), pColor) != tracks.end();
+}
+
+void DessinController::SwitchLayerOn(const Color& pColor) {
     MusicTracks& tracks = *tabMusicColorTracksActive;
     std::vector<int> freeSlots;
     for (int slot = 0; slot < musicLayerCount; ++slot) {
@@ -240,7 +245,7 @@ void DessinController::SwitchLayerOn() {
     if (freeSlots.empty()) return;
     std::uniform_int_distribution<std::size_t> pick(0, freeSlots.size() - 1);
     const int slot = freeSlots[pick(random)];
-    tracks[slot] = currentDrawingColor;
+    tracks[slot] = pColor;
     PlaySound(LayerEvent(slot, "_On"));
 }
 

@@ -28,6 +28,10 @@ public:
     std::shared_ptr<Sprite> spriteGouacheSelected;
     bool isEnabled = true;
     std::vector<StatusUpdateGouacheSelected> OnGouacheChanged;
+    // The colour's shape, drawn over the pot and over its paint blob (which
+    // would hide the pot's one): shown only while the parent's setting asks.
+    Image* imgShape = nullptr;
+    Image* imgPaintShape = nullptr;
 
     void AddGouacheChangedObserver(StatusUpdateGouacheSelected methode) { OnGouacheChanged.push_back(std::move(methode)); }
     // Tells the observers; the argument (the tutorial player passes true) changes nothing.
@@ -38,6 +42,11 @@ public:
     void UpdateColor(bool instant) { SetIsEnabled(true, instant); }
     // The sliding cover, or none when the layout gave the pot none.
     UISlide* Cover() const;
+    void ShowShape(bool pShown);
+    bool ShowsShape() const;
+    // White on dark and bright colours, dark ink on light ones.
+    static Color ShapeInk(const Color& pPotColor);
 
+    void OnEnable() override;
     void Start() override;
 };

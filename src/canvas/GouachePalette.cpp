@@ -4,11 +4,11 @@
 
 const std::vector<GouachePalette::Entry>& GouachePalette::Colors() {
     static const std::vector<Entry> colors{
-        {"Red", Color::FromBytes(229, 57, 53)},     {"Orange", Color::FromBytes(251, 140, 0)},
-        {"Yellow", Color::FromBytes(253, 216, 53)}, {"Green", Color::FromBytes(67, 160, 71)},
-        {"Blue", Color::FromBytes(30, 136, 229)},   {"Purple", Color::FromBytes(142, 36, 170)},
-        {"Pink", Color::FromBytes(240, 98, 146)},   {"Black", Color::FromBytes(33, 33, 33)},
-        {"White", Color::White()},
+        {"Red", Color::FromBytes(229, 57, 53), "heart"},       {"Orange", Color::FromBytes(251, 140, 0), "circle"},
+        {"Yellow", Color::FromBytes(253, 216, 53), "star"},    {"Green", Color::FromBytes(67, 160, 71), "triangle"},
+        {"Blue", Color::FromBytes(30, 136, 229), "square"},    {"Purple", Color::FromBytes(142, 36, 170), "diamond"},
+        {"Pink", Color::FromBytes(240, 98, 146), "flower"},    {"Black", Color::FromBytes(33, 33, 33), "moon"},
+        {"White", Color::White(), "cloud"},
     };
     return colors;
 }

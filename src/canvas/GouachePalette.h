@@ -13,11 +13,17 @@
 //
 //   0 Red   1 Orange   2 Yellow   3 Green   4 Blue
 //   5 Purple   6 Pink   7 Black   8 White (paints a triangle empty again)
+//
+// Each colour also has a shape of its own, shown on its pot when the parent
+// asks for shapes: children who cannot tell some of the colours apart (red
+// from green, blue from purple) tell the pots apart by their shapes.
 class GouachePalette {
 public:
     struct Entry {
         std::string colorName;
         Color color;
+        // The shape's picture is "Palette/shape_" + shapeName.
+        std::string shapeName;
     };
 
     static const std::vector<Entry>& Colors();

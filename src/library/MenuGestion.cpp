@@ -1,6 +1,8 @@
 #include "library/MenuGestion.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "account/GoogleAnalyticsSingleton.h"
 #include "canvas/GridTextureRenderer.h"
@@ -10,16 +12,29 @@
 #include "engine/Texture.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
 #include "library/ControllerMenu.h"
 #include "library/DrawingItem.h"
+#include "library/DrawingPrintout.h"
 #include "library/DrawingRecord.h"
+#include "library/DrawingSharePanel.h"
+#include "parents/MenuEquation.h"
 #include "services/SoundManager.h"
+#include "services/TranslatedText.h"
+#include "services/TranslationManager.h"
 #include "services/WiseSoundManager.h"
+#include "tutorials/MenuTutorials.h"
+#include "tutorials/TutorialDataLoading.h"
 #include "ui/TriggerAnimator.h"
 
 namespace {
 constexpr const char* kExportRoutine = "ExportPicture";
+constexpr const char* kPrintMessageRoutine = "HidePrintMessage";
+
+IPrinter* Printer() {
+    return PlatformServices::IsInstalled() ? PlatformServices::Current().printer.get() : nullptr;
 }
+}  // namespace
 
 void MenuGestion::Start() {
     whiteTexture = std::make_shared<Texture>(1, 1, true);
@@ -38,7 +53,16 @@ void MenuGestion::Hide() { GetObject().SetActive(false); }
 
 void MenuGestion::SetCurrentDrawing(DrawingItem* pItem) {
     currentItem = ObjectHandle<DrawingItem>(pItem);
-    if (imgDrawing) imgDrawing->sprite = pItem ? pItem->GetSprite() : nullptr;
+    if (imgDrawing) imgDrawing->sprite = pItem ? ScreenSizedPicture(*pItem) : nullptr;
+}
+
+// The home card's thumbnail is small: here the picture is drawn at the
+// screen's own pixels, so that it is sharp on a dense screen.
+std::shared_ptr<Sprite> MenuGestion::ScreenSizedPicture(const DrawingItem& pItem) const {
+    const int height = static_cast<int>(std::ceil(RectLayout::ScreenRect(imgDrawing->GetObject()).height));
+    if (height <= DrawingItem::THUMBNAIL_HEIGHT) return pItem.GetSprite();
+    std::shared_ptr<Sprite> picture = GridTextureRenderer::GetSprite(DrawingRecord::GridStringOf(pItem.ChaineData()), std::min(height, EXPORT_HEIGHT));
+    return picture ? picture : pItem.GetSprite();
 }
 
 void MenuGestion::EditDrawing() {
@@ -124,12 +148,102 @@ void MenuGestion::EndExport() {
     if (_rayBlocker) _rayBlocker->SetActive(false);
 }
 
+void MenuGestion::ShareDrawing() {
+    DrawingItem* item = CurrentDrawing();
+    if (!sharePanel || !item) return;
+    sharePanel->Open(std::string(DrawingRecord::GridStringOf(item->ChaineData())));
+}
+
 void MenuGestion::UpdateAnimation(float pValue) { alpha = pValue; }
 
 void MenuGestion::Update() {
+    if (IPrinter* printer = Printer(); printing && printer) printer->Poll();
     if (!imgFlash) return;
     imgFlash->SetEnabled(inScreenCaptureAnimation);
     imgFlash->color = Color(1.0f, 1.0f, 1.0f, alpha);
+}
+
+void MenuGestion::Print() {
+    if (printing) return;
+    if (!menuEquation) {
+        Log::Error("MenuGestion: no parents' gate to print behind");
+        return;
+    }
+    const ObjectHandle<MenuGestion> self(this);
+    menuEquation->Show([self] {
+        if (MenuGestion* menu = self.Get()) menu->PrintDrawing();
+    });
+}
+
+void MenuGestion::PrintDrawing() {
+    if (printing) return;
+    const DrawingItem* item = CurrentDrawing();
+    IPrinter* printer = Printer();
+    if (!item || !printer) {
+        Log::Error(item ? "MenuGestion: no printing on this device" : "MenuGestion: no drawing to print");
+        ShowPrintMessage(PrintMessageKey(item ? IPrinter::Outcome::NoPrinter : IPrinter::Outcome::Failed));
+        return;
+    }
+    std::string error;
+    const std::optional<GridString> grid = GridString::Read(DrawingRecord::GridStringOf(item->ChaineData()), error);
+    if (!grid) {
+        Log::Error("MenuGestion: the drawing cannot be printed: " + error);
+        ShowPrintMessage(PrintMessageKey(IPrinter::Outcome::Failed));
+        return;
+    }
+    const std::optional<TutoData> tutorial = DrawingPrintout::TutorialOf(*grid, TutorialLines());
+    const PrintDocument document = DrawingPrintout::Document(*grid, tutorial ? &*tutorial : nullptr, printer->Paper(),
+                                                             TranslationManager::Instance().Translate("print_title"));
+    GoogleAnalyticsSingleton::Instance().LogEvent(tutorial ? "PrintTutorialDrawing" : "PrintDrawing");
+    printing = true;
+    const ObjectHandle<MenuGestion> self(this);
+    printer->Print(document, [self](IPrinter::Outcome pOutcome) {
+        if (MenuGestion* menu = self.Get()) menu->OnPrinted(pOutcome);
+    });
+}
+
+std::vector<std::string> MenuGestion::TutorialLines() const {
+    const MenuTutorials* tutorials = controllerMenu ? controllerMenu->menuTutorials : nullptr;
+    const TutorialDataLoading* loading = tutorials ? tutorials->GetObject().GetComponent<TutorialDataLoading>() : nullptr;
+    if (!loading) return {};
+    try {
+        return loading->ReadData();
+    } catch (const std::exception& pError) {
+        Log::Warning(std::string("MenuGestion: no tutorials to print from: ") + pError.what());
+        return {};
+    }
+}
+
+void MenuGestion::OnPrinted(IPrinter::Outcome pOutcome) {
+    printing = false;
+    Log::Info("MenuGestion: the print ended: " + PrintMessageKey(pOutcome));
+    ShowPrintMessage(PrintMessageKey(pOutcome));
+}
+
+std::string MenuGestion::PrintMessageKey(IPrinter::Outcome pOutcome) {
+    switch (pOutcome) {
+        case IPrinter::Outcome::Printed: return "print_done";
+        case IPrinter::Outcome::Opened: return "";
+        case IPrinter::Outcome::Cancelled: return "print_cancelled";
+        case IPrinter::Outcome::NoPrinter: return "print_noPrinter";
+        case IPrinter::Outcome::Failed: return "print_failed";
+    }
+    return "print_failed";
+}
+
+void MenuGestion::ShowPrintMessage(const std::string& pKey) {
+    // A parent who has left the screen has seen the dialog's end: the log keeps the rest.
+    if (!lblPrintMessage || pKey.empty() || !GetObject().ActiveInHierarchy()) return;
+    lblPrintMessage->GetObject().Parent()->SetActive(true);
+    lblPrintMessage->textId = pKey;
+    lblPrintMessage->Translate();
+    StopRoutine(kPrintMessageRoutine);
+    StartRoutine(HidePrintMessage(), kPrintMessageRoutine);
+}
+
+Routine MenuGestion::HidePrintMessage() {
+    co_await WaitForSeconds{printMessageTime};
+    if (lblPrintMessage) lblPrintMessage->GetObject().Parent()->SetActive(false);
 }
 
 void MenuGestion::OnDisable() {
@@ -139,6 +253,8 @@ void MenuGestion::OnDisable() {
     EndExport();
     alpha = 0.0f;
     if (imgFlash) imgFlash->SetEnabled(false);
+    if (lblPrintMessage) lblPrintMessage->GetObject().Parent()->SetActive(false);
+    if (sharePanel) sharePanel->Close();
 }
 
 std::string MenuGestion::PictureFileName(const std::tm& pLocalTime, int pMillisecond) {

@@ -11,6 +11,7 @@ void ContentMenuSettings::Awake() {
     tabCountryButtons = GetObject().GetComponentsInChildren<CountryButton>(true);
     MarkSelected(TranslationManager::Instance().GetLanguageCode());
     if (chkMusic) chkMusic->SetIsOn(AccountManager::Instance().Sound());
+    if (chkPotShapes) chkPotShapes->SetIsOn(AccountManager::Instance().PotShapes());
 }
 
 void ContentMenuSettings::SetVisibility(bool pIsShown) {
@@ -35,4 +36,10 @@ void ContentMenuSettings::OnMusicSettingPressed() {
     const bool newSetting = !(chkMusic && chkMusic->isOn);
     GoogleAnalyticsSingleton::Instance().LogEvent(std::string("Dashboard_ChangedMusicIsActive_") + (newSetting ? "True" : "False"));
     AccountManager::Instance().SetSound(newSetting);
+}
+
+void ContentMenuSettings::OnPotShapesSettingPressed() {
+    const bool newSetting = !(chkPotShapes && chkPotShapes->isOn);
+    GoogleAnalyticsSingleton::Instance().LogEvent(std::string("Dashboard_ChangedPotShapesAreShown_") + (newSetting ? "True" : "False"));
+    AccountManager::Instance().SetPotShapes(newSetting);
 }

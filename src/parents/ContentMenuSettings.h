@@ -8,15 +8,19 @@
 class CountryButton;
 class Toggle;
 
-// The settings page: the twenty language buttons and the music switch.
+// The settings page: the twenty language buttons, the music switch and the
+// switch that puts shapes on the paint pots.
 class ContentMenuSettings : public AbstractSpecificContentMenu {
 public:
     Toggle* chkMusic = nullptr;
+    Toggle* chkPotShapes = nullptr;
     std::vector<CountryButton*> tabCountryButtons;
 
     void SetCurrentLanguage(const std::string& pNewLanguageCode);
     // Runs before the switch changes its own state.
     void OnMusicSettingPressed();
+    // Runs before the switch changes its own state, as the music one does.
+    void OnPotShapesSettingPressed();
 
     void SetVisibility(bool pIsShown) override;
     void Awake() override;

@@ -14,7 +14,10 @@
 
 void StepsController::Awake() {
     if (dessinController) {
-        dessinController->AddTriangleDrawnObserver([this](Triangle& pTriangle) { OnTriangleDrawn(pTriangle); });
+        dessinController->AddTrianglesChangedObserver([this](const TrianglesChanged& pChanges) {
+            if (pChanges.cause != ChangeCause::Paint) return;
+            for (const TriangleChange& change : pChanges.lstChanges) OnTriangleDrawn(*change.triangle);
+        });
         dessinController->AddTriangleErasedObserver([this](Triangle& pTriangle) { OnTriangleErased(pTriangle); });
     }
     if (colorPaletteTuto) colorPaletteTuto->AddColorObserver([this](int pIndex) { SelectedColorIndexChanged(pIndex); });

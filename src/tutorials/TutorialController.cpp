@@ -9,6 +9,7 @@
 #include "canvas/Grille.h"
 #include "canvas/MenuInGame.h"
 #include "canvas/Triangle.h"
+#include "canvas/TrianglesChanged.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/ParticleBurst.h"
@@ -21,7 +22,9 @@ void TutorialController::Awake() {
         Log::Error("TutorialController: no drawing input beside the player");
         return;
     }
-    dessinController->AddTriangleDrawnObserver([this](Triangle& pTriangle) { OnTriangleDrawn(pTriangle); });
+    dessinController->AddTrianglesChangedObserver([this](const TrianglesChanged& pChanges) { OnTrianglesChanged(pChanges); });
+    // The lit cells are bare paper: undoing down to them wakes no music layer.
+    dessinController->lstPaperColors.push_back(litColor);
 }
 
 void TutorialController::StartTuto(const TutoData& pTutoData, Grille& pGrille) {
@@ -34,6 +37,30 @@ void TutorialController::StartTuto(const TutoData& pTutoData, Grille& pGrille) {
 Routine TutorialController::NextStepAfterOneFrame() {
     co_await NextFrame{};
     if (IsInTutorial()) NextStep();
+}
+
+void TutorialController::OnTrianglesChanged(const TrianglesChanged& pChanges) {
+    if (!IsInTutorial()) return;
+    if (pChanges.cause == ChangeCause::Paint) {
+        for (const TriangleChange& change : pChanges.lstChanges) OnTriangleDrawn(*change.triangle);
+    } else if (pChanges.cause == ChangeCause::Undo || pChanges.cause == ChangeCause::Redo) {
+        FollowUndoOrRedo(pChanges);
+    }
+}
+
+void TutorialController::FollowUndoOrRedo(const TrianglesChanged& pChanges) {
+    if (indexCurrentStep < 0 || indexCurrentStep >= static_cast<int>(tutoData->lstSteps.size())) return;
+    // Undo never reaches back before the step: what it touches are this step's cells.
+    const std::vector<int32_t> playable = PlayableTriangles(*tutoData->lstSteps[indexCurrentStep]);
+    for (const TriangleChange& change : pChanges.lstChanges) {
+        const int32_t index = change.triangle->TriangleIndex();
+        if (std::find(playable.begin(), playable.end(), index) == playable.end()) continue;
+        const auto found = std::find(lstTrianglesRemaining.begin(), lstTrianglesRemaining.end(), index);
+        const bool unpainted = change.newColor == litColor;
+        if (unpainted && found == lstTrianglesRemaining.end()) lstTrianglesRemaining.push_back(index);
+        if (!unpainted && found != lstTrianglesRemaining.end()) lstTrianglesRemaining.erase(found);
+    }
+    if (lstTrianglesRemaining.empty()) NextStep();
 }
 
 void TutorialController::OnTriangleDrawn(Triangle& pTriangle) {
@@ -90,6 +117,8 @@ void TutorialController::StartStep(const TutoDataStep& pStep) {
         }
     }
     LightStepTriangles();
+    // Undo goes back to the start of this step, no further.
+    if (dessinController) dessinController->history.Clear();
 }
 
 void TutorialController::LightStepTriangles() {
@@ -110,7 +139,11 @@ void TutorialController::TutorialCompleted() {
         if (currentTutoGrille) starParticles->GetObject().SetPosition(currentTutoGrille->GetObject().Position());
         starParticles->Play();
     }
-    if (dessinController) dessinController->StartSaveButtonAnimationNow();
+    if (dessinController) {
+        // The finished picture stays finished; what is painted after it can be undone.
+        dessinController->history.Clear();
+        dessinController->StartSaveButtonAnimationNow();
+    }
     if (menuInGame) menuInGame->ResetGouacheSelectionnableState(false);
     StartRoutine(ColourStarsAfterOneFrame(), "ColourStars");
 }

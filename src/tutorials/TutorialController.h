@@ -13,6 +13,7 @@ class Grille;
 class MenuInGame;
 class ParticleBurst;
 class Triangle;
+struct TrianglesChanged;
 
 // Plays a tutorial on the drawing screen: one usable pot per step, the step's
 // triangles lit and every other cell shaded, the next step as soon as the last
@@ -39,6 +40,7 @@ public:
 
     void StartTuto(const TutoData& pTutoData, Grille& pGrille);
     bool IsInTutorial() const { return tutoData.has_value(); }
+    void OnTrianglesChanged(const TrianglesChanged& pChanges);
     void OnTriangleDrawn(Triangle& pTriangle);
     void NextStep();
     void TutorialCompleted();
@@ -49,6 +51,7 @@ private:
     std::vector<int32_t> PlayableTriangles(const TutoDataStep& pStep) const;
     void StartStep(const TutoDataStep& pStep);
     void LightStepTriangles();
+    void FollowUndoOrRedo(const TrianglesChanged& pChanges);
     Routine NextStepAfterOneFrame();
     Routine ColourStarsAfterOneFrame();
     static std::uint8_t ToByte(float pComponent);

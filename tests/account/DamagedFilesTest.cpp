@@ -58,6 +58,7 @@ TEST_F(DamagedFilesTest, AValueThatDoesNotReadTakesItsDefault) {
     };
     for (const Case& c : {Case{"<LaunchCount>7</LaunchCount>", "<LaunchCount>one</LaunchCount>", "bad integer in <LaunchCount>"},
                           Case{"<Sound>true</Sound>", "<Sound>yes</Sound>", "bad boolean in <Sound>"},
+                          Case{"<Sound>true</Sound>", "<Sound>true</Sound>\n  <PotShapes>maybe</PotShapes>", "bad boolean in <PotShapes>"},
                           Case{"<FlagUpdate>STATE_NONE</FlagUpdate>", "<FlagUpdate>STATE_MAYBE</FlagUpdate>", "bad value in <FlagUpdate>"},
                           Case{"<flagSend>STATE_NONE</flagSend>", "<flagSend>sent</flagSend>", "bad value in <flagSend>"},
                           Case{"<totalTime>0</totalTime>", "<totalTime>-4</totalTime>", "bad integer in <totalTime>"},
@@ -74,6 +75,7 @@ TEST_F(DamagedFilesTest, AValueThatDoesNotReadTakesItsDefault) {
         ASSERT_EQ(account.user->kids.size(), 2u) << c.to;
         EXPECT_EQ(account.CurrentKid()->state->LibertyList, TwoKids().kids[0]->state->LibertyList) << c.to;
         EXPECT_TRUE(account.user->sound);
+        EXPECT_FALSE(account.user->potShapes);
     }
     // Server documents stay strict: one bad value refuses them.
     EXPECT_FALSE(FileManager::DeserializeDataFromString<UserData>(Replaced(good, "<Sound>true</Sound>", "<Sound>yes</Sound>")));

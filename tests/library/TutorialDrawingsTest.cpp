@@ -14,8 +14,7 @@ protected:
     // Paints a triangle as the drawing input does: colour, then the observers.
     void PaintAsChild(int pIndex) {
         Triangle& triangle = Controller().grilleController->LastUsedGrille()->GetTriangleAt(pIndex);
-        if (!triangle.SetColor(Color::Red(), false)) return;
-        for (auto& observer : Controller().dessinController->OnTriangleDrawn) observer(triangle);
+        Controller().dessinController->ChangeTriangles(ChangeCause::Paint, 0, {{&triangle, Color::Red()}}, false);
     }
 
     void StartTutorial() {

@@ -3,6 +3,8 @@
 #include "ApiTestServer.h"
 #include "ParentAreaFixture.h"
 #include "account/AppSettings.h"
+#include "canvas/Gouache.h"
+#include "canvas/GouachePalette.h"
 #include "engine/ui/Toggle.h"
 #include "parents/AbstractSpecificWebContentMenu.h"
 #include "parents/ContentMenuSettings.h"
@@ -164,6 +166,53 @@ TEST_F(ParentAreaTest, SettingsSwitchTheLanguageAtOnceAndTheMusicFlag) {
     Tap(Named("btnMusic"));
     EXPECT_TRUE(AccountManager::Instance().Sound());
     EXPECT_EQ(CountEvent("Dashboard_ChangedMusicIsActive_True"), 1);
+}
+
+namespace {
+std::string FileBytes(const std::filesystem::path& pFile) {
+    std::ifstream in(pFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST_F(ParentAreaTest, ThePotShapesSwitchPutsShapesOnThePotsAndOffLeavesTheFileAsItWas) {
+    Start();
+    OpenDashboard();
+    Tap(Named("btn_settings"));
+    Wait(0.6);
+    auto& settings = *scene->Find("menuSettings", true)->GetComponent<ContentMenuSettings>();
+    ASSERT_NE(settings.chkPotShapes, nullptr);
+    EXPECT_FALSE(settings.chkPotShapes->isOn);
+    EXPECT_EQ(Named("lblPotShapesState").GetComponent<Label>()->text, TranslationManager::Instance().Translate("settings_off"));
+    EXPECT_EQ(Named("lblPotShapesHelp").GetComponent<Label>()->text, TranslationManager::Instance().Translate("settings_potShapesHelp"));
+    const std::filesystem::path file = platform.DataFolder() / "DataFile.xml";
+    AccountManager::Instance().SaveUserData();
+    const std::string before = FileBytes(file);
+
+    Tap(Named("btnPotShapes"));
+    EXPECT_TRUE(settings.chkPotShapes->isOn);
+    EXPECT_EQ(Named("lblPotShapesState").GetComponent<Label>()->text, TranslationManager::Instance().Translate("settings_on"));
+    EXPECT_EQ(CountEvent("Dashboard_ChangedPotShapesAreShown_True"), 1);
+    ASSERT_TRUE(SavedFile());
+    EXPECT_TRUE(SavedFile()->potShapes);
+    // The music switch beside it is left alone.
+    EXPECT_TRUE(AccountManager::Instance().Sound());
+    Tap(Named("btnPotShapes"));
+    EXPECT_EQ(CountEvent("Dashboard_ChangedPotShapesAreShown_False"), 1);
+    AccountManager::Instance().WaitForSaves();
+    // Off again, the file is byte for byte what it was before the setting was used.
+    EXPECT_EQ(FileBytes(file), before);
+
+    // On, the next drawing's pots carry their shapes.
+    Tap(Named("btnPotShapes"));
+    Dashboard().Back();
+    Dashboard().Back();
+    Wait(1);
+    StartNewDrawing();
+    Wait(1);
+    auto pots = scene->Root().GetComponentsInChildren<Gouache>();
+    ASSERT_EQ(static_cast<int>(pots.size()), GouachePalette::Count());
+    for (Gouache* pot : pots) EXPECT_TRUE(pot->ShowsShape()) << pot->colorName;
 }
 
 TEST_F(ParentAreaTest, AFailedSaveIsToldOnTheDashboardWithItsFileUntilASaveWorks) {

@@ -11,7 +11,9 @@
 #include "engine/platform/IMusicEngine.h"
 #include "engine/platform/INetwork.h"
 #include "engine/platform/IPreferences.h"
+#include "engine/platform/IPrinter.h"
 #include "engine/platform/IResources.h"
+#include "engine/platform/IShareSheet.h"
 #include "engine/platform/ITextInput.h"
 #include "engine/platform/IUrlOpener.h"
 #include "engine/platform/IWebView.h"
@@ -31,9 +33,11 @@ struct PlatformServices {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IMusicEngine> music;
     std::unique_ptr<IGallery> gallery;
+    std::unique_ptr<IPrinter> printer;
     std::unique_ptr<IWebViews> webViews;
     std::unique_ptr<IHttp> http;
     std::unique_ptr<IVideoPlayer> video;
+    std::unique_ptr<IShareSheet> share;
 
     // The installed registry; aborts with a clear message when none is.
     static PlatformServices& Current();

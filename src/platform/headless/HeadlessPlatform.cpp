@@ -2,12 +2,14 @@
 
 #include "platform/headless/HeadlessFileSystem.h"
 #include "platform/headless/HeadlessGallery.h"
+#include "platform/headless/HeadlessShareSheet.h"
 #include "platform/headless/HeadlessTextInput.h"
 #include "platform/headless/HeadlessWebViews.h"
 #include "platform/curl/CurlHttp.h"
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlResources.h"
 #include "platform/sdl/VideoPlayback.h"
+#include "platform/headless/HeadlessPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +26,9 @@ HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
     services.audio = std::make_unique<RecordingAudio>();
     services.music = std::make_unique<RecordingMusic>();
     services.gallery = std::make_unique<HeadlessGallery>(GalleryFolder());
+    services.share = std::make_unique<HeadlessShareSheet>(DataFolder() / "clipboard.txt");
     services.webViews = std::make_unique<HeadlessWebViews>();
+    services.printer = std::make_unique<HeadlessPrinter>(DataFolder() / "Printed");
     // Headless frames take no real time: each poll waits a little for the server.
     services.http = std::make_unique<CurlHttp>(kHttpPollWaitMilliseconds);
     services.video = std::make_unique<VideoPlayback>(*services.clock, false);
@@ -43,3 +47,5 @@ fs::path HeadlessPlatform::DataFolder() const { return services.files->Persisten
 fs::path HeadlessPlatform::GalleryFolder() const { return DataFolder() / "Gallery"; }
 HeadlessWebViews& HeadlessPlatform::WebViews() { return static_cast<HeadlessWebViews&>(*services.webViews); }
 HeadlessGallery& HeadlessPlatform::Gallery() { return static_cast<HeadlessGallery&>(*services.gallery); }
+HeadlessPrinter& HeadlessPlatform::Printer() { return static_cast<HeadlessPrinter&>(*services.printer); }
+HeadlessShareSheet& HeadlessPlatform::ShareSheet() { return static_cast<HeadlessShareSheet&>(*services.share); }

@@ -9,6 +9,7 @@
 #include "platform/sdl/DesktopGallery.h"
 #include "platform/sdl/DesktopFileSystem.h"
 #include "platform/sdl/DesktopNetwork.h"
+#include "platform/sdl/DesktopShareSheet.h"
 #include "platform/sdl/DesktopSound.h"
 #include "platform/sdl/DesktopUrlOpener.h"
 #include "platform/sdl/DesktopWebViews.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/SteadyClock.h"
 #include "platform/sdl/VideoPlayback.h"
+#include "platform/sdl/DesktopPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +32,9 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.urlOpener = std::make_unique<DesktopUrlOpener>();
     services.textInput = std::make_unique<SdlTextInput>();
     services.gallery = std::make_unique<DesktopGallery>();
+    services.share = std::make_unique<DesktopShareSheet>();
     services.http = std::make_unique<CurlHttp>();
+    services.printer = std::make_unique<DesktopPrinter>();
     services.audio = DesktopSound::CreateAudio(*services.resources);
     services.music = DesktopSound::CreateMusicEngine(services.resources->Root());
     services.video = std::make_unique<VideoPlayback>(*services.clock, true);

@@ -14,9 +14,11 @@ public:
     std::shared_ptr<IWebView> Attach() override;
     void Follow(SDL_Window* pWindow) { followed = pWindow; }
 
-private:
     // Starts GTK on the first call, over X11 like SDL; false when it cannot.
+    // The print dialog shares it.
     static bool GtkReady();
+
+private:
 
     SDL_Window* followed = nullptr;
 };

@@ -309,6 +309,10 @@ mergeInto(LibraryManager.library, {
 
   tessary_online: function() { return navigator.onLine ? 1 : 0; },
 
+  tessary_new_version_ready: function() { return window.tessaryPage && window.tessaryPage.newVersionReady ? 1 : 0; },
+
+  tessary_start_new_version: function() { window.tessaryPage.restart(); },
+
   tessary_url_parts: function(url) {
     try {
       var address = new URL(UTF8ToString(url));
@@ -338,6 +342,41 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // The pages join the document for the printed copy only; the screen keeps showing the app.
+  tessary_print_pages: function(pages, title, paper) {
+    if (typeof window.print !== 'function') return 0;
+    var old = document.getElementById('tessary-print');
+    if (old) old.remove();
+    var holder = document.createElement('div');
+    holder.id = 'tessary-print';
+    holder.innerHTML = UTF8ToString(pages);
+    var style = document.createElement('style');
+    style.textContent = '@page { size: ' + UTF8ToString(paper) + '; margin: 0 }' +
+      ' #tessary-print { display: none }' +
+      ' @media print { body > *:not(#tessary-print) { display: none !important }' +
+      ' html, body { margin: 0; padding: 0; background: #fff; overflow: visible !important; height: auto !important }' +
+      ' #tessary-print { display: block } .tessary-print-page { break-after: page } .tessary-print-page svg { display: block } }';
+    holder.appendChild(style);
+    document.body.appendChild(holder);
+    // The pages stay (hidden on the screen) until the next print: browsers may
+    // lay the printed copy out after afterprint has fired.
+    var shownTitle = document.title;
+    document.title = UTF8ToString(title);
+    var restoreTitle = function() {
+      window.removeEventListener('afterprint', restoreTitle);
+      document.title = shownTitle;
+    };
+    window.addEventListener('afterprint', restoreTitle);
+    try {
+      window.print();
+    } catch (error) {
+      restoreTitle();
+      holder.remove();
+      return 0;
+    }
+    return 1;
+  },
+
   tessary_offer_download: function(path, name) {
     var bytes = FS.readFile(UTF8ToString(path));
     var file = new File([bytes], UTF8ToString(name), {type: 'image/jpeg'});
@@ -352,6 +391,23 @@ mergeInto(LibraryManager.library, {
     link.click();
     link.remove();
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+  },
+
+  tessary_share_link: function(url, title) {
+    var link = UTF8ToString(url);
+    var copy = function() {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) return false;
+      navigator.clipboard.writeText(link).catch(function(error) { console.warn('Tessary: the link was not copied', error); });
+      return true;
+    };
+    if (navigator.share) {
+      // A share sheet the parent closes keeps the link anyway; one the page may not open copies it.
+      navigator.share({title: UTF8ToString(title), url: link}).catch(function(error) {
+        if (error && error.name === 'NotAllowedError') copy();
+      });
+      return 1;
+    }
+    return copy() ? 2 : 0;
   },
 
   tessary_synth_note_on: function(channel, key, velocity) { window.tessaryPage.synth('noteOn', channel, key, velocity); },
