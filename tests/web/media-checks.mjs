@@ -163,6 +163,23 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     return viewState(page);
   }
 
+  // On a phone the dashboard's main page scrolls: a drag brings the button into view first, as a parent's finger would.
+  async function bringIntoView(page, name) {
+    const { width, height } = page.viewportSize();
+    for (let tries = 0; tries < 4; ++tries) {
+      const at = await locate(page, name);
+      if (at.y > 0 && at.y < height) return;
+      await page.mouse.move(width * 0.75, height * 0.8);
+      await page.mouse.down();
+      for (let i = 1; i <= 10; ++i) {
+        await page.mouse.move(width * 0.75, height * (0.8 - 0.06 * i));
+        await frames(page, 1);
+      }
+      await page.mouse.up();
+      await frames(page, 60);
+    }
+  }
+
   // The title bar's height on the screen now, from the scene (rounded to a pixel).
   async function titleBarHeight(page) {
     const text = await page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
@@ -188,6 +205,7 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
       const page = await open(context);
       await locate(page, 'NewDrawingButton');
       await openParents(page);
+      await bringIntoView(page, 'btn_guide');
       await tapSteady(page, 'btn_guide');
       const view = await shownView(page);
       expect(view.count === 1, 'not one web view: ' + view.count);
@@ -220,6 +238,7 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     const page = await open(context);
     await locate(page, 'NewDrawingButton');
     await openParents(page);
+    await bringIntoView(page, 'btn_guide');
     await tapSteady(page, 'btn_guide');
     const view = await shownView(page);
     expect(view.type === 'text/html' && /guide for parents/i.test(view.text), 'the guide page form is not shown: ' + JSON.stringify(view));
