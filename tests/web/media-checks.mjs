@@ -5,7 +5,7 @@
 // its links leaving through the app, closed with its page.
 import path from 'node:path';
 
-export async function mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap, drag }) {
+export async function mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap }) {
   const call = (page, name, ...args) => page.evaluate(([n, a]) => tessaryPage.module.ccall(n, 'string', a.map(() => 'string'), a), [name, args]);
   const waitFor = (page, name, ...args) => page.waitForFunction(([n, a]) => tessaryPage.module.ccall(n, 'string', a.map(() => 'string'), a) !== '',
     [name, args], { timeout: 20000 });
@@ -163,26 +163,39 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     return viewState(page);
   }
 
-  // The view leaves at least the top 14.5 % of the screen to the page's title
-  // bar (more on a phone, where the parent area is scaled up to finger size).
-  function expectPlaced(view) {
-    const least = Math.trunc(view.innerHeight * 0.145);
-    expect(view.left === 0 && view.top >= least && view.top <= view.innerHeight * 0.25 && view.width === view.innerWidth &&
-      view.height === view.innerHeight - view.top, `the view is not under the title bar: ${JSON.stringify(view)}`);
+  // On a phone the dashboard's main page scrolls: a drag brings the button into view first, as a parent's finger would.
+  async function bringIntoView(page, name) {
+    const { width, height } = page.viewportSize();
+    for (let tries = 0; tries < 4; ++tries) {
+      const at = await locate(page, name);
+      if (at.y > 0 && at.y < height) return;
+      await page.mouse.move(width * 0.75, height * 0.8);
+      await page.mouse.down();
+      for (let i = 1; i <= 10; ++i) {
+        await page.mouse.move(width * 0.75, height * (0.8 - 0.06 * i));
+        await frames(page, 1);
+      }
+      await page.mouse.up();
+      await frames(page, 60);
+    }
   }
 
-  // On a phone the dashboard is taller than the screen: a finger scrolls it
-  // until the button is well inside, then taps it.
-  async function tapInView(page, name) {
-    const height = page.viewportSize().height;
-    const width = page.viewportSize().width;
-    for (let i = 0; i < 8; ++i) {
-      const at = await locate(page, name);
-      if (at.y > height * 0.2 && at.y < height * 0.85) break;
-      const up = at.y >= height * 0.85;
-      await drag(page, [[width * 0.5, height * (up ? 0.75 : 0.35), width * 0.5, height * (up ? 0.35 : 0.75)]]);
-    }
-    await tapSteady(page, name);
+  // The title bar's height on the screen now, from the scene (rounded to a pixel).
+  async function titleBarHeight(page) {
+    const text = await page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
+    const match = text.match(/^\s*panTitleBar \w+ rect=-?\d+,-?\d+,\d+,(\d+)/m);
+    return match ? Number(match[1]) : 0;
+  }
+
+  // The view leaves the top 14.5 % of the screen to the page's title bar, or
+  // the whole bar where finger-sized buttons make it taller (a phone).
+  async function expectPlaced(page, view) {
+    const share = Math.trunc(view.innerHeight * 0.145);
+    const bar = await titleBarHeight(page);
+    const top = view.top;
+    const placed = bar > share + 1 ? Math.abs(top - bar) <= 1 : top === share;
+    expect(view.left === 0 && placed && view.width === view.innerWidth && view.height === view.innerHeight - top,
+      `the view is not under the title bar (${bar} pixels high): ${JSON.stringify(view)}`);
   }
 
   const sizes = [['phone', 844, 390, 1180, 820], ['tablet', 1180, 820, 1600, 900], ['desktop', 1600, 900, 844, 390]];
@@ -192,17 +205,18 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
       const page = await open(context);
       await locate(page, 'NewDrawingButton');
       await openParents(page);
-      await tapInView(page, 'btn_guide');
+      await bringIntoView(page, 'btn_guide');
+      await tapSteady(page, 'btn_guide');
       const view = await shownView(page);
       expect(view.count === 1, 'not one web view: ' + view.count);
       expect(view.src.startsWith('blob:') && view.type === 'application/pdf', 'the view does not show the guide PDF: ' + JSON.stringify(view));
-      expectPlaced(view);
+      await expectPlaced(page, view);
       await page.screenshot({ path: path.join(out, `guide-${name}.png`) });
       await page.setViewportSize({ width: nextWidth, height: nextHeight });
       await frames(page, 10);
       const moved = await viewState(page);
       expect(moved.innerWidth === nextWidth && moved.innerHeight === nextHeight, 'the window did not resize');
-      expectPlaced(moved);
+      await expectPlaced(page, moved);
       await page.screenshot({ path: path.join(out, `guide-${name}-resized.png`) });
       await tapSteady(page, 'btnBackSubPage');
       await frames(page, 30);
@@ -224,10 +238,11 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     const page = await open(context);
     await locate(page, 'NewDrawingButton');
     await openParents(page);
-    await tapInView(page, 'btn_guide');
+    await bringIntoView(page, 'btn_guide');
+    await tapSteady(page, 'btn_guide');
     const view = await shownView(page);
     expect(view.type === 'text/html' && /guide for parents/i.test(view.text), 'the guide page form is not shown: ' + JSON.stringify(view));
-    expectPlaced(view);
+    await expectPlaced(page, view);
     await page.screenshot({ path: path.join(out, 'guide-phone-page-form.png') });
     const home = page.url();
     for (const [address, target] of [['https://example.org/help', '_top'], ['javascript:alert(1)', '']]) {

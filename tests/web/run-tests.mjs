@@ -549,7 +549,7 @@ await updateChecks({ browser, root, out, check, expect, locate, frames });
 await runReplays({ browser, url, out, check, expect, open, storedData });
 
 // The start and the web views: tests/web/media-checks.mjs.
-await mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap, drag });
+await mediaChecks({ browser, url, out, check, expect, open, frames, locate, tap });
 await printChecks({ browser, url, out, check, expect, open, frames, locate, tap });
 
 await browser.close();
