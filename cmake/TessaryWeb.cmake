@@ -45,7 +45,6 @@ target_link_libraries(tessary_app PUBLIC tessary_core platform_web)
 set(WEB_OUT ${CMAKE_BINARY_DIR}/app)
 set(WEB_FONTS
   /usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf
-  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   /usr/share/fonts/truetype/tlwg/Loma.ttf)
 # SHELL: keeps CMake from merging the repeated flag.
 set(WEB_PACK "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
@@ -67,6 +66,21 @@ add_custom_command(OUTPUT ${WEB_CJK_SUBSET}
   COMMENT "Cutting the CJK font to the translation table's characters")
 add_custom_target(web_cjk_font DEPENDS ${WEB_CJK_SUBSET})
 list(APPEND WEB_PACK "SHELL:--preload-file ${WEB_CJK_SUBSET}@${WEB_CJK_FONT}")
+# The fallback for the other scripts is cut to the letters of the alphabets a
+# parent may type (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic, Georgian,
+# Vietnamese), punctuation, arrows and the common symbols: about 170 KB less to
+# download, at the path the font chains name.
+set(WEB_SANS_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(WEB_SANS_SUBSET ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf)
+set(WEB_SANS_LETTERS "U+0000-058F,U+0590-06FF,U+0750-077F,U+10A0-10FF,U+1E00-1FFF,U+2000-218F,U+2190-21FF,U+2600-27BF,U+FB00-FDFF,U+FE70-FEFF,U+FFFD")
+add_custom_command(OUTPUT ${WEB_SANS_SUBSET}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${TESSARY_FONT_PYTHON} -m fontTools.subset ${WEB_SANS_FONT}
+    --unicodes=${WEB_SANS_LETTERS} --layout-features=* --output-file=${WEB_SANS_SUBSET}
+  DEPENDS ${WEB_SANS_FONT}
+  COMMENT "Cutting the fallback font to the alphabets")
+add_custom_target(web_sans_font DEPENDS ${WEB_SANS_SUBSET})
+list(APPEND WEB_PACK "SHELL:--preload-file ${WEB_SANS_SUBSET}@${WEB_SANS_FONT}")
 
 add_executable(tessary ${CMAKE_SOURCE_DIR}/src/platform/web/web_main.cpp)
 target_link_libraries(tessary PRIVATE tessary_app -Wl,--start-group SDL2_ttf harfbuzz SDL2_image SDL2 freetype png16 z
@@ -81,8 +95,8 @@ set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src
 # The web views and the video player.
 target_link_options(tessary PRIVATE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_media.js")
 set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_media.js)
-add_dependencies(tessary web_cjk_font)
-set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${WEB_CJK_SUBSET})
+add_dependencies(tessary web_cjk_font web_sans_font)
+set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${WEB_CJK_SUBSET} ${WEB_SANS_SUBSET})
 
 # The page and what makes the app installable, next to the program.
 file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)

@@ -6,7 +6,7 @@ window.tessaryPage = (function () {
   'use strict';
   var sampleRate = 48000;
   var aheadSeconds = 0.06;
-  var page = {marks: {boot: performance.now()}, module: null, audioPeak: 0};
+  var page = {marks: {boot: performance.now()}, module: null, audioPeak: 0, audioDry: 0};
 
   // The build's files by their content-named copies (scripts/web-release.py
   // writes the list into index.html); a bare build folder keeps the plain names.
@@ -39,7 +39,7 @@ window.tessaryPage = (function () {
   var lastTouch = 0;
   var notedTouch = 0;
   ['pointerdown', 'touchstart'].forEach(function (kind) {
-    window.addEventListener(kind, function (event) { lastTouch = event.timeStamp; }, true);
+    window.addEventListener(kind, function () { lastTouch = performance.now(); }, true);
   });
 
   page.synth = function (kind, a, b, c, d) {
@@ -149,6 +149,7 @@ window.tessaryPage = (function () {
     }
     audio.audioWorklet.addModule(page.file('audio-worklet.js')).then(function () {
       node = new AudioWorkletNode(audio, 'tessary-output', {numberOfInputs: 0, outputChannelCount: [2]});
+      node.port.onmessage = function (event) { page.audioDry = event.data.dry; };
       node.connect(audio.destination);
       startTime = audio.currentTime;
       posted = 0;

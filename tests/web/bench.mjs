@@ -79,6 +79,7 @@ await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }
 await settle(page, 30);
 await page.screenshot({ path: path.join(here, 'out', 'ten-fingers.png') });
 const painting = await page.evaluate(() => tessaryPage.frameMs.slice());
+const dry = await page.evaluate(() => tessaryPage.audioDry);
 const music = await page.evaluate(() => ({ ms: tessaryPage.musicMs, frames: tessaryPage.musicFrames }));
 const stats = (list) => {
   const sorted = [...list].sort((a, b) => a - b);
@@ -88,6 +89,7 @@ const stats = (list) => {
 };
 console.log('drawing screen, no touch:   ' + stats(idle));
 console.log('ten fingers painting:       ' + stats(painting));
+console.log(`sound output: ${dry} render quanta of 128 frames ran dry since the sound started`);
 console.log(`music rendering: ${(100 * music.ms / (1000 * music.frames / 48000)).toFixed(1)} % of real time ` +
   `(${music.ms.toFixed(1)} ms for ${(music.frames / 48000).toFixed(2)} s of sound)`);
 

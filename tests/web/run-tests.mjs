@@ -171,7 +171,8 @@ await check('the child bar\'s pencil and plus are 9 mm on a phone, a tablet and 
 });
 
 // The pack's CJK font is a cut of the system one: it must still hold every
-// Chinese, Japanese and Korean character of the translation table.
+// Chinese, Japanese and Korean character of the translation table (and the
+// cut fallback font every letter of it that the whole one has).
 // The parent's shapes setting, as the settings page stores it in the account file:
 // the pots of the next drawing carry their shapes (the orange pot's white circle
 // lies over its middle, where the pot alone shows its orange label).
@@ -237,6 +238,15 @@ await check('the app in Japanese, with the packed CJK font covering the translat
   checker.stderr.on('data', (bytes) => { said += bytes; });
   const status = await new Promise((resolve) => checker.on('close', resolve));
   expect(status === 0, said.trim());
+  // The fallback for the other scripts is a cut too: every letter of the table it had, it still has.
+  const sans = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
+  const packedSans = path.join(out, 'packed-sans.ttf');
+  fs.writeFileSync(packedSans, Buffer.from(await page.evaluate((file) => Array.from(tessaryPage.module.FS.readFile(file)), sans)));
+  const sansChecker = spawn('/usr/bin/python3', [path.join(here, 'font-covers.py'), packedSans, path.resolve(here, '../../assets/Translations.txt'), '--against', sans]);
+  let sansSaid = '';
+  sansChecker.stdout.on('data', (bytes) => { sansSaid += bytes; });
+  sansChecker.stderr.on('data', (bytes) => { sansSaid += bytes; });
+  expect(await new Promise((resolve) => sansChecker.on('close', resolve)) === 0, 'the packed fallback font: ' + sansSaid.trim());
   expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
   await japanese.close();
 });
