@@ -1,6 +1,6 @@
 // What a large family's sync costs against the real tessary-server on
 // 127.0.0.1: the first upload, then one more drawing saved: bytes up and down
-// (request bodies as sent, answers as received), the time from the save to the
+// (request bodies as sent and before compression, answers as decoded), the time from the save to the
 // server having it, and the main thread's share of one save (the model change,
 // the file write and the chain build).
 #include <benchmark/benchmark.h>
@@ -93,10 +93,11 @@ void BM_FamilySync(benchmark::State& pState) {
         pState.counters["records_MB"] = static_cast<double>(stateBytes) / 1e6;
         pState.counters["gzip_ratio"] = static_cast<double>(Gzip::Compress(FullyPainted(3)).size()) /
                                         static_cast<double>(FullyPainted(3).size());
-        double upBytes = 0, downBytes = 0, saveSeconds = 0, mainSeconds = 0;
+        double upBytes = 0, upPlainBytes = 0, downBytes = 0, saveSeconds = 0, mainSeconds = 0;
         int saves = 0;
         for (auto _ : pState) {
             const std::size_t sent = transport.sentBytes;
+            const std::size_t sentPlain = transport.sentPlainBytes;
             const std::size_t received = transport.receivedBytes;
             const auto start = std::chrono::steady_clock::now();
             library.AddDrawing(KidLibrary::Shelf::Liberty, FullyPainted(saves + 5000));
@@ -106,10 +107,12 @@ void BM_FamilySync(benchmark::State& pState) {
             mainSeconds += std::chrono::duration<double>(saved - start).count();
             saveSeconds += std::chrono::duration<double>(done - start).count();
             upBytes += static_cast<double>(transport.sentBytes - sent);
+            upPlainBytes += static_cast<double>(transport.sentPlainBytes - sentPlain);
             downBytes += static_cast<double>(transport.receivedBytes - received);
             ++saves;
         }
         pState.counters["save_up_MB"] = upBytes / saves / 1e6;
+        pState.counters["save_up_plain_MB"] = upPlainBytes / saves / 1e6;
         pState.counters["save_down_MB"] = downBytes / saves / 1e6;
         pState.counters["save_to_server_s"] = saveSeconds / saves;
         pState.counters["main_thread_save_ms"] = mainSeconds / saves * 1e3;

@@ -1,10 +1,12 @@
 #include "AccountApi.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "MailOutbox.h"
 #include "account/FileManager.h"
+#include "account/messages/KidLineage.h"
 #include "account/KidState.h"
 #include "account/NameFold.h"
 #include "account/messages/EncodeJSON.h"
@@ -91,6 +93,9 @@ AccountApi::Json AccountApi::FullKid(const AccountStore::Kid& pKid) const {
     Json kid = EncodeJSON::CreateAnswer_Fetch(std::nullopt, std::nullopt, {MessageOf(pKid)})["kids"][0];
     kid["revision"] = pKid.revision;
     kid["history"] = pKid.history;
+    // What the server's copies deleted: a device whose copy they do not follow
+    // (a store put back from an older backup) still takes these deletions.
+    if (!pKid.deleted.empty()) kid["deleted"] = pKid.deleted;
     // Only a stale update meets a deleted kid: it learns the kid is gone.
     if (!pKid.active) kid["active"] = false;
     return kid;
@@ -129,25 +134,62 @@ ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession,
         }
         kids.push_back(FullKid(kid));
     }
+    // A kid the device knows that was deleted since is told apart from one this
+    // store never had (put back from an older copy): the device sends the latter again.
+    for (const auto& [id, revision] : pKnown) {
+        const bool listed = std::any_of(kids.begin(), kids.end(), [&id](const Json& pKid) { return pKid["id"] == id; });
+        if (listed) continue;
+        const auto kid = pStore.FindKid(pSession.accountId, id);
+        if (kid && !kid->active) kids.push_back(Json{{"id", kid->id}, {"revision", kid->revision}, {"active", false}});
+    }
     return ApiAnswer::Ok(std::move(answer));
 }
 
-bool AccountApi::IsOlderState(const std::string& pState, const std::optional<std::string>& pStored) {
-    if (!pStored) return false;
-    const auto state = FileManager::DeserializeDataFromString<KidState>(pState);
-    const auto stored = FileManager::DeserializeDataFromString<KidState>(*pStored);
-    return state && stored && state->lastUpdate < stored->lastUpdate;
+void AccountApi::NextRevision(AccountStore::Kid& pKid, const std::vector<std::string>& pAlsoAfter) {
+    std::vector<std::string> before = pKid.history;
+    if (!pKid.revision.empty()) before.insert(before.begin(), pKid.revision);
+    pKid.history = KidLineage::JoinHistories(before, pAlsoAfter, kMaxHistory);
+    pKid.revision = Secrets::RandomId();
 }
 
-void AccountApi::NextRevision(AccountStore::Kid& pKid) {
-    if (!pKid.revision.empty()) pKid.history.insert(pKid.history.begin(), pKid.revision);
-    if (pKid.history.size() > kMaxHistory) pKid.history.resize(kMaxHistory);
-    pKid.revision = Secrets::RandomId();
+void AccountApi::NoteRemoved(AccountStore::Kid& pKid, const std::optional<std::string>& pOldState) {
+    if (!pOldState || !pKid.state || *pOldState == *pKid.state) return;
+    const auto before = FileManager::DeserializeDataFromString<KidState>(*pOldState);
+    const auto after = FileManager::DeserializeDataFromString<KidState>(*pKid.state);
+    if (!before || !after) return;
+    for (const auto shelf : {&KidState::LibertyList, &KidState::TutoList}) {
+        for (const auto& record : KidLineage::Removed((*before).*shelf, (*after).*shelf)) {
+            const std::string digest = KidLineage::RecordDigest(record);
+            if (std::find(pKid.deleted.begin(), pKid.deleted.end(), digest) == pKid.deleted.end()) {
+                pKid.deleted.push_back(digest);
+            }
+        }
+    }
+    if (pKid.deleted.size() > kMaxDeleted) {
+        pKid.deleted.erase(pKid.deleted.begin(), pKid.deleted.end() - static_cast<std::ptrdiff_t>(kMaxDeleted));
+    }
+}
+
+std::string AccountApi::JoinStates(const std::string& pStored, const std::string& pNew) {
+    const auto stored = FileManager::DeserializeDataFromString<KidState>(pStored);
+    auto joined = FileManager::DeserializeDataFromString<KidState>(pNew);
+    if (!stored || !joined) return pStored;
+    for (const auto shelf : {&KidState::LibertyList, &KidState::TutoList}) {
+        auto& records = (*joined).*shelf;
+        const auto added = KidLineage::Removed(records, (*stored).*shelf);
+        records = (*stored).*shelf;
+        records.insert(records.begin(), added.begin(), added.end());
+    }
+    if (joined->lastUpdate < stored->lastUpdate) joined->lastUpdate = stored->lastUpdate;
+    joined->totalTime = std::max(joined->totalTime, stored->totalTime);
+    return FileManager::SerializeDataToString(*joined).value_or(pStored);
 }
 
 void AccountApi::ApplyToMatch(AccountStore::Kid& pKid, const RequestReader::KidBody& pBody) {
     if (pBody.gender) pKid.gender = *pBody.gender;
-    if (pBody.state && !IsOlderState(*pBody.state, pKid.state)) pKid.state = pBody.state;
+    // A creation knows nothing of the kid it meets: its drawings join the
+    // stored ones, none of which it may take away.
+    if (pBody.state) pKid.state = pKid.state ? JoinStates(*pKid.state, *pBody.state) : *pBody.state;
     if (pBody.pictureData) {
         pKid.picture = pBody.pictureData;
         pKid.pictureVersion = Secrets::RandomId();
@@ -157,7 +199,11 @@ void AccountApi::ApplyToMatch(AccountStore::Kid& pKid, const RequestReader::KidB
 void AccountApi::ApplyUpdate(AccountStore::Kid& pKid, const RequestReader::KidBody& pBody) {
     pKid.firstName = pBody.firstName;
     if (pBody.gender) pKid.gender = *pBody.gender;
-    if (pBody.state) pKid.state = pBody.state;
+    if (pBody.state) {
+        const auto old = pKid.state;
+        pKid.state = pBody.state;
+        NoteRemoved(pKid, old);
+    }
     if (pBody.pictureData) {
         pKid.picture = pBody.pictureData;
         pKid.pictureVersion = Secrets::RandomId();
@@ -225,6 +271,38 @@ AccountStore::Kid AccountApi::InsertKid(AccountStore& pStore, const std::string&
     return kid;
 }
 
+std::optional<ApiAnswer> AccountApi::PutBack(AccountStore& pStore, const std::string& pAccountId,
+                                             const std::string& pKidId, const RequestReader::KidBody& pBody,
+                                             std::int64_t pNow) const {
+    // Only a device that names the revision it agreed on had the kid from a store.
+    if (!pBody.revision || pKidId.size() > 64 || !std::all_of(pKidId.begin(), pKidId.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '-' || c == '_';
+        })) {
+        return std::nullopt;
+    }
+    if (pStore.KidIdTaken(pKidId)) return std::nullopt;
+    const bool active = pBody.active.value_or(true);
+    if (auto refused = OverKidQuota(pStore, pAccountId, "", StoredSize(pBody.state, pBody.pictureData), active)) {
+        return *refused;
+    }
+    AccountStore::Kid kid;
+    kid.id = pKidId;
+    kid.accountId = pAccountId;
+    kid.firstName = pBody.firstName;
+    kid.gender = pBody.gender.value_or("");
+    kid.state = pBody.state;
+    if (pBody.pictureData) {
+        kid.picture = pBody.pictureData;
+        kid.pictureVersion = Secrets::RandomId();
+    }
+    kid.active = active;
+    kid.position = pStore.NextKidPosition(pAccountId);
+    kid.revision = *pBody.revision;
+    NextRevision(kid, pBody.history);
+    pStore.InsertKid(kid, pNow);
+    return ApiAnswer::Ok(StoredAnswer(kid));
+}
+
 ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId, const RequestReader::KidBody& pBody,
                                 std::int64_t pNow) const {
     const auto session = Authenticate(pStore, pBody.token, pNow);
@@ -233,7 +311,10 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
     pStore.LockAccount(session->accountId);
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         auto kid = pKidId.empty() ? std::nullopt : pStore.FindKid(session->accountId, pKidId);
-        if (!kid) return ApiAnswer::Error(404, "no such kid");
+        if (!kid) {
+            if (auto putBack = PutBack(pStore, session->accountId, pKidId, pBody, pNow)) return *putBack;
+            return ApiAnswer::Error(404, "no such kid");
+        }
         // A change made on an older copy would undo what came since: the
         // device gets the current kid to merge with.
         if (pBody.revision && *pBody.revision != kid->revision) {
@@ -246,7 +327,7 @@ ApiAnswer AccountApi::UpdateKid(AccountStore& pStore, const std::string& pKidId,
                                         revived)) {
             return *refused;
         }
-        NextRevision(*kid);
+        NextRevision(*kid, pBody.history);
         if (pStore.UpdateKid(*kid, base, pNow)) return ApiAnswer::Ok(StoredAnswer(*kid));
     }
     return Busy();

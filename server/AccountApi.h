@@ -58,7 +58,7 @@ public:
     // The counter of mails sent on behalf of an address (resets and tickets).
     static std::string MailSubject(const std::string& pAddress) { return "mails-for:" + pAddress; }
     // The previous revisions a kid keeps.
-    static constexpr std::size_t kMaxHistory = 64;
+    static constexpr std::size_t kMaxHistory = 256;
 
 private:
     // A stored kid in the form the app's messages carry it.
@@ -69,15 +69,25 @@ private:
     static std::string NameKey(const std::string& pFirstName);
     static AccountStore::Kid InsertKid(AccountStore& pStore, const std::string& pAccountId,
                                        const RequestReader::KidBody& pBody, std::int64_t pNow);
+    // A kid a device agreed on with this store before it was put back from an
+    // older copy: stored again under the device's id, after the revision the
+    // device came from. None when the id is not one this store could have made
+    // or another account holds it.
+    std::optional<ApiAnswer> PutBack(AccountStore& pStore, const std::string& pAccountId, const std::string& pKidId,
+                                     const RequestReader::KidBody& pBody, std::int64_t pNow) const;
     // The change of a creation that names an existing kid, and of an update.
     static void ApplyToMatch(AccountStore::Kid& pKid, const RequestReader::KidBody& pBody);
+    // pStored with the drawing records of pNew it lacks in front, and the later of their times.
+    static std::string JoinStates(const std::string& pStored, const std::string& pNew);
     static void ApplyUpdate(AccountStore::Kid& pKid, const RequestReader::KidBody& pBody);
-    // A new revision, the current one going to the front of the history.
-    static void NextRevision(AccountStore::Kid& pKid);
+    // Keeps the digests of the drawing records the new state lost against pOldState.
+    static void NoteRemoved(AccountStore::Kid& pKid, const std::optional<std::string>& pOldState);
+    static constexpr std::size_t kMaxDeleted = 4096;
+    // A new revision, the current one going to the front of the history and
+    // pAlsoAfter (other revisions the new copy came after) to its end.
+    static void NextRevision(AccountStore::Kid& pKid, const std::vector<std::string>& pAlsoAfter = {});
     // A write that lost the race to another request is made again on the newer copy, this often at most.
     static constexpr int kMaxWriteAttempts = 16;
-    // True when pState was last changed before the stored state.
-    static bool IsOlderState(const std::string& pState, const std::optional<std::string>& pStored);
     // A refusal when the account would hold more kids (pCounts: one more) or
     // more characters of states and pictures than its quota, with pSize
     // characters stored for pKidId (empty: a new kid).

@@ -7,7 +7,8 @@
 namespace {
 
 constexpr const char* kKidColumns =
-    "id, account_id, first_name, gender, state, picture, picture_version, active, position, revision, history";
+    "id, account_id, first_name, gender, state, picture, picture_version, active, position, revision, history,"
+    " deleted";
 
 // The history column: revisions separated by commas, newest first.
 std::string HistoryText(const std::vector<std::string>& pHistory) {
@@ -111,13 +112,14 @@ AccountStore::Kid AccountStore::KidOf(const SqlRow& pRow) {
     kid.position = Number(pRow[8]);
     kid.revision = pRow[9].value_or("");
     kid.history = HistoryOf(pRow[10]);
+    kid.deleted = HistoryOf(pRow[11]);
     return kid;
 }
 
 std::vector<AccountStore::Kid> AccountStore::ActiveKidsToShow(const std::string& pAccountId, bool pWithStates) {
     const std::string columns = std::string("id, account_id, first_name, gender, ") + (pWithStates ? "state" : "NULL") +
                                 ", CASE WHEN picture IS NULL THEN NULL ELSE '' END, picture_version, active, position,"
-                                " revision, history";
+                                " revision, history, deleted";
     const SqlRows rows = connection.Execute(
         "SELECT " + columns + " FROM kids WHERE account_id = $1 AND active = 1 ORDER BY position DESC", {pAccountId});
     std::vector<Kid> kids;
@@ -140,6 +142,10 @@ std::optional<AccountStore::Kid> AccountStore::FindKid(const std::string& pAccou
     return KidOf(rows.front());
 }
 
+bool AccountStore::KidIdTaken(const std::string& pKidId) {
+    return !connection.Execute("SELECT 1 FROM kids WHERE id = $1", {pKidId}).empty();
+}
+
 std::int64_t AccountStore::NextKidPosition(const std::string& pAccountId) {
     const SqlRows rows =
         connection.Execute("SELECT COALESCE(MAX(position), 0) + 1 FROM kids WHERE account_id = $1", {pAccountId});
@@ -149,10 +155,11 @@ std::int64_t AccountStore::NextKidPosition(const std::string& pAccountId) {
 void AccountStore::InsertKid(const Kid& pKid, std::int64_t pNow) {
     connection.Execute(
         "INSERT INTO kids (id, account_id, first_name, gender, state, picture, picture_version, active, created_at,"
-        " updated_at, position, revision, history) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $9, $10, $11, $12)",
+        " updated_at, position, revision, history, deleted)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $9, $10, $11, $12, $13)",
         {pKid.id, pKid.accountId, pKid.firstName, pKid.gender, Optional(pKid.state), Optional(pKid.picture),
          Optional(pKid.pictureVersion), static_cast<std::int64_t>(pKid.active ? 1 : 0), pNow, pKid.position,
-         pKid.revision, HistoryText(pKid.history)});
+         pKid.revision, HistoryText(pKid.history), HistoryText(pKid.deleted)});
 }
 
 // The revision test sits in the statement itself: on PostgreSQL a concurrent
@@ -160,11 +167,11 @@ void AccountStore::InsertKid(const Kid& pKid, std::int64_t pNow) {
 bool AccountStore::UpdateKid(const Kid& pKid, const std::string& pBaseRevision, std::int64_t pNow) {
     const SqlRows rows = connection.Execute(
         "UPDATE kids SET first_name = $3, gender = $4, state = $5, picture = $6, picture_version = $7, active = $8,"
-        " updated_at = $9, revision = $10, history = $11 WHERE account_id = $1 AND id = $2 AND revision = $12"
-        " RETURNING id",
+        " updated_at = $9, revision = $10, history = $11, deleted = $13"
+        " WHERE account_id = $1 AND id = $2 AND revision = $12 RETURNING id",
         {pKid.accountId, pKid.id, pKid.firstName, pKid.gender, Optional(pKid.state), Optional(pKid.picture),
          Optional(pKid.pictureVersion), static_cast<std::int64_t>(pKid.active ? 1 : 0), pNow, pKid.revision,
-         HistoryText(pKid.history), pBaseRevision});
+         HistoryText(pKid.history), pBaseRevision, HistoryText(pKid.deleted)});
     return !rows.empty();
 }
 

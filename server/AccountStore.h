@@ -33,6 +33,8 @@ public:
         // New at every stored change; history holds the previous ones, newest first.
         std::string revision;
         std::vector<std::string> history;
+        // Digests of the drawing records its stored changes removed, newest last.
+        std::vector<std::string> deleted;
     };
 
     struct Event {
@@ -75,6 +77,8 @@ public:
     // The state of a kid while it is still at that revision.
     std::optional<std::optional<std::string>> StateAt(const std::string& pKidId, const std::string& pRevision);
     std::optional<Kid> FindKid(const std::string& pAccountId, const std::string& pKidId);
+    // Whether some account (active or not) holds a kid of that id.
+    bool KidIdTaken(const std::string& pKidId);
     std::int64_t NextKidPosition(const std::string& pAccountId);
     void InsertKid(const Kid& pKid, std::int64_t pNow);
     // Stores pKid only while its stored revision is still pBaseRevision: false

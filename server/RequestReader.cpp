@@ -264,6 +264,19 @@ std::optional<RequestReader::KidBody> RequestReader::ReadKid(const Json& pBody, 
     body.state = OptionalText(*kid, "state", kMaxState, pError);
     body.revision = OptionalText(*kid, "revision", kMaxRevision, pError);
     if (!pError.empty()) return std::nullopt;
+    if (const Json* history = Member(*kid, "history"); history && !history->is_null()) {
+        if (!history->is_array() || history->size() > kMaxHistoryEntries) {
+            pError = "\"history\" must be a list of at most 256 revisions";
+            return std::nullopt;
+        }
+        for (const Json& entry : *history) {
+            if (!entry.is_string() || entry.get_ref<const std::string&>().size() > kMaxRevision) {
+                pError = "\"history\" must be a list of revisions";
+                return std::nullopt;
+            }
+            body.history.push_back(entry.get<std::string>());
+        }
+    }
     if (body.pictureData && !IsPngBase64(*body.pictureData)) {
         pError = "\"pictureData\" is not a PNG picture in Base64";
         return std::nullopt;

@@ -34,6 +34,10 @@ public:
         std::optional<std::string> state;
         // The kid's revision the change was made on.
         std::optional<std::string> revision;
+        // Earlier revisions the device's copy came after besides it, newest
+        // first (a copy merged with a store put back from an older backup
+        // still follows what the device agreed on before).
+        std::vector<std::string> history;
     };
 
     struct EventBody {
@@ -70,6 +74,7 @@ public:
     static constexpr std::size_t kMaxContext = 8000;
     static constexpr std::size_t kMaxSubRequests = 1000;
     static constexpr std::size_t kMaxRevision = 64;
+    static constexpr std::size_t kMaxHistoryEntries = 256;
     static constexpr std::size_t kMaxKnownKids = 1000;
 
     // A JSON object, or none when the text is not one.

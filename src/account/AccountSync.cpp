@@ -1,6 +1,7 @@
 #include "account/AccountSync.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <pugixml.hpp>
 
@@ -12,9 +13,9 @@
 #include "account/KidBase.h"
 #include "account/KidMerge.h"
 #include "account/NameFold.h"
-#include "account/NameFold.h"
 #include "account/NonLoggedRequestManager.h"
 #include "account/XmlForm.h"
+#include "account/messages/KidLineage.h"
 #include "engine/Log.h"
 #include "engine/platform/PlatformServices.h"
 
@@ -69,14 +70,18 @@ EncodeJSON::ChainContent AccountSync::ChainContentNow(RequestChainType pType, Ta
         if (!kid) continue;
         KidMessage message = MessageOf(*kid);
         const auto base = KidData::hasValidID(kid) ? KidBase::Load(*kid->id) : nullptr;
-        if (base && !base->revision.empty()) message.revision = base->revision;
+        if (base && !base->revision.empty()) {
+            message.revision = base->revision;
+            message.history = base->lstAlsoAfter;
+        }
         content.kids.push_back(std::move(message));
         if (IsPending(*kid)) {
             auto sent = kid->state ? std::make_shared<KidState>(*kid->state) : std::make_shared<KidState>();
             pTask.lstSentKids.push_back({kid, Snapshot(*kid), std::move(sent), kid->FlagUpdate()});
-        } else if (base && !base->revision.empty()) {
-            content.known.emplace_back(*kid->id, base->revision);
         }
+        // A kid this chain stores on its base is current once stored: the
+        // server moves it past the chain's own change and leaves it out.
+        if (base && !base->revision.empty()) content.known.emplace_back(*kid->id, base->revision);
     }
     const auto storedOf = [](const std::shared_ptr<TaskList>& pList) {
         std::vector<EncodeJSON::StoredRequest> stored;
@@ -113,6 +118,7 @@ AccountSync::RemoteKid AccountSync::RemoteOf(const KidMessage& pMessage) {
     remote.kid = KidOf(pMessage);
     remote.revision = pMessage.revision.value_or("");
     remote.history = pMessage.history;
+    remote.deleted = pMessage.deleted;
     remote.unchanged = pMessage.unchanged;
     remote.active = pMessage.active;
     return remote;
@@ -124,7 +130,7 @@ AccountSync::DecodedFetch AccountSync::Decode(const DecodeJSON::FetchAnswer& pAn
     decoded.hasKids = pAnswer.hasKids;
     for (const KidMessage& kid : pAnswer.kids) {
         decoded.remote.push_back(RemoteOf(kid));
-        if (!kid.unchanged) decoded.kids.push_back(decoded.remote.back().kid);
+        if (!kid.unchanged && kid.active) decoded.kids.push_back(decoded.remote.back().kid);
     }
     return decoded;
 }
@@ -184,7 +190,7 @@ void MarkToSend(KidData& pKid) {
 }  // namespace
 
 void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
-                          const KidState& pAgreed) {
+                          const KidState& pAgreed, std::vector<std::string> pAlsoAfter) {
     if (!KidData::hasValidID(&pKid)) return;
     const auto old = KidBase::Load(*pKid.id);
     KidBase base;
@@ -196,33 +202,43 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
     }
     if (pHistory.size() > KidBase::kMaxHistory) pHistory.resize(KidBase::kMaxHistory);
     base.lstHistory = std::move(pHistory);
+    base.lstAlsoAfter = std::move(pAlsoAfter);
     base.LibertyList = pAgreed.LibertyList;
     base.TutoList = pAgreed.TutoList;
     if (old) {
         base.lstTombstones = old->lstTombstones;
-        // What was agreed before and is no longer is deleted: it must not come back.
-        for (const auto& record : Without(old->LibertyList, pAgreed.LibertyList)) base.AddTombstone(record);
-        for (const auto& record : Without(old->TutoList, pAgreed.TutoList)) base.AddTombstone(record);
+        // What was agreed before, is no longer and is gone here too is deleted: it
+        // must not come back. What the device still has was lost by the server
+        // (a store put back from an older copy), not deleted.
+        const KidState none;
+        const KidState& local = pKid.state ? *pKid.state : none;
+        for (const auto& record : Without(Without(old->LibertyList, pAgreed.LibertyList), local.LibertyList)) {
+            base.AddTombstone(record);
+        }
+        for (const auto& record : Without(Without(old->TutoList, pAgreed.TutoList), local.TutoList)) {
+            base.AddTombstone(record);
+        }
     }
     KidBase::Save(*pKid.id, base);
 }
 
-void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote, bool pRestored) {
+void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     const KidData& remote = *pRemote.kid;
     if (!KidData::hasValidID(&pLocal)) pLocal.id = remote.id;
     const auto base = KidBase::Load(*pLocal.id);
-    KidMerge::Lineage lineage = LineageOf(base.get(), pRemote.revision, pRemote.history);
-    if (pRestored && lineage == KidMerge::Lineage::Descends && base && base->revision != pRemote.revision) {
-        lineage = KidMerge::Lineage::Unknown;
+    const KidMerge::Lineage lineage = LineageOf(base.get(), pRemote.revision, pRemote.history);
+    if (lineage != KidMerge::Lineage::Descends) {
+        Log::Warning("AccountSync: the server's copy of a kid does not follow this device's; nothing is deleted on its word");
     }
     if (!pLocal.state) pLocal.state = std::make_shared<KidState>();
     const auto remoteState = remote.state ? remote.state : std::make_shared<KidState>();
     const std::vector<std::string> empty;
     KidState merged = *pLocal.state;
+    const std::unordered_set<std::string> remoteDeleted(pRemote.deleted.begin(), pRemote.deleted.end());
     merged.LibertyList = KidMerge::Merge(base ? base->LibertyList : empty, pLocal.state->LibertyList,
-                                         remoteState->LibertyList, lineage, base.get());
+                                         remoteState->LibertyList, lineage, base.get(), remoteDeleted);
     merged.TutoList = KidMerge::Merge(base ? base->TutoList : empty, pLocal.state->TutoList, remoteState->TutoList,
-                                      lineage, base.get());
+                                      lineage, base.get(), remoteDeleted);
     // Profile fields: the later change wins.
     const bool remoteLater = pLocal.state->lastUpdate < remoteState->lastUpdate;
     if (remoteLater) {
@@ -239,7 +255,17 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote, bool pRest
                       pLocal.firstname == remote.firstname;
     const bool wasPending = IsPending(pLocal);
     *pLocal.state = std::move(merged);
-    AgreeOn(pLocal, pRemote.revision, pRemote.history, *remoteState);
+    // The merged copy follows both the server's line and the one agreed on here
+    // before: a device that agreed on the latter can then take the merge's deletions.
+    std::vector<std::string> history = pRemote.history;
+    std::vector<std::string> alsoAfter = base ? base->lstAlsoAfter : std::vector<std::string>();
+    if (lineage != KidMerge::Lineage::Descends && base && !base->revision.empty()) {
+        std::vector<std::string> before = base->lstHistory;
+        before.insert(before.begin(), base->revision);
+        alsoAfter = KidLineage::JoinHistories(before, alsoAfter, KidBase::kMaxHistory);
+        history = KidLineage::JoinHistories(pRemote.history, alsoAfter, KidBase::kMaxHistory);
+    }
+    AgreeOn(pLocal, pRemote.revision, std::move(history), *remoteState, std::move(alsoAfter));
     if (pLocal.FlagUpdate() == KidFlagUpdate::STATE_DELETE) return;
     if (same && !(wasPending && pLocal.FlagUpdate() == KidFlagUpdate::STATE_UPDATE_WITH_AVATAR)) {
         MarkDone(pLocal);
@@ -265,6 +291,24 @@ bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pR
     return false;
 }
 
+std::shared_ptr<KidData> AccountSync::TwinOf(const std::shared_ptr<KidData>& pKid) {
+    for (const auto& kid : AccountManager::Instance().ListKids(true)) {
+        if (kid && kid != pKid && KidData::hasValidID(kid) && kid->id == pKid->id) return kid;
+    }
+    return nullptr;
+}
+
+void AccountSync::JoinInto(KidData& pInto, const KidData& pFrom) {
+    if (!pFrom.state) return;
+    if (!pInto.state) pInto.state = std::make_shared<KidState>();
+    const std::vector<std::string> none;
+    pInto.state->LibertyList = KidMerge::Merge(none, pInto.state->LibertyList, pFrom.state->LibertyList,
+                                               KidMerge::Lineage::Descends, nullptr);
+    pInto.state->TutoList = KidMerge::Merge(none, pInto.state->TutoList, pFrom.state->TutoList,
+                                            KidMerge::Lineage::Descends, nullptr);
+    if (pInto.FlagUpdate() != KidFlagUpdate::STATE_DELETE) MarkToSend(pInto);
+}
+
 std::shared_ptr<KidData> AccountSync::LocalMatch(const RemoteKid& pRemote) {
     AccountManager& account = AccountManager::Instance();
     const auto kids = account.ListKids(true);
@@ -287,26 +331,16 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
     if (!account.user) return false;
     account.forceUserUpdate = false;
     if (pFetch.email) account.user->email = pFetch.email;
-    // A server restored from an older copy: some kid's base is not in its
-    // history, or none of the kids agreed on here is left on it.
-    bool restored = false;
-    bool anyAgreedFound = false;
-    bool anyAgreed = false;
-    for (const auto& kid : account.ListKids(true)) {
-        if (!KidData::hasValidID(kid) || !KidBase::Load(*kid->id)) continue;
-        anyAgreed = true;
-        for (const RemoteKid& remote : pFetch.remote) {
-            if (remote.kid->id != kid->id) continue;
-            anyAgreedFound = true;
-            if (!remote.unchanged && !Descends(KidBase::Load(*kid->id).get(), remote.revision, remote.history)) restored = true;
-        }
-    }
-    restored = restored || (anyAgreed && !anyAgreedFound);
-    if (restored) Log::Warning("AccountSync: the server is older than this device; its newer drawings go back to it");
 
-    std::vector<std::shared_ptr<KidData>> kept;
     std::vector<std::shared_ptr<KidData>> seen;
+    std::vector<std::shared_ptr<KidData>> deletedElsewhere;
     for (const RemoteKid& remote : pFetch.remote) {
+        if (!remote.active) {
+            for (const auto& kid : account.ListKids(true)) {
+                if (KidData::hasValidID(kid) && kid->id == remote.kid->id) deletedElsewhere.push_back(kid);
+            }
+            continue;
+        }
         auto local = LocalMatch(remote);
         if (remote.unchanged) {
             if (local) seen.push_back(local);
@@ -318,7 +352,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             AgreeOn(*local, remote.revision, remote.history, local->state ? *local->state : KidState());
             account.user->kids.push_back(local);
         } else {
-            MergeKid(*local, remote, restored);
+            MergeKid(*local, remote);
         }
         seen.push_back(local);
     }
@@ -326,7 +360,21 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
     for (const auto& kid : account.user->kids) {
         if (!kid) continue;
         const bool inAnswer = std::find(seen.begin(), seen.end(), kid) != seen.end();
-        if (inAnswer || !KidData::hasValidID(kid) || !ForgetOrRecreate(kid, restored)) left.push_back(kid);
+        if (inAnswer || !KidData::hasValidID(kid)) {
+            left.push_back(kid);
+            continue;
+        }
+        const auto base = KidBase::Load(*kid->id);
+        const bool deleted = std::find(deletedElsewhere.begin(), deletedElsewhere.end(), kid) != deletedElsewhere.end();
+        if (!deleted && base && !base->revision.empty()) {
+            // Agreed on, neither listed nor deleted: the server was put back
+            // from a copy older than the kid, which goes back to it whole.
+            Log::Warning("AccountSync: the server has no trace of a kid agreed on with it; the kid goes back to it");
+            MarkToSend(*kid);
+            left.push_back(kid);
+            continue;
+        }
+        if (!ForgetOrRecreate(kid, !deleted && !base)) left.push_back(kid);
     }
     account.user->kids = std::move(left);
     const auto current = account.user->currentKid;
@@ -370,7 +418,17 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
                 std::erase(account.user->kids, kid);
                 continue;
             }
-            if (!KidData::hasValidID(kid)) kid->id = answered->id;
+            if (!KidData::hasValidID(kid)) {
+                kid->id = answered->id;
+                // The server took the creation as a kid this device already has
+                // (same name): one kid here too, with the drawings of both.
+                if (const auto twin = TwinOf(kid)) {
+                    JoinInto(*twin, *kid);
+                    std::erase(account.user->kids, kid);
+                    outcome.sendAgain = true;
+                    continue;
+                }
+            }
             AgreeOn(*kid, answered->revision.value_or(""), {}, *sent.sentState);
             if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
             if (kid->FlagUpdate() == KidFlagUpdate::STATE_CREATE) MarkToSend(*kid);
@@ -379,7 +437,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
             if (!remote.active) {
                 if (ForgetOrRecreate(kid, false)) std::erase(account.user->kids, kid);
             } else {
-                MergeKid(*kid, remote, false);
+                MergeKid(*kid, remote);
             }
             outcome.sendAgain = true;
         } else if (status == 404 && KidData::hasValidID(kid)) {

@@ -46,6 +46,7 @@ public:
         std::shared_ptr<KidData> kid;
         std::string revision;
         std::vector<std::string> history;
+        std::vector<std::string> deleted;
         // Only the id and revision came: the device is current on this kid.
         bool unchanged = false;
         bool active = true;
@@ -61,9 +62,11 @@ public:
     // Merges the server's kids into the account, three ways against each kid's
     // base (see KidMerge): nothing the device changed is lost, what changed on
     // the server is taken, and each kid's base becomes the server's kid. A kid
-    // left out of the answer was deleted elsewhere: gone here too, but for what
-    // the device added since its base, which goes back as a new kid. Returns
-    // whether the answer had a kid list.
+    // the answer says was deleted elsewhere is gone here too, but for what the
+    // device added since its base, which goes back as a new kid; a kid agreed on
+    // that the answer does not name at all (a server put back from an older
+    // copy) goes back to it whole under its id. Returns whether the answer had
+    // a kid list.
     static bool ApplyFetch(const DecodedFetch& pFetch, const Task* pCarried);
 
     // What one chain's answer says of each kid it carried (the i-th result
@@ -88,11 +91,17 @@ private:
     static std::string Snapshot(const KidData& pKid);
     static bool IsPending(const KidData& pKid);
     static bool CarriedUnchanged(const KidData& pKid, const Task& pTask);
-    // Merges one server kid into the local one; pRestored: the server is older than the device.
-    static void MergeKid(KidData& pLocal, const RemoteKid& pRemote, bool pRestored);
+    // Merges one server kid into the local one.
+    static void MergeKid(KidData& pLocal, const RemoteKid& pRemote);
     // A kid the server no longer has: gone, or new again with what was added since the base.
     static bool ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored);
+    // The kid's base becomes pAgreed at pRevision; pAlsoAfter: what the next
+    // stored change must tell the server it came after (none once told).
     static void AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
-                        const KidState& pAgreed);
+                        const KidState& pAgreed, std::vector<std::string> pAlsoAfter = {});
     static std::shared_ptr<KidData> LocalMatch(const RemoteKid& pRemote);
+    // Another kid of the account with pKid's id.
+    static std::shared_ptr<KidData> TwinOf(const std::shared_ptr<KidData>& pKid);
+    // pFrom's drawings that pInto lacks join pInto, which goes out again.
+    static void JoinInto(KidData& pInto, const KidData& pFrom);
 };

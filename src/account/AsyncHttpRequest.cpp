@@ -43,6 +43,7 @@ void AsyncHttpRequest::Send(const std::shared_ptr<Task>& pTask) {
         return;
     }
     sentBytes += request.body.size() + (request.method == "GET" ? request.url.size() : 0);
+    sentPlainBytes += (request.method == "GET" ? request.url.size() : pTask->param.size());
     requestId = platform.http->Start(request);
 }
 

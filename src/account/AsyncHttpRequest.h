@@ -28,6 +28,8 @@ public:
     // Bytes of request bodies as sent and of answers as received, since the start
     // (what a family's sync costs; the benchmarks read them).
     std::size_t sentBytes = 0;
+    // The same before compression.
+    std::size_t sentPlainBytes = 0;
     std::size_t receivedBytes = 0;
 
     void Send(const std::shared_ptr<Task>& pTask);

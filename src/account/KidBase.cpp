@@ -1,12 +1,11 @@
 #include "account/KidBase.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 
 #include "account/ConstantPath.h"
 #include "account/FileManager.h"
 #include "account/XmlForm.h"
+#include "account/messages/KidLineage.h"
 #include "engine/Log.h"
 #include "engine/platform/PlatformServices.h"
 
@@ -25,17 +24,7 @@ void KidBase::AddTombstone(const std::string& pRecord) {
     if (lstTombstones.size() > kMaxTombstones) lstTombstones.erase(lstTombstones.begin());
 }
 
-std::string KidBase::RecordDigest(const std::string& pRecord) {
-    // FNV-1a, 64 bits, with the length: stable across builds and platforms.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : pRecord) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[40];
-    std::snprintf(text, sizeof text, "%016llx-%zu", static_cast<unsigned long long>(hash), pRecord.size());
-    return text;
-}
+std::string KidBase::RecordDigest(const std::string& pRecord) { return KidLineage::RecordDigest(pRecord); }
 
 std::optional<std::filesystem::path> KidBase::PathOf(const std::string& pKidId) {
     if (pKidId.empty() || pKidId.size() > 64) return std::nullopt;
@@ -75,6 +64,7 @@ void KidBase::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddStringList(pElement, "Tutorials", TutoList);
     XmlForm::AddStringList(pElement, "History", lstHistory);
     XmlForm::AddStringList(pElement, "Deleted", lstTombstones);
+    XmlForm::AddStringList(pElement, "AlsoAfter", lstAlsoAfter);
 }
 
 std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
@@ -90,6 +80,8 @@ std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
             if (!XmlForm::IsNil(pChild)) base->lstHistory = XmlForm::ReadStringList(pChild);
         } else if (pName == "Deleted") {
             if (!XmlForm::IsNil(pChild)) base->lstTombstones = XmlForm::ReadStringList(pChild);
+        } else if (pName == "AlsoAfter") {
+            if (!XmlForm::IsNil(pChild)) base->lstAlsoAfter = XmlForm::ReadStringList(pChild);
         }
     });
     return base;

@@ -26,8 +26,12 @@ public:
     std::vector<std::string> TutoList;
     // Digests (RecordDigest) of records deleted since they were agreed.
     std::vector<std::string> lstTombstones;
+    // Revisions agreed on here before a merge with a server copy that did not
+    // follow them (a store put back from an older backup), newest first: the
+    // next stored change tells the server that it came after them too.
+    std::vector<std::string> lstAlsoAfter;
 
-    static constexpr std::size_t kMaxHistory = 64;
+    static constexpr std::size_t kMaxHistory = 256;
 
     bool IsTombstone(const std::string& pRecord) const;
     bool HadRevision(const std::string& pRevision) const;

@@ -19,13 +19,18 @@ int CountIn(const std::unordered_map<std::string, int>& pCounts, const std::stri
 }
 
 // How many copies of a record the merge keeps.
-int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pTombstone) {
+int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pTombstone, bool pRemoteDeleted) {
     if (pLineage == KidMerge::Lineage::Older) return pLocal;
     if (pLineage == KidMerge::Lineage::Unknown) {
         if (pLocal < pBase) return pLocal;
         if (pLocal == 0 && pTombstone) return 0;
+        if (pRemoteDeleted && pLocal <= pBase) return std::min(pLocal, pRemote);
         return std::max(pLocal, pRemote);
     }
+    // A record deleted here that the server's copy brings back came from a
+    // device that never heard of the deletion (a server put back from an older
+    // copy lost it): it stays deleted.
+    if (pLocal == 0 && pBase == 0 && pTombstone) return 0;
     if (pLocal == pBase) return pRemote;
     if (pRemote == pBase) return pLocal;
     // Changed on both sides: the same change once; opposite changes keep the record.
@@ -37,7 +42,8 @@ int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pT
 
 std::vector<std::string> KidMerge::Merge(const std::vector<std::string>& pBase, const std::vector<std::string>& pLocal,
                                          const std::vector<std::string>& pRemote, Lineage pLineage,
-                                         const KidBase* pTombstones) {
+                                         const KidBase* pTombstones,
+                                         const std::unordered_set<std::string>& pRemoteDeleted) {
     const auto base = Counts(pBase);
     const auto local = Counts(pLocal);
     const auto remote = Counts(pRemote);
@@ -45,8 +51,10 @@ std::vector<std::string> KidMerge::Merge(const std::vector<std::string>& pBase, 
     const auto decide = [&](const std::string& pRecord) {
         if (left.count(pRecord)) return;
         const bool tombstone = pTombstones && pTombstones->IsTombstone(pRecord);
+        const bool remoteDeleted = !pRemoteDeleted.empty() && pLineage == Lineage::Unknown &&
+                                   pRemoteDeleted.count(KidBase::RecordDigest(pRecord)) > 0;
         left[pRecord] = Kept(CountIn(base, pRecord), CountIn(local, pRecord), CountIn(remote, pRecord), pLineage,
-                             tombstone);
+                             tombstone, remoteDeleted);
     };
     for (const auto& record : pLocal) decide(record);
     for (const auto& record : pRemote) decide(record);

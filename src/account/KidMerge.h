@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class KidBase;
@@ -14,6 +15,11 @@ class KidBase;
 // When the server's list does not descend from the base (a server restored from
 // an older copy), nothing is deleted on its word, and a record the device
 // deleted (a tombstone of the base) is not taken back from it.
+// A record deleted here (a tombstone of the base) that the server's list brings
+// back is not taken: it comes from a device that never heard of the deletion.
+// A record the server's copies deleted (pRemoteDeleted, digests) and that the
+// device has not added again since its base is deleted here too, whatever the
+// lineage but an older server.
 // When the server's list is known to be older than the base (its revision is
 // one the base came after), the device's list stands as it is.
 // Order: the server's new records first, then the device's list in its order.
@@ -24,5 +30,6 @@ public:
 
     static std::vector<std::string> Merge(const std::vector<std::string>& pBase, const std::vector<std::string>& pLocal,
                                           const std::vector<std::string>& pRemote, Lineage pLineage,
-                                          const KidBase* pTombstones);
+                                          const KidBase* pTombstones,
+                                          const std::unordered_set<std::string>& pRemoteDeleted = {});
 };

@@ -32,18 +32,11 @@ public:
     int nextKid = 0;
     std::string log;
     bool withRestore = true;
-    // Drawings that existed when a restored copy was taken may come back with it
-    // (the family chose to restore it); a kid made after such a copy is not on
-    // it, and nothing tells a device whether the server lost it or a parent
-    // deleted it: its drawings are not counted.
-    std::pair<int, int> copyMarks{-1, -1};
+    // Drawings deleted after a restored copy was taken may come back with it
+    // (the family chose to restore it). Nothing saved is lost, also not the
+    // drawings of a kid made after the copy, which the restored server lacks.
+    int copyMark = -1;
     int recordsInRestoredCopy = 0;
-    std::vector<std::pair<int, int>> lstKidsAfterCopy;
-
-    void RestoredTo(const std::pair<int, int>& pMarks) {
-        recordsInRestoredCopy = std::max(recordsInRestoredCopy, pMarks.first);
-        lstKidsAfterCopy.emplace_back(pMarks.second, nextKid);
-    }
 
     static int NumberOf(const std::string& pText) {
         const auto digits = pText.find_first_of("0123456789", pText.find_first_not_of("01|"));
@@ -51,16 +44,6 @@ public:
     }
 
     bool MayComeBack(const std::string& pRecord) const { return NumberOf(pRecord.substr(2)) < recordsInRestoredCopy; }
-
-    bool MayBeGone(const std::string& pRecord) {
-        const std::string& tag = lineageOf[pRecord];
-        if (tag.empty()) return false;
-        const int kid = std::atoi(tag.c_str() + 1);
-        for (const auto& [from, to] : lstKidsAfterCopy) {
-            if (kid >= from && kid < to) return true;
-        }
-        return false;
-    }
 
     int Pick(int pCount) { return std::uniform_int_distribution<int>(0, pCount - 1)(random); }
 
@@ -81,13 +64,33 @@ public:
         SyncTest::FreshProcess();
     }
 
+    // What the model does, step by step, with TESSARY_MODEL_TRACE set: the kid
+    // each change went to, by lineage tag, name and server id.
+    static void Trace(const std::string& pWhat) {
+        if (!std::getenv("TESSARY_MODEL_TRACE")) return;
+        const auto kid = AccountManager::Instance().CurrentKid();
+        std::cout << "TRACE   " << pWhat;
+        if (kid) std::cout << " kid " << kid->gender.value_or("") << "/" << kid->firstname.value_or("") << "/" << kid->id.value_or("-");
+        std::cout << "\n";
+    }
+
+    // One sync of a device; one the server no longer knows (a restored store
+    // lacks its session) is logged in again by its parent, as the app asks.
+    void Sync(Device& pDevice) {
+        refused = false;
+        OnDevice(pDevice, [] { KidLibrary::Instance().QueueSync(); });
+        if (!refused) return;
+        test.LogIn(pDevice.folder, kFamily);
+        log += " relogin";
+    }
+
     std::string Tag(const std::shared_ptr<KidData>& pKid) { return pKid ? pKid->gender.value_or("") : ""; }
 
     void Step() {
         const int which = Pick(static_cast<int>(devices.size()));
         Device& device = devices[static_cast<std::size_t>(which)];
         const int roll = Pick(100);
-        if (std::getenv("TESSARY_MODEL_TRACE")) std::cout << "TRACE device " << which << " roll " << roll << "\n";
+        const std::size_t logBefore = log.size();
         refused = false;
         if (roll < 30) {
             OnDevice(device, [&] { AddDrawing(); });
@@ -111,11 +114,11 @@ public:
             log += " restart";
         } else if (roll < 98 && test.CanRestore() && withRestore) {
             test.KeepServerCopy();
-            copyMarks = {nextRecord, nextKid};
+            copyMark = nextRecord;
             log += " copy";
-        } else if (roll < 99 && test.CanRestore() && withRestore && copyMarks.first >= 0) {
+        } else if (roll < 99 && test.CanRestore() && withRestore && copyMark >= 0) {
             test.RestoreServerCopy();
-            RestoredTo(copyMarks);
+            recordsInRestoredCopy = std::max(recordsInRestoredCopy, copyMark);
             log += " restore";
         } else {
             test.LogIn(device.folder, kFamily);
@@ -126,6 +129,7 @@ public:
             test.LogIn(device.folder, kFamily);
             log += " relogin";
         }
+        if (std::getenv("TESSARY_MODEL_TRACE")) std::cout << "TRACE device " << which << ":" << log.substr(logBefore) << "\n";
     }
 
     void SelectRandomKid() {
@@ -141,10 +145,7 @@ public:
         lineageOf[record] = Tag(AccountManager::Instance().CurrentKid());
         KidLibrary::Instance().AddDrawing(KidLibrary::Shelf::Liberty, record);
         log += " add";
-        if (std::getenv("TESSARY_MODEL_TRACE")) {
-            const auto kid = AccountManager::Instance().CurrentKid();
-            std::cout << "TRACE add " << record << " kid " << kid->firstname.value_or("") << " id " << kid->id.value_or("-") << "\n";
-        }
+        Trace("add " + record);
     }
 
     void EditDrawing() {
@@ -158,6 +159,7 @@ public:
         lineageOf[record] = Tag(AccountManager::Instance().CurrentKid());
         KidLibrary::Instance().ReplaceDrawing(KidLibrary::Shelf::Liberty, old, record);
         log += " edit";
+        Trace("edit " + old + " -> " + record);
     }
 
     void DeleteDrawing() {
@@ -168,6 +170,7 @@ public:
         deleted.insert(old);
         KidLibrary::Instance().DeleteDrawing(KidLibrary::Shelf::Liberty, old);
         log += " delete";
+        Trace("delete " + old);
     }
 
     void RenameKid() {
@@ -188,6 +191,7 @@ public:
         }
         KidLibrary::Instance().RenameKid(kid, *kid->firstname);
         log += " newkid";
+        Trace("newkid");
     }
 
     void DeleteKid() {
@@ -198,6 +202,7 @@ public:
         if (tagged.empty()) return;
         const auto kid = tagged[static_cast<std::size_t>(Pick(static_cast<int>(tagged.size())))];
         deletedLineages.insert(Tag(kid));
+        Trace("delkid");
         KidLibrary::Instance().DeleteKid(kid);
         log += " delkid";
     }
@@ -239,7 +244,8 @@ int EnvironmentNumber(const char* pName, int pDefault) {
 TEST_P(SyncTest, AFamilyOfThreeDevicesNeverLosesOrResurrectsADrawing) {
     // A fixed seed by default, so that every run checks the same history; others through the variable.
     const auto seed = static_cast<std::uint32_t>(EnvironmentNumber("TESSARY_MODEL_SEED", 42));
-    const int steps = EnvironmentNumber("TESSARY_MODEL_STEPS", 2000);
+    // About 20 s by default; long runs through the variable.
+    const int steps = EnvironmentNumber("TESSARY_MODEL_STEPS", 1000);
     std::cout << "family model seed " << seed << " (TESSARY_MODEL_SEED), " << steps << " steps\n";
     FamilyModel model(*this, seed);
     model.withRestore = EnvironmentNumber("TESSARY_MODEL_RESTORE", 0) != 0;
@@ -253,9 +259,7 @@ TEST_P(SyncTest, AFamilyOfThreeDevicesNeverLosesOrResurrectsADrawing) {
     }
     for (auto& device : model.devices) device.online = true;
     for (int round = 0; round < 2; ++round) {
-        for (auto& device : model.devices) {
-            model.OnDevice(device, [] { KidLibrary::Instance().QueueSync(); });
-        }
+        for (auto& device : model.devices) model.Sync(device);
     }
     model.devices.push_back({Folder("newDevice"), true});
     LogIn(model.devices.back().folder, FamilyModel::kFamily);
@@ -263,7 +267,7 @@ TEST_P(SyncTest, AFamilyOfThreeDevicesNeverLosesOrResurrectsADrawing) {
     std::set<std::string> expected;
     for (const auto& record : model.saved) {
         if (model.deleted.count(record) || model.deletedLineages.count(model.lineageOf[record])) continue;
-        if (!model.MayBeGone(record)) expected.insert(record);
+        expected.insert(record);
     }
     std::cout << "family model: " << model.saved.size() << " drawings saved, " << model.deleted.size() << " deleted, "
               << expected.size() << " expected on every device\n";
@@ -271,6 +275,15 @@ TEST_P(SyncTest, AFamilyOfThreeDevicesNeverLosesOrResurrectsADrawing) {
     for (auto& device : model.devices) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " " + device.folder.filename().string());
         const auto view = model.ViewOf(device);
+        if (std::getenv("TESSARY_MODEL_TRACE")) {
+            std::cout << "TRACE end " << device.folder.filename().string() << ":";
+            for (const auto& [tag, records] : view) {
+                std::cout << " [" << tag << ":";
+                for (const auto& record : records) std::cout << " " << record;
+                std::cout << "]";
+            }
+            std::cout << "\n";
+        }
         EXPECT_EQ(view, first);
         std::multiset<std::string> present;
         for (const auto& kid : view) present.insert(kid.second.begin(), kid.second.end());

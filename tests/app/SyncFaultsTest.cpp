@@ -1,5 +1,7 @@
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "SyncTestSupport.h"
 #include "account/ConstantPath.h"
 #include "account/KidLibrary.h"
@@ -19,6 +21,14 @@ std::set<std::string> RecordsOn(const std::filesystem::path& pFolder, bool pSync
         }
     });
     return records;
+}
+
+int KidsNamed(const std::filesystem::path& pFolder, const std::string& pName) {
+    int count = 0;
+    SyncTest::OnDevice(pFolder, false, [&] {
+        for (const auto& kid : AccountManager::Instance().ListKids(false)) count += kid->firstname == pName ? 1 : 0;
+    });
+    return count;
 }
 
 void Add(const std::filesystem::path& pFolder, bool pOnline, const std::string& pRecord) {
@@ -76,13 +86,34 @@ TEST_P(SyncTest, WhatAFamilyMetWithTwoDevicesHoldsNow) {
     EXPECT_FALSE(RecordsOn(b).count("0|from-b"));
     EXPECT_FALSE(RecordsOn(a).count("0|from-b"));
 
-    // 6. A server restored from an older copy gets the device's newer drawings back.
+    // 6. A server restored from an older copy gets the device's newer drawings back,
+    // also those of a kid made after the copy, which stays one kid; and a drawing
+    // deleted on the restored server is deleted everywhere.
     if (CanRestore()) {
         KeepServerCopy();
         Add(a, true, "0|after-the-copy");
+        OnDevice(a, true, [] {
+            KidLibrary::Instance().CreateKid("Late", true);
+            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|late-kid");
+            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|late-kid-2");
+        });
+        EXPECT_TRUE(RecordsOn(b).count("0|late-kid"));
         RestoreServerCopy();
         EXPECT_TRUE(RecordsOn(a).count("0|after-the-copy"));
         EXPECT_TRUE(RecordsOn(b).count("0|after-the-copy"));
+        EXPECT_TRUE(RecordsOn(b).count("0|late-kid"));
+        OnDevice(b, true, [] {
+            for (const auto& kid : AccountManager::Instance().ListKids(false)) {
+                if (kid->firstname == "Late") KidLibrary::Instance().SelectKid(kid);
+            }
+            KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|late-kid-2");
+        });
+        const auto onA = RecordsOn(a);
+        EXPECT_TRUE(onA.count("0|late-kid"));
+        EXPECT_FALSE(onA.count("0|late-kid-2"));
+        EXPECT_FALSE(RecordsOn(b).count("0|late-kid-2"));
+        EXPECT_EQ(KidsNamed(a, "Late"), 1);
+        EXPECT_EQ(KidsNamed(b, "Late"), 1);
     }
 
     // 6. A session the server no longer knows keeps every change and asks for a new login.
@@ -125,4 +156,33 @@ TEST_P(SyncTest, AnUnknownEmailOnTheExistingAccountTabIsTold) {
     EXPECT_EQ(answer->ErrorKind(), RequestError::NotFound);
     EXPECT_FALSE(AccountManager::Instance().IsConnected());
     FreshProcess();
+}
+
+// The fetch of a save's chain leaves out the kid the chain has just stored: the
+// device is current on it, and a large kid would come back whole at every save.
+TEST_P(SyncTest, AChainsFetchLeavesOutTheKidItJustStored) {
+    const auto a = Folder("tablet");
+    LogIn(a, "current@example.org");
+    Add(a, true, "0|stored-first");
+    Add(a, false, "0|saved-offline");
+    std::optional<std::string> answer;
+    OnDevice(a, true, [&] {
+        RequestManager::Instance().RequestChain(
+            [&](const ResponseRequest& pResponse) {
+                if (pResponse.SuccessRequest()) answer = pResponse.Response();
+            },
+            RequestChainType::ChainAndFetch);
+    });
+    ASSERT_TRUE(answer);
+    const auto results = nlohmann::ordered_json::parse(*answer)["results"];
+    ASSERT_EQ(results.size(), 2u) << *answer;
+    EXPECT_EQ(results[0]["method"], "PUT");
+    EXPECT_EQ(results[0]["status"], 200);
+    ASSERT_EQ(results[1]["resource"], "/fetch");
+    const auto& kids = results[1]["body"]["kids"];
+    ASSERT_EQ(kids.size(), 1u) << *answer;
+    EXPECT_EQ(kids[0]["id"], results[0]["body"]["kid"]["id"]);
+    EXPECT_EQ(kids[0]["unchanged"], true) << *answer;
+    EXPECT_FALSE(kids[0].contains("state"));
+    EXPECT_EQ(RecordsOn(a), (std::set<std::string>{"0|stored-first", "0|saved-offline"}));
 }

@@ -164,16 +164,18 @@ TEST_P(AccountApiTest, ACreationSentAgainDoesNotMakeATwin) {
     const Json kids = Fetch(*server, token).body["kids"];
     ASSERT_EQ(kids.size(), 1u);
     EXPECT_EQ(kids[0]["firstName"], "Kid");
-    EXPECT_EQ(DrawingsOf(kids[0]), std::vector<std::string>{"1|1|1|0,1,0|0,1,0"});
+    // A creation knows nothing of the kid it meets: its drawings join the stored ones.
+    EXPECT_EQ(DrawingsOf(kids[0]), (std::vector<std::string>{"1|1|1|0,1,0|0,1,0", "0|1|1|1,0,0|1,0,0"}));
     EXPECT_EQ(kids[0]["id"], again.body["results"][0]["body"]["kid"]["id"]);
-    // A creation of that name from a device whose drawings are older changes no drawing.
+    // A creation of that name from a device whose drawings are older takes none away either.
     ASSERT_EQ(Chain(*server, Json::array({CreateKid(token, "Kid", KidStateWith("0|1|1|0,0,0|0,0,0",
                                                                               "2026-12-24T09:00:00Z"))}))
                   .status,
               200);
     const Json after = Fetch(*server, token).body["kids"];
     ASSERT_EQ(after.size(), 1u);
-    EXPECT_EQ(DrawingsOf(after[0]), std::vector<std::string>{"1|1|1|0,1,0|0,1,0"});
+    EXPECT_EQ(DrawingsOf(after[0]),
+              (std::vector<std::string>{"0|1|1|0,0,0|0,0,0", "1|1|1|0,1,0|0,1,0", "0|1|1|1,0,0|1,0,0"}));
 }
 
 TEST_P(AccountApiTest, KidBodiesOfTheWrongShapeAreRefusedAlone) {

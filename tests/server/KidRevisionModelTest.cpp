@@ -2,7 +2,10 @@
 // the real tessary-server, checked step by step against a model of what the
 // server must hold: a change made on an older revision is never stored, every
 // stored change gives a new revision, the history keeps the previous ones, a
-// fetch skips exactly the kids a device is current on.
+// fetch skips exactly the kids a device is current on and marks the deleted
+// ones it knew, a creation meeting a kid of that name takes none of its
+// drawings away, and a change of a kid the store does not know, made on a
+// revision (a store put back from an older copy), stores it again.
 //
 // TESSARY_TEST_SEED replays a run; TESSARY_TEST_STEPS changes its length.
 #include <cstdio>
@@ -20,7 +23,8 @@ namespace {
 struct ModelKid {
     std::string id;
     std::string firstName;
-    std::string drawing;
+    // Newest first.
+    std::vector<std::string> drawings;
     std::string revision;
     std::vector<std::string> history;
     bool active = true;
@@ -61,7 +65,7 @@ protected:
         EXPECT_EQ(pKid.value("firstName", ""), pModel.firstName) << pWhere;
         EXPECT_EQ(pKid.value("revision", ""), pModel.revision) << pWhere;
         EXPECT_EQ(pKid["history"], Json(pModel.history)) << pWhere;
-        EXPECT_EQ(DrawingsOf(pKid), std::vector<std::string>{pModel.drawing}) << pWhere;
+        EXPECT_EQ(DrawingsOf(pKid), pModel.drawings) << pWhere;
     }
 
     // The fetch of a device (alone, or at the end of pChain), checked and taken as its new bases.
@@ -72,7 +76,14 @@ protected:
         for (const ModelKid* kid : Newest()) {
             if (kid->active) active.push_back(kid);
         }
-        ASSERT_EQ(kids.size(), active.size()) << pWhere << ": " << pBody.dump().substr(0, 300);
+        std::set<std::string> deletedKnown;
+        for (const ModelKid& kid : kids_) {
+            if (!kid.active && pKnown.count(kid.id)) deletedKnown.insert(Json{{"id", kid.id}, {"revision", kid.revision}, {"active", false}}.dump());
+        }
+        ASSERT_EQ(kids.size(), active.size() + deletedKnown.size()) << pWhere << ": " << pBody.dump().substr(0, 300);
+        std::set<std::string> deletedListed;
+        for (std::size_t i = active.size(); i < kids.size(); ++i) deletedListed.insert(kids[i].dump());
+        EXPECT_EQ(deletedListed, deletedKnown) << pWhere;
         for (std::size_t i = 0; i < active.size(); ++i) {
             const ModelKid& model = *active[i];
             const auto known = pKnown.find(model.id);
@@ -141,10 +152,10 @@ TEST_P(KidRevisionModelTest, RandomHistoriesOfThreeDevicesKeepEveryStoredChangeA
             }
             if (match) {
                 EXPECT_EQ(reply.body["kid"]["id"], match->id) << where;
-                match->drawing = drawing;
+                match->drawings.insert(match->drawings.begin(), drawing);
                 Stored(*match, reply.body["kid"]["revision"]);
             } else {
-                kids_.push_back({reply.body["kid"]["id"], name, drawing, reply.body["kid"]["revision"], {}, true});
+                kids_.push_back({reply.body["kid"]["id"], name, {drawing}, reply.body["kid"]["revision"], {}, true});
             }
             EXPECT_EQ(reply.body["kid"].size(), 3u) << where;
             device.base[reply.body["kid"]["id"]] = reply.body["kid"]["revision"];
@@ -183,7 +194,7 @@ TEST_P(KidRevisionModelTest, RandomHistoriesOfThreeDevicesKeepEveryStoredChangeA
                 ASSERT_EQ(status, 200) << where << ": " << answer.dump().substr(0, 300);
                 EXPECT_EQ(answer["kid"].size(), 3u) << where;
                 kid->firstName = name;
-                kid->drawing = drawing;
+                kid->drawings = {drawing};
                 kid->active = !remove;
                 Stored(*kid, answer["kid"]["revision"]);
                 // Its own change on the revision it named leaves the device current on the kid.
@@ -192,9 +203,22 @@ TEST_P(KidRevisionModelTest, RandomHistoriesOfThreeDevicesKeepEveryStoredChangeA
             }
             if (chained) CheckFetch(device, reply.body["results"][1]["body"], where + " (chained fetch)", known);
         } else if (action == 6) {
-            const Reply reply = Send(*server, "PUT", "/api/kids/" + std::string(32, 'e'),
-                                     KidBody("Nobody", drawing, base()).dump());
-            EXPECT_EQ(reply.status, 404) << where;
+            // A kid the store never had: refused, but from a device that names the
+            // revision it agreed on, which gets it back under its id after that revision.
+            char id[40];
+            std::snprintf(id, sizeof id, "%032x", static_cast<unsigned>(step));
+            // (A family keeps a handful of kids: the fetch's list of them fits in its address.)
+            const std::optional<std::string> revision =
+                pick(2) == 0 || kids_.size() >= 12 ? std::nullopt : std::optional("lost" + std::to_string(step));
+            const Reply reply = Send(*server, "PUT", std::string("/api/kids/") + id, KidBody("Nobody", drawing, revision).dump());
+            if (!revision) {
+                EXPECT_EQ(reply.status, 404) << where;
+            } else {
+                ASSERT_EQ(reply.status, 200) << where << ": " << reply.text;
+                EXPECT_EQ(reply.body["kid"]["id"], id) << where;
+                kids_.push_back({id, "Nobody", {drawing}, reply.body["kid"]["revision"], {*revision}, true});
+                device.base[id] = kids_.back().revision;
+            }
         } else {
             const auto known = device.base;
             const Reply reply = Send(*server, "GET", "/api/fetch?token=" + token + "&known=" + KnownText(known));

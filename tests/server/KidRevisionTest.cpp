@@ -61,7 +61,7 @@ protected:
 };
 TESSARY_ON_BOTH_STORES(KidRevisionTest);
 
-TEST_P(KidRevisionTest, EveryStoredChangeGivesANewRevisionAndKeepsTheLast64) {
+TEST_P(KidRevisionTest, EveryStoredChangeGivesANewRevisionAndKeepsTheLast256) {
     const Json created = Create("Lou", "0|1|1|1,0,0|1,0,0");
     ExpectStoredAnswer(Json{{"kid", created}}, "Lou");
     const std::string id = created["id"];
@@ -69,7 +69,7 @@ TEST_P(KidRevisionTest, EveryStoredChangeGivesANewRevisionAndKeepsTheLast64) {
     EXPECT_EQ(FetchedKid(id)["history"], Json::array());
 
     // Renames, drawings, a deletion and a revival all count as changes.
-    for (int i = 0; i < 70; ++i) {
+    for (int i = 0; i < 270; ++i) {
         Json extra = {{"state", KidStateWith("0|1|1|1,0,0|" + std::to_string(i) + ",0,0")}};
         if (i == 30) extra = {{"active", false}};
         const Reply reply = Put(id, i % 2 ? "Lou" : "Louise", extra);
@@ -82,11 +82,11 @@ TEST_P(KidRevisionTest, EveryStoredChangeGivesANewRevisionAndKeepsTheLast64) {
     const Json kid = FetchedKid(id);
     ASSERT_TRUE(kid.is_object());
     EXPECT_EQ(kid["revision"], revisions.back());
-    ASSERT_EQ(kid["history"].size(), 64u);
-    for (std::size_t i = 0; i < 64; ++i) {
+    ASSERT_EQ(kid["history"].size(), 256u);
+    for (std::size_t i = 0; i < 256; ++i) {
         EXPECT_EQ(kid["history"][i], revisions[revisions.size() - 2 - i]) << i;
     }
-    EXPECT_EQ(DrawingsOf(kid), std::vector<std::string>{"0|1|1|1,0,0|69,0,0"});
+    EXPECT_EQ(DrawingsOf(kid), std::vector<std::string>{"0|1|1|1,0,0|269,0,0"});
 }
 
 TEST_P(KidRevisionTest, AStaleRevisionIsRefusedWithTheCurrentKidAndNothingIsStored) {
@@ -194,7 +194,8 @@ TEST_P(KidRevisionTest, AFetchSkipsTheKidsTheDeviceIsCurrentOn) {
     const Json ben = Create("Ben", "0|1|1|0,1,0|0,1,0");
     const Json cy = Create("Cy", "0|1|1|0,0,1|0,0,1");
     const std::string anaId = ana["id"], benId = ben["id"], cyId = cy["id"];
-    ASSERT_EQ(Put(cyId, "Cy", {{"active", false}}).status, 200);
+    const Reply cyDeleted = Put(cyId, "Cy", {{"active", false}});
+    ASSERT_EQ(cyDeleted.status, 200);
     const std::string known = anaId + "." + ana["revision"].get<std::string>() + "," + benId + ".stale," + cyId + "." +
                               cy["revision"].get<std::string>() + ",garbage,.,x.," + std::string(2000, 'z');
     for (const bool chained : {false, true}) {
@@ -212,8 +213,9 @@ TEST_P(KidRevisionTest, AFetchSkipsTheKidsTheDeviceIsCurrentOn) {
         }
         EXPECT_EQ(body["user"]["email"], "family@example.org");
         const Json& kids = body["kids"];
-        // Newest first, the deleted kid left out.
-        ASSERT_EQ(kids.size(), 2u) << body;
+        // Newest first; the deleted kid the device knew only marked deleted, after them.
+        ASSERT_EQ(kids.size(), 3u) << body;
+        EXPECT_EQ(kids[2], (Json{{"id", cyId}, {"revision", cyDeleted.body["kid"]["revision"]}, {"active", false}}));
         EXPECT_EQ(kids[0]["id"], benId);
         EXPECT_EQ(DrawingsOf(kids[0]), std::vector<std::string>{"0|1|1|0,1,0|0,1,0"});
         EXPECT_EQ(kids[0]["revision"], ben["revision"]);
@@ -495,10 +497,23 @@ TEST_P(KidRevisionTest, ARestoredOlderStoreAnswersItsOlderKidsAndTakesNewerOnesA
     EXPECT_EQ(stale.status, 409);
     EXPECT_EQ(stale.body["kid"]["revision"], backedUp);
     EXPECT_EQ(Put(id, "Iris", {{"state", KidStateWith("0|1|1|0,0,1|0,0,1")}, {"revision", backedUp}}).status, 200);
-    // A kid the store does not know is refused; sent as a creation it comes back.
-    EXPECT_EQ(Put(jo["id"], "Jo", {{"revision", jo["revision"]}}).status, 404);
-    EXPECT_NE(Create("Jo", "0|1|1|1,1,0|1,1,0")["id"], jo["id"]);
+    // A kid the store does not know is refused to a change that names no revision;
+    // one made on the revision the device agreed on stores it again under its id,
+    // after that revision, so that the other devices merge with it.
+    EXPECT_EQ(Put(jo["id"], "Jo", Json::object()).status, 404);
+    const Reply putBack = Put(jo["id"], "Jo", {{"state", KidStateWith("0|1|1|1,1,0|1,1,0")}, {"revision", jo["revision"]}});
+    ASSERT_EQ(putBack.status, 200) << putBack.text;
+    EXPECT_EQ(putBack.body["kid"]["id"], jo["id"]);
+    const Json joBack = FetchedKid(jo["id"]);
+    ASSERT_TRUE(joBack.is_object());
+    EXPECT_EQ(joBack["history"], Json::array({jo["revision"]}));
+    EXPECT_EQ(DrawingsOf(joBack), std::vector<std::string>{"0|1|1|1,1,0|1,1,0"});
+    EXPECT_EQ(Create("Jo", "0|1|1|1,1,0|1,1,0")["id"], jo["id"]);
     EXPECT_EQ(Fetch(*server, token).body["kids"].size(), 2u);
+    // Another account's kid id is never taken over.
+    const std::string other = Enter(*server, "neighbour@example.org");
+    const Json theirs = Json{{"token", other}, {"kid", {{"firstName", "Jo"}, {"revision", jo["revision"]}}}};
+    EXPECT_EQ(Send(*server, "PUT", "/api/kids/" + jo["id"].get<std::string>(), theirs.dump()).status, 404);
 
     // Restored again from the same copy.
     ASSERT_TRUE(server->Stop());

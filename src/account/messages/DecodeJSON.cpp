@@ -98,6 +98,11 @@ bool DecodeJSON::ReadKid(const Json& pElement, KidMessage& pKid) {
             if (entry.is_string()) pKid.history.push_back(entry.get<std::string>());
         }
     }
+    if (const auto deleted = pElement.find("deleted"); deleted != pElement.end() && deleted->is_array()) {
+        for (const Json& entry : *deleted) {
+            if (entry.is_string()) pKid.deleted.push_back(entry.get<std::string>());
+        }
+    }
     pKid.unchanged = pElement.value("unchanged", false) == true;
     if (const auto active = pElement.find("active"); active != pElement.end() && active->is_boolean()) pKid.active = active->get<bool>();
     pKid.gender = TextField(pElement, "gender");

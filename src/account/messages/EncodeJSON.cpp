@@ -106,6 +106,8 @@ void EncodeJSON::CreateChainUpdateKid(Json& pRequests, const std::optional<std::
                                                          pKid.gender);
             // The server refuses the change (409) when its kid moved on since this base.
             if (pKid.revision) entry["body"]["kid"]["revision"] = *pKid.revision;
+            // What else the device's copy came after (a copy merged with an older server).
+            if (pKid.revision && !pKid.history.empty()) entry["body"]["kid"]["history"] = pKid.history;
             pRequests.push_back(std::move(entry));
             break;
         }

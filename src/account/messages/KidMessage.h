@@ -29,7 +29,11 @@ struct KidMessage {
     // The server's revision of the kid, and its previous ones newest first
     // (answers); on a request, the revision of the base the change was made on.
     std::optional<std::string> revision;
+    // In answers: what the kid came after; on a request: what the device's copy
+    // came after besides its base (after a merge with an older server copy).
     std::vector<std::string> history;
+    // Digests of the drawing records the server's copies deleted (answers).
+    std::vector<std::string> deleted;
     // A fetch answer's kid the device is current on: only its id and revision came.
     bool unchanged = false;
     // False for a kid the server has deleted (a 409 answer may say so).
