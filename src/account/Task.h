@@ -49,6 +49,9 @@ struct Task {
     std::size_t notLoggedInReportCount = 0;
     // How many chains before this one had a kid merged after a 409 or a 404.
     int mergeRound = 0;
+    // A chain's "requestId", and the token it was built with.
+    std::string chainRequestId;
+    std::optional<std::string> chainToken;
     // The body may go gzip-compressed (chains); set when it went so.
     bool compressible = false;
     bool sentCompressed = false;

@@ -1,9 +1,12 @@
 #include <set>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "SyncTestSupport.h"
 #include "account/ConstantPath.h"
+#include "account/FileManager.h"
+#include "account/KidState.h"
 #include "account/KidLibrary.h"
 
 namespace {
@@ -185,4 +188,73 @@ TEST_P(SyncTest, AChainsFetchLeavesOutTheKidItJustStored) {
     EXPECT_EQ(kids[0]["unchanged"], true) << *answer;
     EXPECT_FALSE(kids[0].contains("state"));
     EXPECT_EQ(RecordsOn(a), (std::set<std::string>{"0|stored-first", "0|saved-offline"}));
+}
+
+// A chain whose answer is lost (the app stops waiting while the server stores
+// it) goes again, as it was, under its id: the server answers it with its first
+// answer, instead of a conflict that would send the whole kid back.
+TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
+    const auto a = Folder("tablet");
+    const std::string family = "lost@example.org";
+    LogIn(a, family);
+    Add(a, true, "0|stored-first");
+    std::string token;
+    const std::string drawing = "0|16|15" + std::string(2000, '1');
+    FreshProcess();
+    {
+        HeadlessPlatform platform(a);
+        Scene scene("device", &platform.Clock());
+        AccountManager& account = AccountManager::Instance();
+        const auto kid = account.CurrentKid();
+        token = account.TokenAccount().value_or("");
+        {
+            std::lock_guard lock(account.Mutex());
+            for (int i = 0; i < 600; ++i) kid->state->LibertyList.push_back(drawing + std::to_string(i));
+            kid->state->LibertyList.push_back("0|the-last");
+            kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+            kid->flagSend = KidFlagSend::STATE_NONE;
+        }
+        // Frames of real milliseconds send the chain; then one of 30 s makes the
+        // app give up on its answer while the server is still at it.
+        std::optional<ResponseRequest> first;
+        RequestManager::Instance().RequestChain([&](const ResponseRequest& pResponse) { first = pResponse; },
+                                                RequestChainType::ChainAndFetch);
+        for (int frame = 0; frame < 3; ++frame) {
+            platform.Clock().Advance(1.0 / 60.0);
+            scene.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        platform.Clock().Advance(30.0);
+        scene.RunFrame();
+        for (int frame = 0; frame < 3000 && !first; ++frame) {
+            platform.Clock().Advance(1.0 / 60.0);
+            scene.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(first);
+        ASSERT_FALSE(first->SuccessRequest()) << "the answer came before the app stopped waiting";
+        EXPECT_EQ(first->Error(), "timeOut");
+        // The server stored it all the same.
+        httplib::Client client(server->Origin());
+        std::size_t stored = 0;
+        for (int i = 0; i < 100 && stored < 602; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto fetched = client.Get("/api/fetch?token=" + token);
+            if (!fetched || fetched->status != 200) continue;
+            const auto kids = nlohmann::ordered_json::parse(fetched->body)["kids"];
+            if (kids.size() == 1) stored = FileManager::DeserializeDataFromString<KidState>(kids[0]["state"].get<std::string>())->LibertyList.size();
+        }
+        ASSERT_EQ(stored, 602u);
+        // The next sync: the same chain first, answered as the first time.
+        auto& transport = TaskManager::Instance().asyncHttpRequest;
+        const std::size_t receivedBefore = transport.receivedBytes;
+        KidLibrary::Instance().QueueSync();
+        ASSERT_TRUE(DrainRequests());
+        EXPECT_LT(transport.receivedBytes - receivedBefore, 20000u);
+        EXPECT_FALSE(account.HasUnsentChanges());
+    }
+    FreshProcess();
+    const auto c = Folder("newTablet");
+    LogIn(c, family);
+    EXPECT_EQ(RecordsOn(c, false).size(), 602u);
 }

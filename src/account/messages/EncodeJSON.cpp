@@ -204,6 +204,7 @@ std::optional<std::string> EncodeJSON::CreateParam_RequestChain(RequestChainType
     if (requests.empty()) return std::nullopt;
     Json body;
     body["requests"] = std::move(requests);
+    if (pContent.requestId) body["requestId"] = *pContent.requestId;
     return body.dump();
 }
 

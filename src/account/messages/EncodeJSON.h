@@ -40,6 +40,9 @@ public:
         std::vector<StoredRequest> notLoggedInRequests;
         // Credited to the not-logged-in reports that have no kid.
         std::optional<std::string> currentKidId;
+        // The chain's own id: the server applies a chain of that id once and
+        // answers a copy sent again with its first answer.
+        std::optional<std::string> requestId;
     };
 
     static std::string CreateParam_RequestEnter(const std::string& pApiKey, const std::string& pEmailUser,
