@@ -11,6 +11,7 @@
 #include "account/AsyncHttpRequest.h"
 #include "account/CacheRequestManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
+#include "account/Gzip.h"
 #include "account/KidLibrary.h"
 #include "account/NonLoggedRequestManager.h"
 #include "account/TaskManager.h"
@@ -202,17 +203,24 @@ void RequestManager::SendChain(RequestCallback pCallback, RequestChainType pType
     task->mergeRound = pMergeRound;
     task->compressible = true;
     task->chainRequestId = NewRequestId();
-    EncodeJSON::ChainContent content = AccountSync::ChainContentNow(pType, *task);
-    content.requestId = task->chainRequestId;
-    task->chainToken = content.token;
-    const auto body = EncodeJSON::CreateParam_RequestChain(pType, content);
-    if (!body) {
+    auto content = std::make_shared<EncodeJSON::ChainContent>(AccountSync::ChainContentNow(pType, *task));
+    content->requestId = task->chainRequestId;
+    task->chainToken = content->token;
+    if (!EncodeJSON::HasRequests(pType, *content)) {
         CallBack(*task, ResponseRequest(::TypeTask::TASK_CHAIN, std::string("emptyChain"), std::nullopt, "", false, 0,
                                         RequestError::Other));
         return;
     }
-    task->param = *body;
-    ExecuteTask(task);
+    // The kid states are written, and the body compressed, off the main thread
+    // (from copies); the chain joins the queue once built.
+    const bool compress = TaskManager::Instance().asyncHttpRequest.compressBodies;
+    RunOnWorker(
+        [task, content, pType, compress] {
+            task->param = EncodeJSON::CreateParam_RequestChain(pType, *content).value_or("");
+            if (compress && task->param.size() >= Gzip::kMinBytes) task->compressedParam = Gzip::Compress(task->param);
+            AccountSync::SnapshotSentKids(*task);
+        },
+        [this, task] { ExecuteTask(task); });
 }
 
 void RequestManager::RequestLogOut(RequestCallback pCallback) {
@@ -284,6 +292,7 @@ void RequestManager::ParserResponse(const std::shared_ptr<Task>& pTask, const st
         Log::Warning("RequestManager: the server refused a compressed body; bodies go plain from now on");
         TaskManager::Instance().asyncHttpRequest.compressBodies = false;
         pTask->sentCompressed = false;
+        pTask->compressedParam.reset();
         pTask->state = ConstantRequest::STATE_NONE;
         ExecuteTask(pTask);
         return;

@@ -214,11 +214,18 @@ TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
             kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
             kid->flagSend = KidFlagSend::STATE_NONE;
         }
-        // Frames of real milliseconds send the chain; then one of 30 s makes the
-        // app give up on its answer while the server is still at it.
+        // Frames of real milliseconds build and send the chain; then one of 30 s
+        // makes the app give up on its answer while the server is still at it.
         std::optional<ResponseRequest> first;
         RequestManager::Instance().RequestChain([&](const ResponseRequest& pResponse) { first = pResponse; },
                                                 RequestChainType::ChainAndFetch);
+        auto& transport = TaskManager::Instance().asyncHttpRequest;
+        for (int frame = 0; frame < 3000 && !transport.Busy(); ++frame) {
+            platform.Clock().Advance(1.0 / 60.0);
+            scene.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(transport.Busy());
         for (int frame = 0; frame < 3; ++frame) {
             platform.Clock().Advance(1.0 / 60.0);
             scene.RunFrame();
@@ -246,7 +253,6 @@ TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
         }
         ASSERT_EQ(stored, 602u);
         // The next sync: the same chain first, answered as the first time.
-        auto& transport = TaskManager::Instance().asyncHttpRequest;
         const std::size_t receivedBefore = transport.receivedBytes;
         KidLibrary::Instance().QueueSync();
         ASSERT_TRUE(DrainRequests());

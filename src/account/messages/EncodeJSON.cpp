@@ -88,6 +88,15 @@ Json EncodeJSON::CreateParam_RequestUpdateKid(const std::optional<std::string>& 
     return body;
 }
 
+bool EncodeJSON::HasRequests(RequestChainType pType, const ChainContent& pContent) {
+    if (pType == RequestChainType::ChainAndLogOut || pType == RequestChainType::ChainAndFetch) return true;
+    if (!pContent.cachedRequests.empty()) return true;
+    if (pType == RequestChainType::ChainAndNonLogged && !pContent.notLoggedInRequests.empty()) return true;
+    return std::any_of(pContent.kids.begin(), pContent.kids.end(), [](const KidMessage& pKid) {
+        return pKid.flagSend == KidFlagSend::STATE_NONE && pKid.flagUpdate != KidFlagUpdate::STATE_NONE;
+    });
+}
+
 void EncodeJSON::CreateChainUpdateKid(Json& pRequests, const std::optional<std::string>& pToken, const KidMessage& pKid) {
     if (pKid.flagSend != KidFlagSend::STATE_NONE) return;
     switch (pKid.flagUpdate) {

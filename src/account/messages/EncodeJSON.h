@@ -75,6 +75,8 @@ public:
     // The chain body: kid sub-requests, the cached reports, then what pType adds.
     // None when there is nothing to send.
     static std::optional<std::string> CreateParam_RequestChain(RequestChainType pType, const ChainContent& pContent);
+    // Whether that chain has any sub-request (without building it).
+    static bool HasRequests(RequestChainType pType, const ChainContent& pContent);
     // Append one chain's sub-requests to pRequests.
     static void CreateChainUpdateKid(Json& pRequests, const std::optional<std::string>& pToken, const KidMessage& pKid);
     // A cached report stored without its token (the stores keep no secret) gets pToken.
