@@ -430,6 +430,8 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
                 std::erase(account.user->kids, kid);
                 continue;
             }
+            // Compared before the kid learns its id, which it went out without.
+            const bool unchangedSince = IsPending(*kid) && CarriedUnchanged(*kid, pTask);
             if (!KidData::hasValidID(kid)) {
                 kid->id = answered->id;
                 // The server took the creation as a kid this device already has
@@ -442,7 +444,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
                 }
             }
             AgreeOn(*kid, answered->revision.value_or(""), {}, *sent.sentState);
-            if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
+            if (unchangedSince) MarkDone(*kid);
             if (kid->FlagUpdate() == KidFlagUpdate::STATE_CREATE) MarkToSend(*kid);
         } else if (status == 409 && answered) {
             RemoteKid remote = RemoteOf(*answered);

@@ -161,33 +161,43 @@ TEST_P(SyncTest, AnUnknownEmailOnTheExistingAccountTabIsTold) {
     FreshProcess();
 }
 
-// The fetch of a save's chain leaves out the kid the chain has just stored: the
-// device is current on it, and a large kid would come back whole at every save.
+// The fetch of a save's chain leaves out the kid the chain has just stored (an
+// update, or the creation of a kid the server did not have): the device is
+// current on it, and a large kid would come back whole at every save.
 TEST_P(SyncTest, AChainsFetchLeavesOutTheKidItJustStored) {
-    const auto a = Folder("tablet");
-    LogIn(a, "current@example.org");
-    Add(a, true, "0|stored-first");
-    Add(a, false, "0|saved-offline");
-    std::optional<std::string> answer;
-    OnDevice(a, true, [&] {
-        RequestManager::Instance().RequestChain(
-            [&](const ResponseRequest& pResponse) {
-                if (pResponse.SuccessRequest()) answer = pResponse.Response();
-            },
-            RequestChainType::ChainAndFetch);
-    });
-    ASSERT_TRUE(answer);
-    const auto results = nlohmann::ordered_json::parse(*answer)["results"];
-    ASSERT_EQ(results.size(), 2u) << *answer;
-    EXPECT_EQ(results[0]["method"], "PUT");
-    EXPECT_EQ(results[0]["status"], 200);
-    ASSERT_EQ(results[1]["resource"], "/fetch");
-    const auto& kids = results[1]["body"]["kids"];
-    ASSERT_EQ(kids.size(), 1u) << *answer;
-    EXPECT_EQ(kids[0]["id"], results[0]["body"]["kid"]["id"]);
-    EXPECT_EQ(kids[0]["unchanged"], true) << *answer;
-    EXPECT_FALSE(kids[0].contains("state"));
-    EXPECT_EQ(RecordsOn(a), (std::set<std::string>{"0|stored-first", "0|saved-offline"}));
+    for (const bool created : {true, false}) {
+        SCOPED_TRACE(created ? "creation" : "update");
+        const auto a = Folder(created ? "tabletNew" : "tablet");
+        LogIn(a, created ? "new@example.org" : "current@example.org");
+        if (!created) Add(a, true, "0|stored-first");
+        Add(a, false, "0|saved-offline");
+        std::optional<std::string> answer;
+        bool pendingAfter = true;
+        OnDevice(a, true, [&] {
+            RequestManager::Instance().RequestChain(
+                [&](const ResponseRequest& pResponse) {
+                    if (pResponse.SuccessRequest()) answer = pResponse.Response();
+                    pendingAfter = AccountManager::Instance().HasUnsentChanges();
+                },
+                RequestChainType::ChainAndFetch);
+        });
+        ASSERT_TRUE(answer);
+        const auto results = nlohmann::ordered_json::parse(*answer)["results"];
+        ASSERT_EQ(results.size(), 2u) << *answer;
+        EXPECT_EQ(results[0]["method"], created ? "POST" : "PUT");
+        EXPECT_EQ(results[0]["status"], 200);
+        ASSERT_EQ(results[1]["resource"], "/fetch");
+        const auto& kids = results[1]["body"]["kids"];
+        ASSERT_EQ(kids.size(), 1u) << *answer;
+        EXPECT_EQ(kids[0]["id"], results[0]["body"]["kid"]["id"]);
+        EXPECT_EQ(kids[0]["unchanged"], true) << *answer;
+        EXPECT_FALSE(kids[0].contains("state"));
+        // Nothing left to send: the kid does not go out a second time.
+        EXPECT_FALSE(pendingAfter);
+        std::set<std::string> expected{"0|saved-offline"};
+        if (!created) expected.insert("0|stored-first");
+        EXPECT_EQ(RecordsOn(a), expected);
+    }
 }
 
 // A chain whose answer is lost (the app stops waiting while the server stores

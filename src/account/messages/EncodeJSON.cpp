@@ -203,6 +203,9 @@ std::optional<std::string> EncodeJSON::CreateParam_RequestChain(RequestChainType
             Json entry;
             entry["method"] = ConstantRequest::GET_REQUEST;
             entry["resource"] = ConstantRequest::URL_API_SUFFIX_FETCH + CreateParam_RequestFetch(pContent.token, pContent.known);
+            // Even empty, the list tells the server that this device takes a kid it
+            // is current on (one the chain creates) as only its id and revision.
+            if (pContent.known.empty()) entry["resource"] = entry["resource"].get<std::string>() + "&known=";
             requests.push_back(std::move(entry));
             break;
         }
