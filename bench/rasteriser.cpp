@@ -1,8 +1,9 @@
 // The drawing rasteriser on the largest free-drawing grid (16x15, 480
 // triangles): the per-pixel reference, the run painter, and memset of the same
 // number of bytes as the memory limit; at the home thumbnail's height (180)
-// and the export's (2048). Then reading the grid string, the whole GetSprite
-// path and the export's JPEG. The AgainstLimit rows give the ratios to read.
+// and the export's (2048). Then reading the grid string (in one pass, and a
+// field at a time), the whole GetSprite path and the export's JPEG. The
+// AgainstLimit rows give the ratios to read.
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +92,14 @@ void ReadGridString(benchmark::State& pState) {
     pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations() * chaineData.size()));
 }
 
+// The same string read a field at a time, as the reader falls back on for text it must explain.
+void ReadGridStringFieldByField(benchmark::State& pState) {
+    const std::string chaineData = ChaineData();
+    std::string error;
+    for (auto _ : pState) benchmark::DoNotOptimize(GridString::ReadFieldByField(chaineData, error));
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations() * chaineData.size()));
+}
+
 void EncodeJpeg(benchmark::State& pState) {
     const auto sprite = GridTextureRenderer::GetSprite(ChaineData(), static_cast<int>(pState.range(0)));
     for (auto _ : pState) {
@@ -154,6 +163,7 @@ BENCHMARK(Runs)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memset)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WholeGetSprite)->Arg(180)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadGridString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadGridStringFieldByField)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EncodeJpeg)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

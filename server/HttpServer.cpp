@@ -19,6 +19,7 @@
 #include "RequestLog.h"
 #include "RequestReader.h"
 #include "SchemaMigrations.h"
+#include "SharedPictureRoutes.h"
 #include "SqlTransaction.h"
 #include "WorkerPool.h"
 
@@ -110,6 +111,9 @@ bool HttpServer::Start(std::string& pError) {
     RouteApi();
     RoutePictures();
     pages->Route(router);
+    sharedPictures = std::make_unique<SharedPictureRoutes>(*pool, config, origin);
+    sharedPictures->Route(router);
+    sharedPictures->StartSweep();
     RouteCors();
     AddGauges();
 

@@ -22,6 +22,7 @@ class ChainRunner;
 class ConnectionPool;
 class MailOutbox;
 class PageRoutes;
+class SharedPictureRoutes;
 class WorkerPool;
 struct ApiAnswer;
 
@@ -78,4 +79,5 @@ private:
     std::unique_ptr<AccountApi> api;
     std::unique_ptr<ChainRunner> chain;
     std::unique_ptr<PageRoutes> pages;
+    std::unique_ptr<SharedPictureRoutes> sharedPictures;
 };

@@ -12,6 +12,12 @@ std::mutex& LogMutex() {
     return mutex;
 }
 
+// A shared picture's address is all it takes to see it: the log keeps the
+// kind of address only.
+std::string LoggedPath(const std::string& pPath) {
+    return pPath.rfind("/s/", 0) == 0 ? std::string("/s/-") : pPath;
+}
+
 }  // namespace
 
 std::string RequestLog::UtcStamp() {
@@ -34,7 +40,7 @@ void RequestLog::Request(const std::string& pAddress, const std::string& pMethod
     char duration[32];
     std::snprintf(duration, sizeof duration, "%.1fms", pMilliseconds);
     const std::string line = UtcStamp() + " " + Printable(pAddress) + " " + Printable(pMethod) + " " +
-                             Printable(pPath) + " " + std::to_string(pStatus) + " " + duration + " " +
+                             Printable(LoggedPath(pPath)) + " " + std::to_string(pStatus) + " " + duration + " " +
                              std::to_string(pBytes) + "B\n";
     std::lock_guard lock(LogMutex());
     std::cerr << line << std::flush;

@@ -64,6 +64,16 @@ const std::vector<std::vector<std::string>> kSteps = {
     {
         "ALTER TABLE kids ADD COLUMN deleted TEXT NOT NULL DEFAULT ''",
     },
+    // 6: pictures a parent shares by link: the JPEG alone (Base64), the
+    // account that may withdraw it (never part of a link) and when it came
+    // (seconds, and milliseconds to list two of one second in order) and goes.
+    {
+        "CREATE TABLE IF NOT EXISTS shared_pictures (page_key TEXT PRIMARY KEY, image_key TEXT NOT NULL UNIQUE,"
+        " account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE, jpeg TEXT NOT NULL,"
+        " created_at BIGINT NOT NULL, created_ms BIGINT NOT NULL, expires_at BIGINT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS shared_pictures_account ON shared_pictures(account_id, created_ms)",
+        "CREATE INDEX IF NOT EXISTS shared_pictures_expiry ON shared_pictures(expires_at)",
+    },
 };
 
 }  // namespace

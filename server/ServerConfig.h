@@ -73,6 +73,17 @@ struct ServerConfig {
     int maxEventsPerDay = 2000;
     int maxTicketsPerDay = 20;
     int maxMailsPerDay = 20;
+    // Shared pictures: the largest JPEG, the links an account holds at once
+    // and makes in a day, how long a link lives and how often the expired
+    // ones are deleted.
+    std::size_t maxShareBytes = 2u * 1024u * 1024u;
+    int maxSharesPerAccount = 100;
+    int maxSharesPerDay = 50;
+    std::int64_t shareLifetimeSeconds = 30 * 86400;
+    std::int64_t shareSweepSeconds = 3600;
+    // Seconds the clock of the shared pictures runs ahead of the system's, so
+    // that a test sees a month go by without waiting for it.
+    std::int64_t shareClockOffsetSeconds = 0;
     // A chain's sub-requests stop running once their answers pass this size.
     std::size_t maxAnswerBytes = 32u * 1024u * 1024u;
     // Password hashes at once (each takes 64 MiB), and hashes that may wait for one.

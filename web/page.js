@@ -32,7 +32,25 @@ window.tessaryPage = (function () {
     }
   }
 
+  // For the browser benchmarks: when each note was asked for, the touch
+  // before it, and the audio-clock time its first sample can be heard from
+  // (the start of the next block rendered).
+  page.notes = [];
+  var lastTouch = 0;
+  var notedTouch = 0;
+  ['pointerdown', 'touchstart'].forEach(function (kind) {
+    window.addEventListener(kind, function (event) { lastTouch = event.timeStamp; }, true);
+  });
+
   page.synth = function (kind, a, b, c, d) {
+    // The first note after a touch is the touched triangle's (the music's own come later).
+    if (kind === 'noteOn' && node && lastTouch > notedTouch && page.notes.length < 1000) {
+      notedTouch = lastTouch;
+      var played = (audio.currentTime - startTime) * audio.sampleRate;
+      page.notes.push({touch: lastTouch, asked: performance.now(), now: audio.currentTime,
+        plays: startTime + Math.max(posted, played) / audio.sampleRate,
+        output: (audio.baseLatency || 0) + (audio.outputLatency || 0)});
+    }
     if (kind === 'program') kept.programs[a] = [a, b, c];
     else if (kind === 'control') kept.controls[a + ':' + b] = [a, b, c];
     else if (kind === 'gain') kept.gain = a;
@@ -205,6 +223,27 @@ window.tessaryPage = (function () {
     }).catch(function () { console.warn('Tessary: no check for a new version now (offline?)'); });
   }
 
+  // A worker of another build took over (it installs a build whole before
+  // it does): this page's files stay, the next start is the new build, and
+  // the parent area offers to restart into it now (tessary_new_version_ready).
+  page.newVersionReady = false;
+  function watchForNewVersion() {
+    if (!('serviceWorker' in navigator) || !page.build.id) return;
+    navigator.serviceWorker.addEventListener('message', function (event) {
+      if (event.data && event.data.kind === 'build') page.newVersionReady = event.data.build !== page.build.id;
+    });
+    var tell = function () {
+      var worker = navigator.serviceWorker.controller;
+      if (worker) worker.postMessage({kind: 'running', build: page.build.id});
+    };
+    navigator.serviceWorker.addEventListener('controllerchange', tell);
+    tell();
+  }
+
+  // The parent accepted the new version: the data folder is stored as the
+  // page goes (pagehide), and the new build's page comes from its cache.
+  page.restart = function () { location.reload(); };
+
   page.started = function () {
     page.marks.started = performance.now();
     requestAnimationFrame(function () {
@@ -214,6 +253,7 @@ window.tessaryPage = (function () {
         pumpAudio();
         loadMusic();
         checkForUpdate();
+        watchForNewVersion();
       });
     });
     trapBack();

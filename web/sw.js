@@ -34,11 +34,12 @@ self.addEventListener('install', (event) => {
 const settingsCache = 'tessary-settings';
 const settingsPath = new URL('tessary.conf', self.registration.scope).pathname;
 
-// Other builds' caches go when this one takes over with no page open; a page
-// still open may ask for its files, and their caches go at the next take-over.
-function dropOtherBuilds() {
+// Other builds' caches go once no page may still ask for their files: when
+// this one takes over with no page open, or when the only page open says it
+// is of this build.
+function dropOtherBuilds(pagesOfThisBuild) {
   return self.clients.matchAll({type: 'window', includeUncontrolled: true}).then((open) => {
-    if (open.length) return;
+    if (open.length > pagesOfThisBuild) return;
     return caches.keys().then((names) => Promise.all(names
       .filter((name) => name.startsWith('tessary-') && name !== cacheName && name !== settingsCache)
       .map((name) => caches.delete(name))));
@@ -46,7 +47,15 @@ function dropOtherBuilds() {
 }
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(dropOtherBuilds().then(() => self.clients.claim()));
+  event.waitUntil(dropOtherBuilds(0).then(() => self.clients.claim()));
+});
+
+// A page tells its build once it runs, and hears this worker's: a page of an
+// older build then knows that a new version is installed whole.
+self.addEventListener('message', (event) => {
+  if (!event.data || event.data.kind !== 'running' || !event.source) return;
+  event.source.postMessage({kind: 'build', build});
+  if (event.data.build === build) event.waitUntil(dropOtherBuilds(1));
 });
 
 // The settings from the network while there is one, so that a change applies

@@ -6,6 +6,7 @@
 #include "account/AppSettings.h"
 #include "account/ConstantPath.h"
 #include "account/NameFold.h"
+#include "account/SecretScrub.h"
 #include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/KidBase.h"
@@ -126,7 +127,7 @@ void AccountManager::UpdateCurrent(const std::shared_ptr<KidData>& pValue) {
 // the parent hears of it.
 void AccountManager::KeepDamagedAside(const fs::path& pPath, FileManager::ReadStatus pStatus) {
     if (pStatus != FileManager::ReadStatus::Damaged && pStatus != FileManager::ReadStatus::Unreadable) return;
-    if (const auto aside = FileManager::KeepAside(pPath)) {
+    if (const auto aside = KeepAsideWithoutToken(pPath)) {
         Log::Warning("AccountManager: " + pPath.filename().string() + " cannot be read; kept aside as " +
                      aside->filename().string());
         lstStorageProblems.push_back({StorageProblem::Kind::FileKeptAside, *aside});
@@ -171,6 +172,19 @@ void AccountManager::LoadUserData() {
         }
         if (entry) user->currentKid = entry;
     }
+}
+
+// The session token stays in the account file alone, also when that file is
+// damaged: the copy kept for the parent goes without it.
+std::optional<fs::path> AccountManager::KeepAsideWithoutToken(const fs::path& pPath) {
+    FileManager::ReadStatus status;
+    const auto bytes = FileManager::ReadFile(pPath, status);
+    const std::string scrubbed = bytes ? SecretScrub::WithoutElementText(*bytes, "Token") : std::string();
+    if (!bytes || scrubbed == *bytes) return FileManager::KeepAside(pPath);
+    const fs::path aside = FileManager::AsideName(pPath);
+    if (!FileManager::WriteFileSafely(aside, scrubbed)) return std::nullopt;
+    PlatformServices::Current().files->Delete(pPath);
+    return aside;
 }
 
 std::string AccountManager::WithoutToken(const UserData& pRecord, const std::string& pBytes) {
@@ -483,12 +497,15 @@ void AccountManager::KeepUnsentForNextLogin() {
 void AccountManager::TakeKeptAccount(const std::string& pEmail) {
     const fs::path path = KeptAccountPath(pEmail);
     if (!FileManager::FileExists(path)) return;
-    if (const auto kept = FileManager::DeserializeData<UserData>(path)) {
+    FileManager::ReadStatus status;
+    if (const auto kept = FileManager::DeserializeData<UserData>(path, &status)) {
         user->kids = kept->kids;
         user->currentKid = kept->currentKid;
         Log::Info("AccountManager: the changes kept at the last log-out of this account come back");
     }
-    PlatformServices::Current().files->Delete(path);
+    // A damaged copy is the only trace of those changes: kept aside and told, never deleted.
+    KeepDamagedAside(path, status);
+    if (FileManager::FileExists(path)) PlatformServices::Current().files->Delete(path);
 }
 
 void AccountManager::LogOut() {

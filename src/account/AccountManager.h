@@ -132,6 +132,7 @@ private:
     AccountManager() = default;
     void UpdateCurrent(const std::shared_ptr<KidData>& pValue);
     void KeepDamagedAside(const std::filesystem::path& pPath, FileManager::ReadStatus pStatus);
+    static std::optional<std::filesystem::path> KeepAsideWithoutToken(const std::filesystem::path& pPath);
     void NoteSaveResult(bool pSaved, const std::filesystem::path& pPath);
     void KeepCopyAside(const std::filesystem::path& pPath, std::string_view pBytes);
     // pBytes as read when the record has no token, else the record written again without it.

@@ -200,6 +200,8 @@ std::optional<fs::path> FileManager::KeepAside(const fs::path& pPath) {
         Log::Error("FileManager: cannot keep " + pPath.string() + " aside: " + ErrorText(errno));
         return std::nullopt;
     }
+    // A copy kept for the parent is for this user alone, whatever mode the file had.
+    fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write, error);
     SyncFolder(pPath.parent_path());
     return aside;
 }

@@ -13,6 +13,7 @@
 #include "parents/KidManagement.h"
 #include "parents/KidNameItem.h"
 #include "services/TranslatedText.h"
+#include "ui/HandDragWhenFits.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
@@ -23,6 +24,8 @@ using LibraryLook::AddStretched;
 namespace {
 constexpr Vector2 kFieldSize{1100, 140};
 constexpr Vector2 kRowSize{1300, 150};
+// Under the kid list: the log-out button and the line about unsent changes.
+constexpr float kLogoutBand = 290.0f;
 
 Button& Wire(Button& pButton, DashboardController& pDashboard, std::function<void()> pAction) {
     pButton.AddListener([&pDashboard, action = std::move(pAction)] {
@@ -108,10 +111,13 @@ void BuildKidPanel(Object& pPage, ContentMenuLoginAndKids& pLogin, DashboardCont
     kids.txtSearchField->AddValueChangedListener([&kids](const std::string&) { kids.RefreshSearchFilter(); });
     Wire(AddTextButton(panel, "btnCreateKid", "kids_add", {0.5f, 1}, {480, 130}, {420, -220, 0}, kOrange, 48.0f), pDashboard,
          [&kids] { kids.CreateNewKid(); });
-    Object& viewport = panel.AddUiChild("scrollKids", {{0.5f, 0}, {0.5f, 1}, {0.5f, 1}, {kRowSize.x + 60, -330}}, {0, -310, 0});
+    // The list runs from under the search line down to the log-out band.
+    Object& viewport = panel.AddUiChild("scrollKids", {{0.5f, 0}, {0.5f, 1}, {0.5f, 1}, {kRowSize.x + 60, -310 - kLogoutBand}}, {0, -310, 0});
     viewport.AddComponent<Image>().color = Color::Clear();
     ScrollView& scroll = viewport.AddComponent<ScrollView>();
     scroll.horizontal = false;
+    // A short list lets the page scroll under the finger (on a phone, down to the log-out band).
+    viewport.AddComponent<HandDragWhenFits>();
     Object& content = viewport.AddUiChild("KidsContent", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}});
     VerticalLayoutGroup& layout = content.AddComponent<VerticalLayoutGroup>();
     layout.spacing = 24;
@@ -122,6 +128,11 @@ void BuildKidPanel(Object& pPage, ContentMenuLoginAndKids& pLogin, DashboardCont
     scroll.content = &content;
     kids.content = &content;
     kids.itemTemplate = [](Object& pContent) -> KidNameItem& { return BuildKidRow(pContent); };
+    Label& notice = AddText(panel, "lblLogoutNotice", "", {0.5f, 0}, {1800, 100}, {0, 215, 0}, 40.0f, kRed);
+    notice.GetObject().SetActive(false);
+    pLogin.lblLogoutNotice = &notice;
+    Wire(AddTextButton(panel, "btnLogoutKids", "dashboard_logout", {0.5f, 0}, {460, 140}, {0, 85, 0}, kSoftInk, 44.0f), pDashboard,
+         [&pLogin] { pLogin.Logout(); });
 }
 }  // namespace
 

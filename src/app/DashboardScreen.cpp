@@ -6,6 +6,7 @@
 #include "app/AccountScreen.h"
 #include "app/LibraryLook.h"
 #include "app/ParentLook.h"
+#include "app/SharedPicturesScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -16,14 +17,17 @@
 #include "parents/ContentMenuMoreApps.h"
 #include "parents/ContentMenuPrivacyPolicy.h"
 #include "parents/ContentMenuSettings.h"
+#include "parents/ContentMenuSharedPictures.h"
 #include "parents/CountryButton.h"
 #include "parents/DashboardController.h"
+#include "parents/NewVersionSign.h"
 #include "parents/RateUsPopup.h"
 #include "parents/SiteLinks.h"
 #include "parents/SpecificContentMenuController.h"
 #include "services/SoundManager.h"
 #include "services/TranslatedText.h"
 #include "services/TranslationManager.h"
+#include "ui/ScrollWhenShort.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
@@ -35,6 +39,9 @@ namespace {
 constexpr float kSlideTime = 0.35f;
 constexpr Vector2 kPageButton{560, 170};
 constexpr Vector2 kLinkButton{560, 130};
+constexpr float kReferenceHeight = 1536.0f;
+// The main page's cards, page buttons and links, top to bottom.
+constexpr float kMainDesignHeight = kReferenceHeight;
 
 // A button that plays the click and then does its work.
 Button& Wire(Button& pButton, DashboardController& pDashboard, std::function<void()> pAction) {
@@ -64,6 +71,7 @@ struct AccountBlocks {
     Label* email;
     Button* login;
     Button* logout;
+    Button* sharedPictures;
 };
 
 AccountBlocks BuildAccountCard(Object& pTop) {
@@ -72,11 +80,12 @@ AccountBlocks BuildAccountCard(Object& pTop) {
     Object& online = AddStretched(card, "panOnline");
     AddText(online, "lblLoggedInAs", "dashboard_loggedInAs", {0.5f, 1}, {820, 70}, {0, -55, 0}, 44.0f, kSoftInk);
     Label& email = AddText(online, "lblEmailConnected", "", {0.5f, 1}, {820, 80}, {0, -130, 0}, 50.0f, kInk);
-    Button& logout = AddTextButton(online, "btnLogout", "dashboard_logout", {0.5f, 0}, {420, kMinTouch}, {0, 85, 0}, kSoftInk, 44.0f);
+    Button& logout = AddTextButton(online, "btnLogout", "dashboard_logout", {0.5f, 0}, {400, kMinTouch}, {-215, 85, 0}, kSoftInk, 44.0f);
+    Button& shared = AddTextButton(online, "btnSharedPictures", "sharedPictures", {0.5f, 0}, {400, kMinTouch}, {215, 85, 0}, kBlue, 44.0f);
     Object& offline = AddStretched(card, "panOffline");
     AddText(offline, "lblNotLoggedIn", "dashboard_notLoggedIn", {0.5f, 1}, {820, 90}, {0, -80, 0}, 50.0f, kInk);
     Button& login = AddTextButton(offline, "btnLogin", "dashboard_login", {0.5f, 0}, {460, 140}, {0, 95, 0}, kBlue, 50.0f);
-    return {&online, &offline, &email, &login, &logout};
+    return {&online, &offline, &email, &login, &logout, &shared};
 }
 
 void BuildKidCard(Object& pTop, ContentMenuMain& pMain, DashboardController& pDashboard) {
@@ -113,6 +122,20 @@ RateUsPopup& BuildRateUs(Object& pPage, ContentMenuMain& pMain, DashboardControl
     return popup;
 }
 
+// Just under the cards, where the storage notice goes; it comes and goes
+// with the cards' panel, so only an open dashboard shows it.
+void BuildNewVersionSign(Object& pTop, Object& pStorageNotice, DashboardController& pDashboard) {
+    Object& holder = AddAt(pTop, "panNewVersionSign", {0.5f, 0}, {1900, 120}, {0, -63, 0});
+    NewVersionSign& sign = holder.AddComponent<NewVersionSign>();
+    Object& panel = AddStretched(holder, "panNewVersion");
+    AddText(panel, "lblNewVersion", "dashboard_newVersion", {0.5f, 0.5f}, {1300, 110}, {-300, 0, 0}, 44.0f, kSoftInk, TextAnchor::MiddleRight);
+    Wire(AddTextButton(panel, "btnNewVersion", "dashboard_startNewVersion", {0.5f, 0.5f}, {520, kMinTouch}, {640, 0, 0}, kGreen, 44.0f),
+         pDashboard, [&sign] { sign.StartNewVersion(); });
+    panel.SetActive(false);
+    sign.panSign = &panel;
+    sign.yieldTo = &pStorageNotice;
+}
+
 struct SubPages {
     AbstractContentMenu* account = nullptr;
     AbstractContentMenu* feedback = nullptr;
@@ -120,14 +143,20 @@ struct SubPages {
     AbstractContentMenu* guide = nullptr;
     AbstractContentMenu* privacy = nullptr;
     AbstractContentMenu* moreApps = nullptr;
+    AbstractContentMenu* sharedPictures = nullptr;
 };
 
 ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, const SubPages& pPages) {
     Object& page = AddStretched(pRoot, "menuMain");
     ContentMenuMain& main = page.AddComponent<ContentMenuMain>();
     main.titleCode = "dashboard";
+    Object& scroll = AddStretched(page, "scrollMain");
+    Object& area = AddScrollArea(scroll, "panMainContent", kMainDesignHeight, true);
+    // The page stays active under the closed dashboard: its drag catcher goes with the page's visibility.
+    main.imgDragCatcher = scroll.GetComponent<Image>();
+    main.imgDragCatcher->SetEnabled(false);
 
-    Object& top = AddAt(page, "panTop", {0.5f, 1}, {1960, 720}, {0, -370, 0});
+    Object& top = AddAt(area, "panTop", {0.5f, 1}, {1960, 720}, {0, -370, 0});
     main.panTop = &AddSlide(top, {0, 1.2f}, kSlideTime, true);
     AddText(top, "lblDashboardTitle", "dashboard", {0.5f, 1}, {1200, 130}, {0, -95, 0}, 84.0f);
     Wire(LibraryLook::AddIconButton(top, "btnCloseDashboard", "Palette/back", {0, 1}, 170, {100, -95, 0}), pDashboard,
@@ -138,9 +167,11 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     main.lblEmailConnected = account.email;
     Wire(*account.login, pDashboard, [&main] { main.ShowLoginMenu(); });
     Wire(*account.logout, pDashboard, [&main] { main.Logout(); });
+    AbstractContentMenu* shared = pPages.sharedPictures;
+    Wire(*account.sharedPictures, pDashboard, [&pDashboard, shared] { pDashboard.SetCurrentMenu(shared); });
     BuildKidCard(top, main, pDashboard);
 
-    Object& bottom = AddAt(page, "panBottom", {0.5f, 0}, {1960, 640}, {0, 360, 0});
+    Object& bottom = AddAt(area, "panBottom", {0.5f, 0}, {1960, 640}, {0, 360, 0});
     main.panBottom = &AddSlide(bottom, {0, -1.2f}, kSlideTime, true);
     const std::vector<std::pair<std::string, AbstractContentMenu*>> pages{
         {"account", pPages.account}, {"settings", pPages.settings}, {"feedback", pPages.feedback},
@@ -161,13 +192,15 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Wire(AddTextButton(bottom, "btnWebsite", "dashboard_website", {0.5f, 0.5f}, kLinkButton, {kLinkButton.x + 40, linksY, 0}, kKey),
          pDashboard, [&main] { main.GoBlog(); });
 
-    Object& hint = AddAt(top, "panWhyLoginPopup", {0.5f, 0}, {900, 200}, {-470, 455, 0});
+    // Over the account card, clear of the back button's corner on every screen.
+    Object& hint = AddAt(top, "panWhyLoginPopup", {0.5f, 0}, {760, 180}, {-400, 445, 0});
     AddCard(hint, kOrange, 40.0f);
-    AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {840, 180}, {}, 44.0f, Color::White());
+    AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {720, 165}, {}, 44.0f, Color::White());
     main.panWhyLoginPopup = &AddSlide(hint, {-2.5f, 0}, kSlideTime, true);
-    Label& notice = AddText(page, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
+    Label& notice = AddText(area, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
     notice.GetObject().SetActive(false);
     main.lblStorageNotice = &notice;
+    BuildNewVersionSign(top, notice.GetObject(), pDashboard);
     main.rateUsPopup = &BuildRateUs(page, main, pDashboard);
     return main;
 }
@@ -183,7 +216,10 @@ SpecificContentMenuController& BuildContainer(Object& pRoot, DashboardController
     controller.lblTitle = &title.GetObject().AddComponent<TranslatedText>();
     Wire(LibraryLook::AddIconButton(bar, "btnBackSubPage", "Palette/back", {0, 0.5f}, 170, {110, 0, 0}), pDashboard,
          [&pDashboard] { pDashboard.Back(); });
-    pBody = &container.AddUiChild("panBody", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kTitleBarHeight}}, {0, -kTitleBarHeight * 0.5f, 0});
+    Object& body = container.AddUiChild("panBody", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kTitleBarHeight}}, {0, -kTitleBarHeight * 0.5f, 0});
+    pBody = &AddScrollArea(body, "panBodyContent", kReferenceHeight - kTitleBarHeight, true);
+    controller.bodyScroll = body.GetComponent<ScrollWhenShort>();
+    controller.panTitleBar = &bar;
     return controller;
 }
 
@@ -288,6 +324,7 @@ DashboardController& BuildDashboardScreen(Object& pCanvasObject, KidNameEditor& 
     pages.privacy = &BuildWebPage<ContentMenuPrivacyPolicy>(*body, "menuPrivacyPolicy", "privacyPolicy");
     pages.moreApps = &BuildWebPage<ContentMenuMoreApps>(*body, "menuMoreApps", "moreApps");
     dashboard.moreAppsMenu = pages.moreApps;
+    pages.sharedPictures = &BuildSharedPicturesPage(*body, dashboard);
     ContentMenuMain& main = BuildMainPage(pagesHolder, dashboard, pages);
     dashboard.mainMenu = &main;
     main.contentMenuLoginAndKids = &account;

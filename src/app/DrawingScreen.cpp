@@ -45,6 +45,7 @@ constexpr float kGridWidthShareOfRoom = 0.94f;
 constexpr float kMinimumPotMillimetres = 9.0f;
 // Dense phones need wider toolbars; the grid keeps at least the rest.
 constexpr float kMaximumToolbarShare = 0.4f;
+constexpr float kShortfallToolbarShare = 0.25f;
 constexpr int kPotCount = 9;
 // The back button and the pots.
 constexpr int kSlotCount = kPotCount + 1;
@@ -71,11 +72,17 @@ struct ToolbarMetrics {
         // One column of the back button and the pots; more, with fewer rows,
         // while the pots would be smaller than a fingertip on this screen's
         // density, as long as the toolbar leaves most of the width to the grid.
+        const float screenWidth = static_cast<float>(std::max(Screen::width, 1));
         ToolbarMetrics metrics = WithColumns(1, height);
         while (metrics.slot * kPotShareOfSlot < minimumPot && metrics.columns < kSlotCount) {
             const ToolbarMetrics wider = WithColumns(metrics.columns + 1, height);
-            if (wider.width > kMaximumToolbarShare * static_cast<float>(std::max(Screen::width, 1))) break;
+            if (wider.width > kMaximumToolbarShare * screenWidth) break;
             metrics = wider;
+        }
+        // Where no toolbar within that share gives fingertip pots (a tiny dense
+        // window), the grid keeps more room: the pots only grow within a smaller share.
+        while (metrics.slot * kPotShareOfSlot < minimumPot && metrics.columns > 1 && metrics.width > kShortfallToolbarShare * screenWidth) {
+            metrics = WithColumns(metrics.columns - 1, height);
         }
         return metrics;
     }

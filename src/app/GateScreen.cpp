@@ -29,12 +29,13 @@ Label& AddCell(Object& pBox, const std::string& pName, float pX) {
 }
 
 Object& AddMark(Object& pBox, const std::string& pName, const Color& pColor, const std::string& pText) {
-    Object& mark = AddAt(pBox, pName, {1, 0.5f}, {190, 190}, {-110, 0, 0});
+    // Right of the second answer cell, never over it.
+    Object& mark = AddAt(pBox, pName, {1, 0.5f}, {170, 170}, {-100, 0, 0});
     Image& disc = mark.AddComponent<Image>();
     disc.shape = Image::Shape::Ellipse;
     disc.color = pColor;
     disc.raycastTarget = false;
-    AddText(mark, "lblMark", "", {0.5f, 0.5f}, {180, 180}, {}, 120.0f, Color::White());
+    AddText(mark, "lblMark", "", {0.5f, 0.5f}, {160, 160}, {}, 110.0f, Color::White());
     mark.FindChild("lblMark")->GetComponent<Label>()->text = pText;
     mark.SetActive(false);
     return mark;
@@ -88,12 +89,12 @@ MenuEquation& BuildGateScreen(Object& pCanvasObject) {
     Object& box = AddAt(area, "panQuestion", {0.5f, 0.5f}, kBoxSize);
     AddCard(box, kPage, 40.0f);
     gate._equationBox = &box;
-    gate.txtNumber1 = &AddText(box, "txtNumber1", "", {0.5f, 0.5f}, {150, 220}, {-330, 0, 0}, 140.0f, kInk);
-    AddText(box, "lblTimes", "", {0.5f, 0.5f}, {110, 220}, {-220, 0, 0}, 120.0f, kSoftInk).text = "\xC3\x97";
-    gate.txtNumber2 = &AddText(box, "txtNumber2", "", {0.5f, 0.5f}, {150, 220}, {-110, 0, 0}, 140.0f, kInk);
-    AddText(box, "lblEquals", "", {0.5f, 0.5f}, {110, 220}, {0, 0, 0}, 120.0f, kSoftInk).text = "=";
-    gate.txtAnswer1 = &AddCell(box, "txtAnswer1", 130);
-    gate.txtAnswer2 = &AddCell(box, "txtAnswer2", 300);
+    gate.txtNumber1 = &AddText(box, "txtNumber1", "", {0.5f, 0.5f}, {150, 220}, {-350, 0, 0}, 140.0f, kInk);
+    AddText(box, "lblTimes", "", {0.5f, 0.5f}, {110, 220}, {-240, 0, 0}, 120.0f, kSoftInk).text = "\xC3\x97";
+    gate.txtNumber2 = &AddText(box, "txtNumber2", "", {0.5f, 0.5f}, {150, 220}, {-130, 0, 0}, 140.0f, kInk);
+    AddText(box, "lblEquals", "", {0.5f, 0.5f}, {110, 220}, {-20, 0, 0}, 120.0f, kSoftInk).text = "=";
+    gate.txtAnswer1 = &AddCell(box, "txtAnswer1", 110);
+    gate.txtAnswer2 = &AddCell(box, "txtAnswer2", 280);
     gate.imgSuccess = &AddMark(box, "imgSuccess", kGreen, "\xE2\x9C\x93");
     gate.imgError = &AddMark(box, "imgError", kRed, "\xE2\x9C\x97");
 

@@ -5,6 +5,7 @@
 
 #include "app/LibraryLook.h"
 #include "app/ParentLook.h"
+#include "app/SharePanelScreen.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -20,8 +21,9 @@
 using namespace LibraryLook;
 
 namespace {
-constexpr float kActionSize = 270;
-constexpr float kActionStep = 310;
+constexpr float kActionSize = 250;
+// Five actions in one column fit the screen's height.
+constexpr float kActionStep = 290;
 // The picture and the buttons' column make one group, centred on the screen
 // but clear of the back button at the top-left corner.
 constexpr float kBackRoom = 240;
@@ -132,13 +134,15 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     hug.maxSize = frameSize;
 
     const float column = groupLeft + groupWidth - kActionSize * 0.5f;
-    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {0, 0.5f}, kActionSize, {column, 1.5f * kActionStep, 0});
+    Button& edit = AddIconButton(screen, "btnEdit", "Library/pencil", {0, 0.5f}, kActionSize, {column, 2 * kActionStep, 0});
     edit.AddListener([&menu] { menu.EditDrawing(); });
-    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {0, 0.5f}, kActionSize, {column, 0.5f * kActionStep, 0});
+    Button& share = AddIconButton(screen, "btnExport", "Library/camera", {0, 0.5f}, kActionSize, {column, kActionStep, 0});
     share.AddListener([&menu] { menu.ScreenCapture(); });
-    Button& print = AddIconButton(screen, "btnPrint", "Library/printer", {0, 0.5f}, kActionSize, {column, -0.5f * kActionStep, 0});
+    Button& print = AddIconButton(screen, "btnPrint", "Library/printer", {0, 0.5f}, kActionSize, {column, 0, 0});
     print.AddListener([&menu] { menu.Print(); });
-    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {0, 0.5f}, kActionSize, {column, -1.5f * kActionStep, 0});
+    Button& link = AddIconButton(screen, "btnShareLink", "Library/share", {0, 0.5f}, kActionSize, {column, -kActionStep, 0});
+    link.AddListener([&menu] { menu.ShareDrawing(); });
+    Button& remove = AddIconButton(screen, "btnDelete", "Library/trash", {0, 0.5f}, kActionSize, {column, -2 * kActionStep, 0});
     remove.AddListener([&menu] { menu.DeleteDrawing(); });
     AddDeleteAnimation(frame, remove.GetObject());
     menu._animationController = frame.GetComponent<TriggerAnimator>();
@@ -148,6 +152,7 @@ MenuGestion& BuildManageScreen(Object& pCanvasObject, Object& pOverlayObject) {
     AddLoadingPanel(screen, menu, frame);
     AddPrintMessage(screen, menu, frame, frameSize);
     AddOverlay(pOverlayObject, menu);
+    menu.sharePanel = &BuildSharePanel(pOverlayObject);
     screen.SetActive(false);
     return menu;
 }

@@ -5,7 +5,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
 #include "services/TranslatedText.h"
+#include "ui/ScrollWhenShort.h"
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
@@ -76,5 +78,17 @@ UISlide& AddSlide(Object& pObject, Vector2 pDirection, float pDuration, bool pCl
     slide.isLocal = true;
     slide.closedAtStart = pClosedAtStart;
     return slide;
+}
+Object& AddScrollArea(Object& pView, const std::string& pContentName, float pDesignHeight, bool pCatchesDrags) {
+    if (pCatchesDrags) pView.AddComponent<Image>().color = Color::Clear();
+    ScrollView& scroll = pView.AddComponent<ScrollView>();
+    scroll.horizontal = false;
+    scroll.movementType = ScrollView::MovementType::Clamped;
+    Object& content = pView.AddUiChild(pContentName, {{0, 1}, {1, 1}, {0.5f, 1}, {0, pDesignHeight}});
+    scroll.content = &content;
+    ScrollWhenShort& fit = pView.AddComponent<ScrollWhenShort>();
+    fit.scrollView = &scroll;
+    fit.designHeight = pDesignHeight;
+    return content;
 }
 }  // namespace ParentLook

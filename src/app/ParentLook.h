@@ -14,8 +14,7 @@ class UISlide;
 
 // The parent area's look: calm colours for grown-ups and the building blocks
 // of its pages (translated texts, text buttons, panels, fades and slides).
-// Every size is in canvas units of the 1536-high reference; the smallest
-// button (kMinTouch) is over 9 mm on a 10-inch tablet.
+// Every size is in canvas units of the 1536-high reference.
 namespace ParentLook {
 inline const Color kPage = Color::FromBytes(0xF4, 0xF7, 0xFB);
 inline const Color kCard = Color::White();
@@ -27,7 +26,8 @@ inline const Color kRed = Color::FromBytes(0xE5, 0x48, 0x4D);
 inline const Color kOrange = Color::FromBytes(0xFF, 0x9F, 0x1C);
 inline const Color kKey = Color::FromBytes(0xE8, 0xEE, 0xF8);
 inline const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
-constexpr float kMinTouch = 120.0f;
+// The smallest button; the parent area's canvases make it at least 9 mm on any display.
+constexpr float kMinTouch = 130.0f;
 constexpr float kTitleBarHeight = 1536.0f * 0.145f;
 
 // A label child at an anchor point; a non-empty key makes it a translated text.
@@ -44,4 +44,8 @@ Object& AddErrorMark(Object& pParent, const std::string& pName, Vector2 pAnchor,
 Image& AddCard(Object& pObject, const Color& pColor = kCard, float pRadius = 36.0f);
 UIFade& AddFade(Object& pObject, bool pClosedAtStart);
 UISlide& AddSlide(Object& pObject, Vector2 pDirection, float pDuration, bool pClosedAtStart);
+// Makes pView a vertical scroll view over a new content object laid out for
+// pDesignHeight, which scrolls only where the view is shorter (a landscape
+// phone); pCatchesDrags lets a drag on the view's empty parts scroll it too.
+Object& AddScrollArea(Object& pView, const std::string& pContentName, float pDesignHeight, bool pCatchesDrags);
 }  // namespace ParentLook

@@ -4,10 +4,14 @@
 #include "app/GateScreen.h"
 #include "app/KidScreens.h"
 #include "app/LibraryLook.h"
+#include "app/ParentLook.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "library/ControllerMenu.h"
+#include "library/DrawingSharePanel.h"
+#include "library/MenuGestion.h"
 #include "library/MenuAccueuil.h"
 #include "library/MenuGestion.h"
 #include "parents/CurrentKidWidget.h"
@@ -49,13 +53,19 @@ ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
     MenuAccueuil& home = *pController.menuAccueuil;
     screens.currentKidWidget = &BuildCurrentKidWidget(home);
     Object& dashboardCanvas = LibraryLook::AddCanvas(pScene, "canvasDashboard", kDashboardSortingOrder);
-    screens.kidNameEditor = &BuildKidNameEditor(LibraryLook::AddCanvas(pScene, "canvasKidEditor", kEditorSortingOrder));
+    Object& editorCanvas = LibraryLook::AddCanvas(pScene, "canvasKidEditor", kEditorSortingOrder);
+    // A grown-up's buttons are finger-sized on every display; a page that no longer fits scrolls.
+    for (Object* canvas : {&dashboardCanvas, &editorCanvas}) canvas->GetComponent<Canvas>()->fingerUnits = ParentLook::kMinTouch;
+    screens.kidNameEditor = &BuildKidNameEditor(editorCanvas);
     screens.menuEquation = &BuildGateScreen(LibraryLook::AddCanvas(pScene, "canvasGate", kGateSortingOrder));
     screens.dashboard = &BuildDashboardScreen(dashboardCanvas, *screens.kidNameEditor);
 
     DashboardController& dashboard = *screens.dashboard;
     dashboard.menuEquation = screens.menuEquation;
     BuildMoreAppsIcon(home, *screens.menuEquation);
+    if (pController.menuGestion && pController.menuGestion->sharePanel) {
+        pController.menuGestion->sharePanel->menuEquation = screens.menuEquation;
+    }
     dashboard.currentKidWidget = screens.currentKidWidget;
     CurrentKidWidget& widget = *screens.currentKidWidget;
     widget.menuEquation = screens.menuEquation;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/FloatText.h"
 #include "engine/Strings.h"
@@ -140,6 +141,144 @@ private:
     int next = 0;
     int last = 0;
 };
+
+std::uint64_t Word(const char* pAt) {
+    std::uint64_t value;
+    std::memcpy(&value, pAt, sizeof value);
+    return value;
+}
+
+// Equal texts of the same length. Up to 32 bytes, four overlapping words
+// compared at once: no branch that depends on the length.
+inline bool SameText(const char* pFirst, const char* pSecond, std::size_t pLength) {
+    if (pLength < 8 || pLength > 32) return std::memcmp(pFirst, pSecond, pLength) == 0;
+    const std::size_t lastWord = pLength - 8;
+    const std::size_t second = std::min<std::size_t>(8, lastWord), third = std::min<std::size_t>(16, lastWord);
+    return ((Word(pFirst) ^ Word(pSecond)) | (Word(pFirst + second) ^ Word(pSecond + second)) |
+            (Word(pFirst + third) ^ Word(pSecond + third)) | (Word(pFirst + lastWord) ^ Word(pSecond + lastWord))) == 0;
+}
+
+// The reader for well-formed text, in one pass: a colour whose exact text was
+// read before is recognised in place, without looking for the end of its
+// field or reading a number. The colour tried first is the one that followed
+// the last two the time before (runs of one colour, stripes), then the last
+// one again, then the others. False, with nothing said, as soon as anything
+// is unusual: the field by field reader then decides and explains.
+class QuickReader {
+public:
+    static bool Read(std::string_view pText, GridString& pGrid) {
+        const char* at = pText.data();
+        const char* const end = at + pText.size();
+        if (!ReadSide(at, end, pGrid.largeur) || !ReadSide(at, end, pGrid.hauteur)) return false;
+        pGrid.lstColors.resize(TriangleCount(pGrid.largeur, pGrid.hauteur));
+        QuickReader reader;
+        for (Color& color : pGrid.lstColors) {
+            // at is past the end once the last field is taken.
+            const int slot = at > end ? -1 : reader.Take(at, end);
+            if (slot < 0) return false;
+            color = reader.colors[slot];
+            at += reader.lengths[slot] + 1;
+        }
+        return true;
+    }
+
+    static bool ReadPalette(std::string_view pText, int& pLargeur, int& pHauteur, std::vector<Color>& pPalette,
+                            std::vector<std::uint16_t>& pEntries) {
+        const char* at = pText.data();
+        const char* const end = at + pText.size();
+        if (!ReadSide(at, end, pLargeur) || !ReadSide(at, end, pHauteur)) return false;
+        pEntries.resize(TriangleCount(pLargeur, pHauteur));
+        pPalette.clear();
+        QuickReader reader;
+        reader.palette = &pPalette;
+        for (std::uint16_t& entry : pEntries) {
+            const int slot = at > end ? -1 : reader.Take(at, end);
+            if (slot < 0 || pPalette.size() > kMaxPalette) return false;
+            entry = reader.entries[slot];
+            at += reader.lengths[slot] + 1;
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMaxPalette = 65536;
+
+    static std::size_t TriangleCount(int pLargeur, int pHauteur) {
+        return 2u * static_cast<std::size_t>(pLargeur) * static_cast<std::size_t>(pHauteur);
+    }
+
+    // A count and its separator; the field by field reader takes the rest (blanks, damage).
+    static bool ReadSide(const char*& pAt, const char* pEnd, int& pValue) {
+        const auto result = std::from_chars(pAt, pEnd, pValue);
+        if (result.ec != std::errc() || result.ptr == pEnd || *result.ptr != '|') return false;
+        if (pValue < 1 || pValue > GridString::MaxSide) return false;
+        pAt = result.ptr + 1;
+        return true;
+    }
+
+    // The slot of the field at pAt, whose text is as long as the field; -1 when it does not read.
+    inline int Take(const char* pAt, const char* pEnd) {
+        const int predicted = lstFollower[Context()];
+        if (predicted >= 0 && Matches(predicted, pAt, pEnd)) return Found(predicted);
+        if (count > 0 && Matches(last, pAt, pEnd)) return Found(last);
+        return TakeUnforeseen(pAt, pEnd);
+    }
+
+    // Another slot, or a text not met yet.
+    int TakeUnforeseen(const char* pAt, const char* pEnd) {
+        for (int slot = 0; slot < count; ++slot) {
+            if (Matches(slot, pAt, pEnd)) return Found(slot);
+        }
+        const auto* bar = static_cast<const char*>(std::memchr(pAt, '|', static_cast<std::size_t>(pEnd - pAt)));
+        const std::string_view field(pAt, static_cast<std::size_t>((bar ? bar : pEnd) - pAt));
+        std::string unused;
+        Color color;
+        if (!ReadColor(field, 0, color, unused)) return -1;
+        const int slot = next;
+        next = (next + 1) % kSlots;
+        count = std::min(count + 1, kSlots);
+        texts[slot] = field.data();
+        lengths[slot] = field.size();
+        colors[slot] = color;
+        if (palette) {
+            entries[slot] = static_cast<std::uint16_t>(palette->size());
+            palette->push_back(color);
+        }
+        return Found(slot);
+    }
+
+    std::size_t Context() const { return static_cast<std::size_t>(beforeLast * kSlots + last); }
+
+    // The field at pAt is the slot's text when that text is there and its field ends right after it.
+    bool Matches(int pSlot, const char* pAt, const char* pEnd) const {
+        const std::size_t length = lengths[pSlot];
+        const std::size_t left = static_cast<std::size_t>(pEnd - pAt);
+        return length <= left && (length == left || pAt[length] == '|') && SameText(pAt, texts[pSlot], length);
+    }
+
+    int Found(int pSlot) {
+        lstFollower[Context()] = static_cast<std::int8_t>(pSlot);
+        beforeLast = last;
+        last = pSlot;
+        return pSlot;
+    }
+
+    static constexpr int kSlots = 16;
+    const char* texts[kSlots] = {};
+    std::size_t lengths[kSlots] = {};
+    Color colors[kSlots];
+    // Where each slot's colour is in the palette being built, if one is.
+    std::vector<Color>* palette = nullptr;
+    std::uint16_t entries[kSlots] = {};
+    // By the last two slots, the slot that came next; -1 before any.
+    std::int8_t lstFollower[kSlots * kSlots];
+    int count = 0;
+    int next = 0;
+    int last = 0;
+    int beforeLast = 0;
+
+    QuickReader() { std::memset(lstFollower, -1, sizeof lstFollower); }
+};
 }  // namespace
 
 std::string GridString::FormatComponent(float pValue) {
@@ -167,6 +306,17 @@ std::string GridString::Write(int pLargeur, int pHauteur, const std::vector<Colo
 }
 
 std::optional<GridString> GridString::Read(std::string_view pText, std::string& pError) {
+    GridString grid;
+    if (QuickReader::Read(pText, grid)) return grid;
+    return ReadFieldByField(pText, pError);
+}
+
+bool GridString::ReadPalette(std::string_view pText, int& pLargeur, int& pHauteur, std::vector<Color>& pPalette,
+                             std::vector<std::uint16_t>& pEntries) {
+    return QuickReader::ReadPalette(pText, pLargeur, pHauteur, pPalette, pEntries);
+}
+
+std::optional<GridString> GridString::ReadFieldByField(std::string_view pText, std::string& pError) {
     const std::size_t fieldCount = static_cast<std::size_t>(std::count(pText.begin(), pText.end(), '|')) + 1;
     if (fieldCount < 2) {
         pError = "grid string " + Quote(pText) + " has no row count";

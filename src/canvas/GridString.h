@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,4 +32,15 @@ public:
     // ignored unread; components are clamped to 0..1. Anything else gives no
     // result and, in pError, what is wrong.
     static std::optional<GridString> Read(std::string_view pText, std::string& pError);
+
+    // The same reading for a picture, of well-formed text only: the colours
+    // as a palette, in the order their texts first come, and the palette
+    // entry of every triangle. False, with nothing said, for text that Read
+    // would read field by field (a blank, a fault).
+    static bool ReadPalette(std::string_view pText, int& pLargeur, int& pHauteur, std::vector<Color>& pPalette,
+                            std::vector<std::uint16_t>& pEntries);
+
+    // The same reading, one field at a time: what Read falls back on to
+    // explain a fault, and the reference its quick pass is checked against.
+    static std::optional<GridString> ReadFieldByField(std::string_view pText, std::string& pError);
 };

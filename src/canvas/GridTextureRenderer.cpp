@@ -94,42 +94,73 @@ void WritePattern(const Color& pColor, std::uint8_t* pPattern) {
 }
 
 // The pattern of every triangle. A drawing holds a handful of paint colours
-// many times over: triangles of the same colour share one pattern.
+// many times over: triangles of the same colour share one pattern. The
+// colour that followed a colour last time is tried first, which finds the
+// next one at once along runs and repeating stripes.
 class Patterns {
 public:
     Patterns(const std::vector<Color>& pColors, std::size_t pCount) : lstOfTriangle(pCount) {
-        std::vector<std::size_t> indices(pCount);
-        for (std::size_t i = 0; i < pCount; ++i) indices[i] = IndexOf(pColors[i]);
-        for (std::size_t i = 0; i < pCount; ++i) lstOfTriangle[i] = bytes.data() + indices[i] * PatternBytes;
+        // Room for every pattern up front: the pointers handed out stay valid.
+        bytes.reserve(pCount * PatternBytes);
+        for (std::size_t i = 0; i < pCount; ++i) lstOfTriangle[i] = bytes.data() + IndexOf(pColors[i]) * PatternBytes;
+    }
+    // A palette already made, and the entry of every triangle in it.
+    Patterns(const std::vector<Color>& pPalette, const std::vector<std::uint16_t>& pEntries)
+        : bytes(pPalette.size() * PatternBytes), lstOfTriangle(pEntries.size()) {
+        for (std::size_t i = 0; i < pPalette.size(); ++i) WritePattern(pPalette[i], bytes.data() + i * PatternBytes);
+        for (std::size_t i = 0; i < pEntries.size(); ++i) lstOfTriangle[i] = bytes.data() + pEntries[i] * PatternBytes;
     }
     const std::uint8_t* Of(std::size_t pTriangle) const { return lstOfTriangle[pTriangle]; }
 
 private:
+    static bool Same(const Color& pFirst, const Color& pSecond) { return std::memcmp(&pFirst, &pSecond, sizeof pFirst) == 0; }
+
     std::size_t IndexOf(const Color& pColor) {
-        const auto same = [&pColor](const Color& pOther) { return std::memcmp(&pColor, &pOther, sizeof pColor) == 0; };
-        if (!lstColors.empty() && same(lstColors[last])) return last;
-        // Past a few dozen colours the search would cost more than the patterns.
-        for (std::size_t i = 0; i < lstColors.size() && lstColors.size() <= kSearched; ++i) {
-            if (same(lstColors[i])) return last = i;
+        if (!lstColors.empty()) {
+            if (Same(lstColors[last], pColor)) return last;
+            const std::size_t predicted = lstFollower[last];
+            if (predicted < lstColors.size() && Same(lstColors[predicted], pColor)) return last = predicted;
         }
-        lstColors.push_back(pColor);
-        bytes.resize(bytes.size() + PatternBytes);
-        WritePattern(pColor, bytes.data() + bytes.size() - PatternBytes);
-        return last = lstColors.size() - 1;
+        std::size_t found = lstColors.size();
+        // Past a few dozen colours the search would cost more than the patterns.
+        if (lstColors.size() <= kSearched) {
+            for (std::size_t i = 0; i < lstColors.size(); ++i) {
+                if (Same(lstColors[i], pColor)) {
+                    found = i;
+                    break;
+                }
+            }
+        }
+        if (found == lstColors.size()) {
+            lstColors.push_back(pColor);
+            lstFollower.push_back(kNone);
+            bytes.resize(bytes.size() + PatternBytes);
+            WritePattern(pColor, bytes.data() + bytes.size() - PatternBytes);
+        }
+        if (last < lstFollower.size()) lstFollower[last] = found;
+        return last = found;
     }
 
     static constexpr std::size_t kSearched = 64;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::vector<Color> lstColors;
+    std::vector<std::size_t> lstFollower;
     std::vector<std::uint8_t> bytes;
     std::vector<const std::uint8_t*> lstOfTriangle;
     std::size_t last = 0;
 };
 
-// First pixel of every cell along one side, and the pixel count as the last entry.
+// First pixel of every cell along one side, and the pixel count as the last
+// entry. The cell of a pixel never decreases along the side, so each start is
+// found from its estimate in a step or two.
 std::vector<int> CellStarts(int pPixels, int pCells, int (*pCellOf)(int, int, int)) {
     std::vector<int> starts(static_cast<std::size_t>(pCells) + 1, pPixels);
-    for (int pixel = pPixels - 1; pixel >= 0; --pixel) starts[static_cast<std::size_t>(pCellOf(pixel, pPixels, pCells))] = pixel;
-    for (int cell = pCells - 1; cell >= 0; --cell) starts[cell] = std::min(starts[cell], starts[cell + 1]);
+    for (int cell = 0; cell < pCells; ++cell) {
+        int pixel = static_cast<int>(static_cast<std::int64_t>(cell) * pPixels / pCells);
+        while (pixel > 0 && pCellOf(pixel - 1, pPixels, pCells) >= cell) --pixel;
+        while (pixel < pPixels && pCellOf(pixel, pPixels, pCells) < cell) ++pixel;
+        starts[static_cast<std::size_t>(cell)] = pixel;
+    }
     return starts;
 }
 
@@ -157,7 +188,7 @@ struct CellRun {
     Cell cell;
     double splitAtZero;
     double splitSlope;
-    double doubtfulBand;  // how near the split a pixel is checked one by one
+    double sureBeyond;  // a split further than this from the middle of a pixel is sure
     const std::uint8_t* odd;
     const std::uint8_t* even;
 };
@@ -166,7 +197,7 @@ CellRun CellRunOf(const Cell& pCell, int pX0, int pX1, const std::uint8_t* pOdd,
     const double ax = pCell.coinA.x, ay = pCell.coinA.y, bx = pCell.coinB.x, by = pCell.coinB.y;
     const double halfGap = (bx * bx + by * by - ax * ax - ay * ay) * 0.5;
     const double band = std::min(0.25, 1e-4 * (bx - ax));
-    return {pX0, pX1, pCell, halfGap / (bx - ax), -(by - ay) / (bx - ax), band, pOdd, pEven};
+    return {pX0, pX1, pCell, halfGap / (bx - ax), -(by - ay) / (bx - ax), 0.5 - band, pOdd, pEven};
 }
 
 // Splits are shifted positive so that truncation floors them: cheaper than floor().
@@ -176,12 +207,12 @@ constexpr double SplitShift = 1 << 22;
 // split (the squared distances carry a relative error of a few 2^-24); a pixel
 // within a hundred times that, and never more than a quarter pixel, is decided
 // by the per-pixel rule.
-int FirstEvenPixel(const CellRun& pRun, int pY) {
+inline int FirstEvenPixel(const CellRun& pRun, int pY) {
     const double shifted = pRun.splitAtZero + pRun.splitSlope * pY + SplitShift;
     const auto below = static_cast<std::int64_t>(shifted);
     const double fraction = shifted - static_cast<double>(below);
     std::int64_t firstEven = below + 1 - static_cast<std::int64_t>(SplitShift);
-    if (fraction < pRun.doubtfulBand || fraction > 1.0 - pRun.doubtfulBand) {
+    if (std::abs(fraction - 0.5) > pRun.sureBeyond) {
         const std::int64_t nearest = fraction < 0.5 ? firstEven - 1 : firstEven;
         if (nearest >= pRun.x0 && nearest < pRun.x1) {
             const Vector2 point(static_cast<float>(nearest), static_cast<float>(pY));
@@ -193,10 +224,76 @@ int FirstEvenPixel(const CellRun& pRun, int pY) {
     return static_cast<int>(std::clamp<std::int64_t>(firstEven, pRun.x0, pRun.x1));
 }
 
-void PaintCellRow(std::uint8_t* pRow, int pY, const CellRun& pRun, const std::uint8_t* pEnd) {
-    const int firstEven = FirstEvenPixel(pRun, pY);
-    FillRun(pRow + pRun.x0 * 3, firstEven - pRun.x0, pRun.odd, pEnd);
-    FillRun(pRow + firstEven * 3, pRun.x1 - firstEven, pRun.even, pEnd);
+// Pixels written exactly, nothing past them: those that change from one
+// pixel row to another, painted after the rest of their row. Past five
+// pixels, sixteen bytes at a time, every store starting on a whole pixel but
+// the last, which ends on the last byte and starts as far into the pattern.
+void SetPixels(std::uint8_t* pDestination, int pCount, const std::uint8_t* pPattern) {
+    const int bytes = pCount * 3;
+    if (bytes < 16) {
+        for (int pixel = 0; pixel < pCount; ++pixel) std::memcpy(pDestination + pixel * 3, pPattern, 3);
+        return;
+    }
+    for (int at = 0; at < bytes - 16; at += 15) std::memcpy(pDestination + at, pPattern, 16);
+    std::memcpy(pDestination + bytes - 16, pPattern + (bytes - 16) % 3, 16);
+}
+
+bool SameColour(const std::uint8_t* pFirst, const std::uint8_t* pSecond) { return std::memcmp(pFirst, pSecond, 3) == 0; }
+
+// Rows copied at once by the large-picture painter: a copy this large is
+// made without first reading the lines it writes, which halves the traffic of
+// a picture that does not stay in the caches.
+constexpr int BlockRows = 8;
+
+// Changes, in a row copied from an earlier row of the same band, the pixels
+// between each cell's split there (pWas) and its split here.
+void MoveSplits(std::uint8_t* pRow, int pY, const std::vector<CellRun>& pRuns, const int* pWas, int* pNow) {
+    for (std::size_t c = 0; c < pRuns.size(); ++c) {
+        const CellRun& run = pRuns[c];
+        if (SameColour(run.odd, run.even)) continue;
+        const int firstEven = FirstEvenPixel(run, pY);
+        const int was = pWas[c];
+        if (firstEven > was) {
+            SetPixels(pRow + was * 3, firstEven - was, run.odd);
+        } else if (firstEven < was) {
+            SetPixels(pRow + firstEven * 3, was - firstEven, run.even);
+        }
+        pNow[c] = firstEven;
+    }
+}
+
+// One band of cells (a row of the grid) over its pixel rows: the first row as
+// runs, each row above it a copy of a row below with only the pixels between
+// every cell's old and new split changed: the row just below, or, once the
+// band is that high, the block of BlockRows rows below copied as one. A cell
+// of one colour has no split to follow. pSplits keeps the splits of the last
+// BlockRows rows, row y's at (y - pY0) % BlockRows.
+void PaintBand(std::uint8_t* pData, std::size_t pRowBytes, int pY0, int pY1, const std::vector<CellRun>& pRuns,
+               std::vector<int>& pSplits, const std::uint8_t* pEnd) {
+    if (pY0 >= pY1) return;
+    const std::size_t cells = pRuns.size();
+    pSplits.assign(cells * BlockRows, 0);
+    const auto splitsOf = [&pSplits, cells, pY0](int pY) { return pSplits.data() + cells * static_cast<std::size_t>((pY - pY0) % BlockRows); };
+    const auto row = [pData, pRowBytes](int pY) { return pData + pRowBytes * static_cast<std::size_t>(pY); };
+    std::uint8_t* line = row(pY0);
+    for (std::size_t c = 0; c < cells; ++c) {
+        const CellRun& run = pRuns[c];
+        const int firstEven = SameColour(run.odd, run.even) ? run.x1 : FirstEvenPixel(run, pY0);
+        FillRun(line + run.x0 * 3, firstEven - run.x0, run.odd, pEnd);
+        FillRun(line + firstEven * 3, run.x1 - firstEven, run.even, pEnd);
+        splitsOf(pY0)[c] = firstEven;
+    }
+    for (int y = pY0 + 1; y < pY1;) {
+        if (y - pY0 >= BlockRows && y + BlockRows <= pY1) {
+            std::memcpy(row(y), row(y - BlockRows), pRowBytes * BlockRows);
+            // Row y - BlockRows shares row y's place among the kept splits.
+            for (int block = 0; block < BlockRows; ++block, ++y) MoveSplits(row(y), y, pRuns, splitsOf(y), splitsOf(y));
+            continue;
+        }
+        std::memcpy(row(y), row(y - 1), pRowBytes);
+        MoveSplits(row(y), y, pRuns, splitsOf(y - 1), splitsOf(y));
+        ++y;
+    }
 }
 
 // Cells of a whole number of pixels, at most this many a side: every corner
@@ -220,40 +317,128 @@ int WholeCellSide(float pCellSize, const std::vector<int>& pColumnStarts, const 
 
 // Whole cells: at cell pixel (u, v) the rule reduces to u + v < side for a
 // cell cut from top-left to bottom-right (c + r even) and to u < v for the
-// others, so from one pixel row to the next one pixel of each cell changes.
-// Each band of cells paints its first row, then copies the row below and
-// changes that pixel.
+// others, so from one pixel row to the next one pixel of each cell changes:
+// at u = side - v to the even colour, or at u = v - 1 to the odd one. Each
+// band of cells paints its first row; then row v of every band in turn is a
+// copy of the row below with those pixels changed, in cells of two colours
+// only. Going across the bands before going up lets the stores of a row
+// land before the row is read again. From v = 2 on the pixel after the
+// changed one is in the same cell and already of the even colour, so one
+// four-byte store changes the pixel and rewrites that byte as it was.
 void PaintWholeCells(std::uint8_t* pData, const std::uint8_t* pEnd, int pNbColumns, int pNbRows, int pSide,
                      const Patterns& pPatterns) {
+    struct Change {
+        std::ptrdiff_t at;      // from the band's first row, where the pixel would be at v = 0
+        std::ptrdiff_t stride;  // and how far it moves for each row
+        std::uint8_t colour[4];  // its new colour and the even colour's red
+    };
     const std::size_t rowBytes = static_cast<std::size_t>(pNbColumns) * pSide * 3;
+    const std::size_t bandBytes = rowBytes * static_cast<std::size_t>(pSide);
+    std::vector<Change> changes;
+    changes.reserve(static_cast<std::size_t>(pNbColumns) * static_cast<std::size_t>(pNbRows));
+    // Where each band's changes start in the list, and the end of the last.
+    std::vector<std::size_t> bandChanges(static_cast<std::size_t>(pNbRows) + 1, 0);
     for (int row = 0; row < pNbRows; ++row) {
-        std::uint8_t* line = pData + rowBytes * static_cast<std::size_t>(row) * pSide;
+        std::uint8_t* line = pData + bandBytes * static_cast<std::size_t>(row);
         for (int column = 0; column < pNbColumns; ++column) {
             const std::size_t k = static_cast<std::size_t>(pNbRows) * column + row;
-            const int firstEven = (column + row) % 2 == 0 ? pSide : 0;
-            std::uint8_t* cell = line + static_cast<std::size_t>(column) * pSide * 3;
-            FillRun(cell, firstEven, pPatterns.Of(2 * k + 1), pEnd);
-            FillRun(cell + firstEven * 3, pSide - firstEven, pPatterns.Of(2 * k), pEnd);
+            const bool cutDown = (column + row) % 2 == 0;
+            const int firstEven = cutDown ? pSide : 0;
+            const std::uint8_t* odd = pPatterns.Of(2 * k + 1);
+            const std::uint8_t* even = pPatterns.Of(2 * k);
+            const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(column) * pSide * 3;
+            FillRun(line + left, firstEven, odd, pEnd);
+            FillRun(line + left + firstEven * 3, pSide - firstEven, even, pEnd);
+            if (SameColour(odd, even)) continue;
+            // Filled in place: a copy of a struct just written byte by byte stalls the loads.
+            Change& change = changes.emplace_back();
+            change.at = static_cast<std::ptrdiff_t>(bandBytes) * row + left + (cutDown ? pSide * 3 : -3);
+            change.stride = static_cast<std::ptrdiff_t>(rowBytes) + (cutDown ? -3 : 3);
+            std::memcpy(change.colour, cutDown ? even : odd, 3);
+            change.colour[3] = even[0];
         }
-        for (int v = 1; v < pSide; ++v) {
-            std::uint8_t* next = line + rowBytes;
-            std::memcpy(next, line, rowBytes);
-            for (int column = 0; column < pNbColumns; ++column) {
-                const std::size_t k = static_cast<std::size_t>(pNbRows) * column + row;
-                const bool cutDown = (column + row) % 2 == 0;
-                const int u = cutDown ? pSide - v : v - 1;
-                const std::uint8_t* colour = pPatterns.Of(cutDown ? 2 * k : 2 * k + 1);
-                std::memcpy(next + (static_cast<std::size_t>(column) * pSide + u) * 3, colour, 3);
+        bandChanges[static_cast<std::size_t>(row) + 1] = changes.size();
+    }
+    for (int v = 1; v < pSide; ++v) {
+        for (int row = 0; row < pNbRows; ++row) {
+            std::uint8_t* next = pData + bandBytes * static_cast<std::size_t>(row) + rowBytes * static_cast<std::size_t>(v);
+            std::memcpy(next, next - rowBytes, rowBytes);
+            const Change* first = changes.data() + bandChanges[static_cast<std::size_t>(row)];
+            const Change* last = changes.data() + bandChanges[static_cast<std::size_t>(row) + 1];
+            if (v == 1) {
+                for (const Change* change = first; change < last; ++change) {
+                    std::memcpy(pData + change->at + change->stride, change->colour, 3);
+                }
+                continue;
             }
-            line = next;
+            for (const Change* change = first; change < last; ++change) {
+                std::memcpy(pData + change->at + change->stride * v, change->colour, 4);
+            }
         }
     }
+}
+
+// Every pixel of a picture of the grid's size.
+void PaintAll(int pLargeur, int pHauteur, const Patterns& pPatterns, Texture& pTexture) {
+    const int width = pTexture.Width();
+    const int height = pTexture.Height();
+    const float cellSize = CellSize(height, pHauteur);
+    const std::vector<int> columnStarts = CellStarts(width, pLargeur, ColumnOf);
+    const std::vector<int> rowStarts = CellStarts(height, pHauteur, RowOf);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const std::uint8_t* end = pTexture.Data() + pTexture.SizeInBytes();
+    if (const int side = WholeCellSide(cellSize, columnStarts, rowStarts)) {
+        PaintWholeCells(pTexture.Data(), end, pLargeur, pHauteur, side, pPatterns);
+        return;
+    }
+    std::vector<CellRun> runs;
+    std::vector<int> splits;
+    for (int row = 0; row < pHauteur; ++row) {
+        runs.clear();
+        for (int column = 0; column < pLargeur; ++column) {
+            const std::size_t k = static_cast<std::size_t>(pHauteur) * column + row;
+            runs.push_back(CellRunOf(CellAt(column, row, cellSize), columnStarts[column], columnStarts[column + 1],
+                                     pPatterns.Of(2 * k + 1), pPatterns.Of(2 * k)));
+        }
+        PaintBand(pTexture.Data(), rowBytes, rowStarts[row], rowStarts[row + 1], runs, splits, end);
+    }
+}
+
+// The picture's width, or 0 (and why in pError) when the size is refused.
+int CheckedWidth(int pLargeur, int pHauteur, int pHeight, std::string& pError) {
+    if (pHeight < 1 || pHeight > GridTextureRenderer::MaxPictureSide) {
+        pError = "height " + std::to_string(pHeight) + " is outside 1.." + std::to_string(GridTextureRenderer::MaxPictureSide);
+        return 0;
+    }
+    const int width = GridTextureRenderer::PictureWidth(pLargeur, pHauteur, pHeight);
+    if (width < 1 || width > GridTextureRenderer::MaxPictureSide) {
+        pError = "a " + GridName(pLargeur, pHauteur) + " grid at height " + std::to_string(pHeight) + " would be " +
+                 std::to_string(width) + " pixels wide, outside 1.." + std::to_string(GridTextureRenderer::MaxPictureSide);
+        return 0;
+    }
+    return width;
 }
 
 }  // namespace
 
 std::shared_ptr<Sprite> GridTextureRenderer::GetSprite(std::string_view pChaineData, int pHeight) {
     std::string error;
+    // Well-formed text goes from its palette to the pixels, without a colour per triangle between.
+    int largeur = 0, hauteur = 0;
+    std::vector<Color> palette;
+    std::vector<std::uint16_t> entries;
+    if (GridString::ReadPalette(pChaineData, largeur, hauteur, palette, entries)) {
+        const int width = CheckedWidth(largeur, hauteur, pHeight, error);
+        if (width == 0) {
+            Log::Error("GridTextureRenderer: no picture: " + error);
+            return nullptr;
+        }
+        // PaintAll writes every byte.
+        auto texture = std::make_shared<Texture>(width, pHeight, Texture::Unset{});
+        PaintAll(largeur, hauteur, Patterns(palette, entries), *texture);
+        texture->Apply();
+        return Sprite::Create(texture, {0.5f, 0.5f});
+    }
     const auto grid = GridString::Read(pChaineData, error);
     return SpriteOrNull(grid, pHeight, error);
 }
@@ -308,12 +493,8 @@ std::shared_ptr<Texture> GridTextureRenderer::CreateTexture(const GridString& pG
                  " colours cannot be drawn";
         return nullptr;
     }
-    const int width = PictureWidth(pGrid.largeur, pGrid.hauteur, pHeight);
-    if (width < 1 || width > MaxPictureSide) {
-        pError = "a " + GridName(pGrid.largeur, pGrid.hauteur) + " grid at height " + std::to_string(pHeight) +
-                 " would be " + std::to_string(width) + " pixels wide, outside 1.." + std::to_string(MaxPictureSide);
-        return nullptr;
-    }
+    const int width = CheckedWidth(pGrid.largeur, pGrid.hauteur, pHeight, pError);
+    if (width == 0) return nullptr;
     // PaintPixels writes every byte.
     auto texture = std::make_shared<Texture>(width, pHeight, Texture::Unset{});
     PaintPixels(pGrid, *texture);
@@ -340,30 +521,7 @@ bool GridTextureRenderer::PaintPixelsOneByOne(const GridString& pGrid, Texture& 
 
 bool GridTextureRenderer::PaintPixels(const GridString& pGrid, Texture& pTexture) {
     if (!Fits(pGrid, pTexture)) return false;
-    const int width = pTexture.Width();
-    const int height = pTexture.Height();
-    const float cellSize = CellSize(height, pGrid.hauteur);
-    const std::vector<int> columnStarts = CellStarts(width, pGrid.largeur, ColumnOf);
-    const std::vector<int> rowStarts = CellStarts(height, pGrid.hauteur, RowOf);
-    const Patterns patterns(pGrid.lstColors, TriangleCount(pGrid));
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    const std::uint8_t* end = pTexture.Data() + pTexture.SizeInBytes();
-    if (const int side = WholeCellSide(cellSize, columnStarts, rowStarts)) {
-        PaintWholeCells(pTexture.Data(), end, pGrid.largeur, pGrid.hauteur, side, patterns);
-        return true;
-    }
-    std::vector<CellRun> runs;
-    for (int row = 0; row < pGrid.hauteur; ++row) {
-        runs.clear();
-        for (int column = 0; column < pGrid.largeur; ++column) {
-            const std::size_t k = static_cast<std::size_t>(pGrid.hauteur) * column + row;
-            runs.push_back(CellRunOf(CellAt(column, row, cellSize), columnStarts[column], columnStarts[column + 1],
-                                     patterns.Of(2 * k + 1), patterns.Of(2 * k)));
-        }
-        for (int y = rowStarts[row]; y < rowStarts[row + 1]; ++y) {
-            for (const CellRun& run : runs) PaintCellRow(pTexture.Data() + rowBytes * y, y, run, end);
-        }
-    }
+    PaintAll(pGrid.largeur, pGrid.hauteur, Patterns(pGrid.lstColors, TriangleCount(pGrid)), pTexture);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 
 void PotCursor::OnEnable() {
@@ -48,8 +49,9 @@ void PotCursor::Update() {
     if (!panBadge) return;
     Vector2 pointer;
     const float toolbar = menuInGame ? menuInGame->toolbarScreenWidth : 0.0f;
+    // Over the toolbars and their buttons the pointer is not painting: no badge there.
     const bool over = settingOn && currentGouache && Pointer(pointer) && pointer.x > toolbar && pointer.x < Screen::width &&
-                      pointer.y > 0 && pointer.y < Screen::height;
+                      pointer.y > 0 && pointer.y < Screen::height && !EventSystem::IsPointerOverWidget(GetScene(), pointer);
     if (panBadge->ActiveSelf() != over) panBadge->SetActive(over);
     if (!over) return;
     const Canvas* canvas = GetObject().GetComponentInParent<Canvas>();

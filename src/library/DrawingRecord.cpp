@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "canvas/GridString.h"
 
@@ -24,8 +26,35 @@ std::optional<int> DrawingRecord::EditCountOf(std::string_view pRecord) {
     return value;
 }
 
+namespace {
+// Sixteen bytes at a time: the start counts the bars of every record of the
+// kid, megabytes of them, before home shows.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+std::size_t CountBars(const char* pText, std::size_t pSize) {
+    Bytes16 bars;
+    std::memset(&bars, '|', sizeof bars);
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (pSize - at >= sizeof(Bytes16)) {
+        // Lanes count up to 255 before they are added up.
+        Bytes16 lanes{};
+        const std::size_t stop = at + std::min<std::size_t>(255, (pSize - at) / sizeof(Bytes16)) * sizeof(Bytes16);
+        for (; at < stop; at += sizeof(Bytes16)) {
+            Bytes16 chunk;
+            std::memcpy(&chunk, pText + at, sizeof chunk);
+            // A lane that matches is all ones: subtracting it adds one.
+            lanes -= reinterpret_cast<Bytes16>(chunk == bars);
+        }
+        for (std::size_t lane = 0; lane < sizeof(Bytes16); ++lane) count += lanes[lane];
+    }
+    for (; at < pSize; ++at) count += pText[at] == '|' ? 1 : 0;
+    return count;
+}
+}  // namespace
+
 int DrawingRecord::FieldCount(std::string_view pRecord) {
-    return static_cast<int>(std::count(pRecord.begin(), pRecord.end(), '|')) + 1;
+    return static_cast<int>(CountBars(pRecord.data(), pRecord.size())) + 1;
 }
 
 bool DrawingRecord::IsCurrentFreeDrawing(std::string_view pRecord) {

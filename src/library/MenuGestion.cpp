@@ -1,6 +1,8 @@
 #include "library/MenuGestion.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "account/GoogleAnalyticsSingleton.h"
 #include "canvas/GridTextureRenderer.h"
@@ -10,17 +12,19 @@
 #include "engine/Texture.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
 #include "library/ControllerMenu.h"
 #include "library/DrawingItem.h"
 #include "library/DrawingPrintout.h"
 #include "library/DrawingRecord.h"
+#include "library/DrawingSharePanel.h"
 #include "parents/MenuEquation.h"
+#include "services/SoundManager.h"
 #include "services/TranslatedText.h"
 #include "services/TranslationManager.h"
+#include "services/WiseSoundManager.h"
 #include "tutorials/MenuTutorials.h"
 #include "tutorials/TutorialDataLoading.h"
-#include "services/SoundManager.h"
-#include "services/WiseSoundManager.h"
 #include "ui/TriggerAnimator.h"
 
 namespace {
@@ -49,7 +53,16 @@ void MenuGestion::Hide() { GetObject().SetActive(false); }
 
 void MenuGestion::SetCurrentDrawing(DrawingItem* pItem) {
     currentItem = ObjectHandle<DrawingItem>(pItem);
-    if (imgDrawing) imgDrawing->sprite = pItem ? pItem->GetSprite() : nullptr;
+    if (imgDrawing) imgDrawing->sprite = pItem ? ScreenSizedPicture(*pItem) : nullptr;
+}
+
+// The home card's thumbnail is small: here the picture is drawn at the
+// screen's own pixels, so that it is sharp on a dense screen.
+std::shared_ptr<Sprite> MenuGestion::ScreenSizedPicture(const DrawingItem& pItem) const {
+    const int height = static_cast<int>(std::ceil(RectLayout::ScreenRect(imgDrawing->GetObject()).height));
+    if (height <= DrawingItem::THUMBNAIL_HEIGHT) return pItem.GetSprite();
+    std::shared_ptr<Sprite> picture = GridTextureRenderer::GetSprite(DrawingRecord::GridStringOf(pItem.ChaineData()), std::min(height, EXPORT_HEIGHT));
+    return picture ? picture : pItem.GetSprite();
 }
 
 void MenuGestion::EditDrawing() {
@@ -135,6 +148,12 @@ void MenuGestion::EndExport() {
     if (_rayBlocker) _rayBlocker->SetActive(false);
 }
 
+void MenuGestion::ShareDrawing() {
+    DrawingItem* item = CurrentDrawing();
+    if (!sharePanel || !item) return;
+    sharePanel->Open(std::string(DrawingRecord::GridStringOf(item->ChaineData())));
+}
+
 void MenuGestion::UpdateAnimation(float pValue) { alpha = pValue; }
 
 void MenuGestion::Update() {
@@ -213,13 +232,13 @@ std::string MenuGestion::PrintMessageKey(IPrinter::Outcome pOutcome) {
 }
 
 void MenuGestion::ShowPrintMessage(const std::string& pKey) {
-    if (!lblPrintMessage || pKey.empty()) return;
-    Object& panel = *lblPrintMessage->GetObject().Parent();
-    panel.SetActive(true);
+    // A parent who has left the screen has seen the dialog's end: the log keeps the rest.
+    if (!lblPrintMessage || pKey.empty() || !GetObject().ActiveInHierarchy()) return;
+    lblPrintMessage->GetObject().Parent()->SetActive(true);
     lblPrintMessage->textId = pKey;
     lblPrintMessage->Translate();
     StopRoutine(kPrintMessageRoutine);
-    if (GetObject().ActiveInHierarchy()) StartRoutine(HidePrintMessage(), kPrintMessageRoutine);
+    StartRoutine(HidePrintMessage(), kPrintMessageRoutine);
 }
 
 Routine MenuGestion::HidePrintMessage() {
@@ -235,6 +254,7 @@ void MenuGestion::OnDisable() {
     alpha = 0.0f;
     if (imgFlash) imgFlash->SetEnabled(false);
     if (lblPrintMessage) lblPrintMessage->GetObject().Parent()->SetActive(false);
+    if (sharePanel) sharePanel->Close();
 }
 
 std::string MenuGestion::PictureFileName(const std::tm& pLocalTime, int pMillisecond) {

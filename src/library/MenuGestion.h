@@ -13,6 +13,7 @@
 #include "services/AudioClip.h"
 
 class ControllerMenu;
+class DrawingSharePanel;
 class Image;
 class MenuEquation;
 class TranslatedText;
@@ -22,7 +23,7 @@ class TriggerAnimator;
 
 // The manage-drawing screen: one saved drawing large, with edit, delete and
 // export to the photo gallery (a loading panel, then a white camera flash),
-// and printing behind the parents' gate.
+// and, behind the parents' gate, printing and a share link for the family.
 class MenuGestion : public Component {
 public:
     static constexpr int EXPORT_HEIGHT = 2048;
@@ -54,6 +55,8 @@ public:
     // Tells the parent how a print ended; hidden between messages.
     TranslatedText* lblPrintMessage = nullptr;
     static constexpr float printMessageTime = 5.0f;
+    // Makes a share link of the drawing, behind the gate.
+    DrawingSharePanel* sharePanel = nullptr;
 
     void Show();
     void Hide();
@@ -63,6 +66,7 @@ public:
     void EditDrawing();
     void DeleteDrawing();
     void ScreenCapture();
+    void ShareDrawing();
     void UpdateAnimation(float pValue);
     // The print button: the gate, then PrintDrawing.
     void Print();
@@ -83,6 +87,7 @@ public:
     void OnDisable() override;
 
 private:
+    std::shared_ptr<Sprite> ScreenSizedPicture(const DrawingItem& pItem) const;
     Routine DeleteAfterAnimation();
     Routine ExportPicture();
     Routine Flash(float pTo);

@@ -4,12 +4,12 @@
 
 #include "engine/Object.h"
 #include "parents/SpecificContentMenuController.h"
+#include "ui/ScrollWhenShort.h"
 #include "ui/UISlide.h"
 
 SpecificContentMenuController* AbstractSpecificContentMenu::Container() const {
     const Object* parent = GetObject().Parent();
-    const Object* grandParent = parent ? parent->Parent() : nullptr;
-    return grandParent ? grandParent->GetComponent<SpecificContentMenuController>() : nullptr;
+    return parent ? parent->GetComponentInParent<SpecificContentMenuController>() : nullptr;
 }
 
 void AbstractSpecificContentMenu::SetVisibility(bool pIsShown) {
@@ -18,6 +18,8 @@ void AbstractSpecificContentMenu::SetVisibility(bool pIsShown) {
     StopRoutine("DeactivateAfter");
     if (pIsShown) {
         GetObject().SetActive(true);
+        // A page shown starts at its top.
+        if (container && container->bodyScroll) container->bodyScroll->ScrollToTop();
     } else if (GetObject().ActiveInHierarchy()) {
         const float delay = container ? container->DelayHide() - hideMargin : 0.0f;
         StartRoutine(DeactivateAfter(std::max(0.0f, delay)), "DeactivateAfter");

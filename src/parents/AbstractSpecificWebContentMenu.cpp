@@ -1,9 +1,14 @@
 #include "parents/AbstractSpecificWebContentMenu.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/ui/RectLayout.h"
+#include "parents/SpecificContentMenuController.h"
 
 namespace {
 const std::string kRoutineName = "ShowRoutine";
@@ -64,9 +69,14 @@ void AbstractSpecificWebContentMenu::Subscribe(IWebView& pView) {
         return true;
     };
     pView.OnEvalJavaScriptFinished = [](const std::string& pResult) { Log::Info("js result: " + pResult); };
-    pView.OnInsetsForScreenOrientation = [](int pScreenHeight) {
+    pView.OnInsetsForScreenOrientation = [this](int pScreenHeight) {
         IWebView::Insets insets;
         insets.top = static_cast<int>(static_cast<float>(pScreenHeight) * topInsetShare);
+        // On a small dense screen the title bar is taller than its share: the page starts under it.
+        const SpecificContentMenuController* container = Container();
+        if (container && container->panTitleBar) {
+            insets.top = std::max(insets.top, static_cast<int>(RectLayout::ScreenRect(*container->panTitleBar).height));
+        }
         return insets;
     };
 }

@@ -6,6 +6,7 @@
 #include "account/ConstantPath.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/KidData.h"
+#include "account/KidLibrary.h"
 #include "account/KidState.h"
 #include "account/RequestManager.h"
 #include "engine/Log.h"
@@ -20,6 +21,7 @@
 #include "parents/MailAddress.h"
 #include "services/SoundManager.h"
 #include "services/TranslatedText.h"
+#include "services/TranslationManager.h"
 #include "ui/UIFade.h"
 
 namespace {
@@ -44,10 +46,18 @@ std::string TextOf(const InputField* pField) { return pField ? pField->Text() : 
 
 void ContentMenuLoginAndKids::SetVisibility(bool pIsShown) {
     AbstractSpecificContentMenu::SetVisibility(pIsShown);
-    const bool connected = AccountManager::Instance().IsConnected();
+    AccountManager& account = AccountManager::Instance();
+    // A session the server no longer knows: the form again, for the same
+    // account, whose pending changes merge in after the login.
+    const bool refused = account.SessionRefused();
+    const bool connected = account.IsConnected() && !refused;
     if (panKidManagement) panKidManagement->Activate(connected);
     if (panLogin) panLogin->Activate(!connected);
     if (btnValidate) btnValidate->SetActive(true);
+    if (pIsShown && refused) {
+        SetInCreationMode(false);
+        if (txtEmail && txtEmail->Text().empty()) txtEmail->SetText(account.GetEmailAccount().value_or(""));
+    }
 }
 
 void ContentMenuLoginAndKids::SetInCreationMode(bool pValue) {
@@ -219,10 +229,30 @@ Routine ContentMenuLoginAndKids::Connect() {
     if (panKidManagement) panKidManagement->FadeIn(0.5f, 1.0f);
 }
 
-void ContentMenuLoginAndKids::Logout() {
+bool ContentMenuLoginAndKids::Logout() {
+    if (!logoutWarned && AccountManager::Instance().HasUnsentChanges()) {
+        logoutWarned = true;
+        KidLibrary::Instance().QueueSync();
+        ShowLogoutNotice();
+        return false;
+    }
+    logoutWarned = false;
     // The log-out chain, then the local log-out.
     RequestManager::Instance().RequestLogOut(nullptr);
     ClearForm();
+    ShowLogoutNotice();
+    // Shown now, the page turns to the form at once.
+    if (GetObject().ActiveSelf()) {
+        if (panKidManagement) panKidManagement->Activate(false);
+        if (panLogin) panLogin->Activate(true);
+    }
+    return true;
+}
+
+void ContentMenuLoginAndKids::ShowLogoutNotice() {
+    if (!lblLogoutNotice) return;
+    lblLogoutNotice->text = logoutWarned ? TranslationManager::Instance().Translate("logoutUnsent") : std::string();
+    lblLogoutNotice->GetObject().SetActive(logoutWarned);
 }
 
 void ContentMenuLoginAndKids::ClearForm() {

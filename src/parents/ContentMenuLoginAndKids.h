@@ -8,6 +8,7 @@
 #include "parents/AbstractSpecificContentMenu.h"
 
 class InputField;
+class Label;
 class Object;
 class TranslatedText;
 class UIFade;
@@ -32,6 +33,8 @@ public:
     UIFade* panKidManagement = nullptr;
     Object* btnForgotPassword = nullptr;
     Object* lblForgotPasswordSent = nullptr;
+    // The kid panel's line telling the parent of changes not yet on the server.
+    Label* lblLogoutNotice = nullptr;
     bool inCreationMode = false;
     // Told of every mode set, so the page can mark the chosen tab.
     std::function<void(bool pInCreationMode)> OnModeChanged;
@@ -50,7 +53,13 @@ public:
     static std::string ErrorTextOf(RequestError pKind);
     static bool IsMailValid(const std::string& pEmailAddress);
     void RequestComplete(const ResponseRequest& pResponse);
-    void Logout();
+    // The one log-out of the parent area, from this page and from the main one.
+    // With changes the server has not yet got, the first tap tells the parent
+    // and sends them; a second tap logs out (they stay on this device for the
+    // account's next login here). Whether it logged out.
+    bool Logout();
+    // Whether the parent has been told of unsent changes and not yet logged out.
+    bool LogoutWarned() const { return logoutWarned; }
     // Empties the e-mail and the password, so a log-out leaves nothing to log back in with.
     void ClearForm();
     Routine Error(Object* pErrorObject);
@@ -61,4 +70,7 @@ public:
 private:
     void PlayErrorSound();
     void AttachNonLoggedInKid();
+    void ShowLogoutNotice();
+
+    bool logoutWarned = false;
 };

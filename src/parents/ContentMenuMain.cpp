@@ -1,15 +1,14 @@
 #include "parents/ContentMenuMain.h"
 
 #include "account/AccountManager.h"
-#include "account/KidLibrary.h"
 #include "account/AppSettings.h"
 #include "account/GoogleAnalyticsSingleton.h"
-#include "account/RequestManager.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Strings.h"
 #include "engine/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "parents/ContentMenuLoginAndKids.h"
 #include "parents/DashboardController.h"
@@ -34,6 +33,7 @@ void SetShown(Object* pObject, bool pShown) {
 
 void ContentMenuMain::SetVisibility(bool pIsShown) {
     if (pIsShown) GetObject().SetActive(true);
+    if (imgDragCatcher) imgDragCatcher->SetEnabled(pIsShown);
     Slide(panTop, pIsShown);
     Slide(panBottom, pIsShown);
     if (!pIsShown) Slide(panWhyLoginPopup, false);
@@ -51,8 +51,10 @@ void ContentMenuMain::SetVisibility(bool pIsShown) {
 void ContentMenuMain::RefreshCurrentConnection() {
     AccountManager& account = AccountManager::Instance();
     const bool connected = account.IsConnected();
-    SetShown(panOnline, connected);
-    SetShown(panOffline, !connected);
+    // A refused session offers the login, which keeps this account's changes.
+    const bool refused = account.SessionRefused();
+    SetShown(panOnline, connected && !refused);
+    SetShown(panOffline, !connected || refused);
     bool addKid = true;
     if (connected) {
         if (lblEmailConnected) lblEmailConnected->text = account.GetEmailAccount().value_or("");
@@ -75,7 +77,7 @@ void ContentMenuMain::RefreshStorageNotice() {
         notice += (notice.empty() ? "" : "\n") + TranslationManager::Instance().Translate(pKey);
     };
     if (AccountManager::Instance().SessionRefused()) addLine("loginAgain");
-    if (logoutWarned) addLine("logoutUnsent");
+    if (contentMenuLoginAndKids && contentMenuLoginAndKids->LogoutWarned()) addLine("logoutUnsent");
     lblStorageNotice->text = notice;
     lblStorageNotice->GetObject().SetActive(!notice.empty());
 }
@@ -110,19 +112,8 @@ void ContentMenuMain::ShowLoginMenu() {
 }
 
 void ContentMenuMain::Logout() {
-    // Changes the server has not yet got: the parent is told and they are sent
-    // now; a second tap logs out anyway (they stay on this device for the next
-    // login of the account).
-    if (!logoutWarned && AccountManager::Instance().HasUnsentChanges()) {
-        logoutWarned = true;
-        KidLibrary::Instance().QueueSync();
-        RefreshStorageNotice();
-        return;
-    }
-    logoutWarned = false;
-    // The log-out chain, then the local log-out.
-    RequestManager::Instance().RequestLogOut(nullptr);
-    if (contentMenuLoginAndKids) contentMenuLoginAndKids->ClearForm();
+    // The account page owns the log-out and its warning about unsent changes.
+    if (contentMenuLoginAndKids) contentMenuLoginAndKids->Logout();
     RefreshCurrentConnection();
 }
 

@@ -7,6 +7,7 @@
 class Ballon;
 class ContentMenuLoginAndKids;
 class DashboardController;
+class Image;
 class Label;
 class Object;
 class RateUsPopup;
@@ -34,6 +35,8 @@ public:
     // The parents' line about the account's files (a failed save, a damaged
     // file put aside), shown while there is something to tell.
     Label* lblStorageNotice = nullptr;
+    // Catches drags on the page's empty parts (where it scrolls), only while the page shows.
+    Image* imgDragCatcher = nullptr;
     bool ballonsGathered = false;
 
     void SetVisibility(bool pIsShown) override;
@@ -55,6 +58,4 @@ public:
 private:
     DashboardController* Dashboard() const;
     void Open(const std::string& pUrl, const std::string& pEvent);
-    // The parent was told of unsent changes at the first tap on log out.
-    bool logoutWarned = false;
 };

@@ -1,9 +1,13 @@
 #include "parents/CurrentKidWidget.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "account/AccountManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
 #include "account/KidData.h"
 #include "account/KidLibrary.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/ui/Label.h"
 #include "library/MenuAccueuil.h"
@@ -92,13 +96,21 @@ void CurrentKidWidget::EditKid() {
 
 void CurrentKidWidget::OnEditKidConfirmed() {
     if (!kidNameEditor) return;
+    // The kid shown now: a sync answer while the popup is open may change the current one.
+    editedKid = AccountManager::Instance().CurrentKid();
     kidNameEditor->ShowToEdit(lblKid ? lblKid->text : std::string(),
                               [this](const std::string& pName, bool pSuccess, bool pDelete) { OnEditedKidConfirmed(pName, pSuccess, pDelete); });
 }
 
 void CurrentKidWidget::OnEditedKidConfirmed(const std::string& pNewName, bool pSuccess, bool pDelete) {
+    const std::shared_ptr<KidData> kid = std::exchange(editedKid, nullptr);
     if (!pSuccess) return;
-    const auto kid = AccountManager::Instance().CurrentKid();
+    const auto kids = AccountManager::Instance().ListKids(false);
+    if (!kid || std::find(kids.begin(), kids.end(), kid) == kids.end()) {
+        Log::Warning("CurrentKidWidget: the kid being renamed is gone; the name is not applied");
+        Refresh();
+        return;
+    }
     if (pDelete) {
         KidLibrary::Instance().DeleteKid(kid);
     } else {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Component.h"
 
 class DashboardController;
+class KidData;
 class KidNameEditor;
 class Label;
 class MenuAccueuil;
@@ -41,5 +43,7 @@ public:
 
 private:
     int userDataObserver = 0;
+    // The kid the open rename popup was opened for.
+    std::shared_ptr<KidData> editedKid;
     Routine ResetScrollsAfterDelay();
 };

@@ -36,6 +36,8 @@ public:
     void OnCreatedNewKidConfirmed(const std::string& pNewName, bool pSuccess, bool pDelete);
     void DeleteItem(KidNameItem& pKidItem);
     Routine BackToMenuAfterSelection();
+    // The row of pKid as the list stands: the same kid, else the one with its id, else its name.
+    KidNameItem* RowOf(const std::shared_ptr<KidData>& pKid) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -50,5 +52,4 @@ private:
     // Whether this opening has selected the current kid (its chain sent); a
     // list still empty on opening selects once the server's kids came.
     bool openingSelected = false;
-    KidNameItem* RowOf(const std::shared_ptr<KidData>& pKid) const;
 };

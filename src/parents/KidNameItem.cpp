@@ -55,8 +55,14 @@ void KidNameItem::Select() {
 
 void KidNameItem::EditKid() {
     if (!kidManagement || !kidManagement->kidNameEditor) return;
-    kidManagement->kidNameEditor->ShowToEdit(lblKidName ? lblKidName->text : std::string(),
-                                             [this](const std::string& pName, bool pSuccess, bool pDelete) { OnEditEnded(pName, pSuccess, pDelete); });
+    // A sync answer may rebuild the rows while the popup is open: the answer
+    // goes to the row the kid has by then, never to this one, which may be gone.
+    KidManagement* management = kidManagement;
+    const std::shared_ptr<KidData> kid = kidData;
+    management->kidNameEditor->ShowToEdit(lblKidName ? lblKidName->text : std::string(),
+                                          [management, kid](const std::string& pName, bool pSuccess, bool pDelete) {
+                                              if (KidNameItem* row = management->RowOf(kid)) row->OnEditEnded(pName, pSuccess, pDelete);
+                                          });
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_EditKid_InDashboard");
 }
 

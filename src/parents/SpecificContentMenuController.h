@@ -4,15 +4,20 @@
 
 #include "engine/Component.h"
 
+class Object;
+class ScrollWhenShort;
 class TranslatedText;
 class UISlide;
 
 // The container the sub-pages share: it slides in and out and carries the
-// title bar. It sits on the grandparent of every sub-page's object.
+// title bar. It sits above every sub-page's object, whose body scrolls where
+// the screen is too short for it.
 class SpecificContentMenuController : public Component {
 public:
     UISlide* uiSlide = nullptr;
     TranslatedText* lblTitle = nullptr;
+    Object* panTitleBar = nullptr;
+    ScrollWhenShort* bodyScroll = nullptr;
 
     std::string Title() const;
     // Stores the key and translates it at once.

@@ -121,6 +121,89 @@ TEST_F(DamagedFilesTest, AFileThatDoesNotParseIsKeptAsideAndItsDrawingsSalvaged)
     }
 }
 
+// A damaged file still holds the session token as text: the copy kept for the
+// parent loses it (and only it), and is for this user alone whatever mode the
+// file had. A kept copy of unsent changes that is damaged is kept aside too.
+TEST_F(DamagedFilesTest, TheCopyOfADamagedAccountFileKeepsNoToken) {
+    const std::string token = "5f2b1c9e-a-session-token";
+    UserData logged = TwoKids();
+    logged.email = "parent@example.org";
+    logged.token = token;
+    const std::string good = Text(logged);
+    const auto utf16 = [](const std::string& pText) {
+        pugi::xml_document document;
+        XmlForm::Parse(document, pText, true);
+        return XmlForm::ToFileBytes(document);
+    };
+    const std::string tokenElement = "<Token>" + token + "</Token>";
+    ASSERT_NE(good.find(tokenElement), std::string::npos);
+    const std::string brokenTag = Replaced(good, "<Language>", "<Language");
+    const std::string wholeUtf16 = utf16(good);
+    // A UTF-16 file cut after the token's third character.
+    const auto spelled16 = [](const std::string& pAscii) {
+        std::string out;
+        for (char c : pAscii) out += std::string{c, '\0'};
+        return out;
+    };
+    const std::size_t tokenAt = wholeUtf16.find(spelled16("5f2"));
+    ASSERT_NE(tokenAt, std::string::npos);
+    const std::string cutInToken = wholeUtf16.substr(0, tokenAt + 6);
+    struct Case {
+        std::string name, bytes, kept;
+    };
+    for (const Case& c : {Case{"UTF-8, a broken tag", brokenTag, Replaced(brokenTag, tokenElement, "<Token></Token>")},
+                          Case{"UTF-16, cut after the token", wholeUtf16.substr(0, wholeUtf16.size() - 40),
+                               wholeUtf16.substr(0, wholeUtf16.size() - 40).erase(tokenAt, 2 * token.size())},
+                          Case{"UTF-16, cut inside the token", cutInToken,
+                               wholeUtf16.substr(0, tokenAt)},
+                          Case{"UTF-8, the closing tag damaged", Replaced(good, "</Token>", "</Tok"),
+                               Replaced(Replaced(good, "</Token>", "</Tok"), token, "")}}) {
+        Restart();
+        for (const fs::path& old : Aside()) fs::remove(old);
+        WriteBytes(DataFile(), c.bytes);
+        fs::permissions(DataFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+        AccountManager& account = AccountManager::Instance();
+        const auto aside = Aside();
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        const std::string bytes = ReadBytes(aside[0]);
+        EXPECT_EQ(bytes, c.kept) << c.name;
+        EXPECT_EQ(bytes.find(token.substr(0, 4)), std::string::npos) << c.name;
+        EXPECT_EQ(bytes.find(spelled16(token.substr(0, 4))), std::string::npos) << c.name;
+        EXPECT_EQ(fs::status(aside[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << c.name;
+        EXPECT_EQ(account.StorageProblems(), (std::vector<StorageProblem>{{StorageProblem::Kind::FileKeptAside, aside[0]}})) << c.name;
+        EXPECT_FALSE(account.IsConnected()) << c.name;
+    }
+
+    // The changes kept at a log-out: for this user alone, without the token.
+    Restart();
+    for (const fs::path& old : Aside()) fs::remove(old);
+    const auto filesStarting = [this](const std::string& pStart) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(platform->DataFolder())) {
+            if (entry.path().filename().string().starts_with(pStart)) found.push_back(entry.path());
+        }
+        return found;
+    };
+    AccountManager::Instance().InitializeAccount("parent@example.org", "a-new-token");
+    AccountManager::Instance().CurrentKid()->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+    AccountManager::Instance().LogOut();
+    const auto keptFiles = filesStarting("KeptAccount-");
+    ASSERT_EQ(keptFiles.size(), 1u);
+    const fs::path kept = keptFiles[0];
+    EXPECT_EQ(ReadBytes(kept).find("a-new-token"), std::string::npos);
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // Damaged, it is not deleted at the next login of the account but kept aside.
+    WriteBytes(kept, brokenTag);
+    Restart();
+    AccountManager::Instance().InitializeAccount("parent@example.org", "a-new-token");
+    EXPECT_FALSE(fs::exists(kept));
+    const auto keptAside = filesStarting(kept.stem().string() + ".damaged-");
+    ASSERT_EQ(keptAside.size(), 1u);
+    EXPECT_EQ(ReadBytes(keptAside[0]).find(token), std::string::npos);
+    EXPECT_EQ(AccountManager::Instance().StorageProblems().back(), (StorageProblem{StorageProblem::Kind::FileKeptAside, keptAside[0]}));
+}
+
 // Bytes that are not valid in the file's encoding are never quietly changed:
 // the file is kept aside as it is.
 TEST_F(DamagedFilesTest, BytesNotValidInTheEncodingKeepTheFileAside) {

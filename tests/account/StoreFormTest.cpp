@@ -246,6 +246,11 @@ TEST_F(AccountTest, BadValuesMakeTheFileUnreadable) {
 TEST_F(AccountTest, ADamagedFileIsKeptAsideAndLogged) {
     const std::string damaged = ReadBytes(Fixture("DataFile.xml")).substr(0, 1000);  // cut short
     WriteBytes(DataFile(), damaged);
+    // The copy aside is the damaged file less its session token (UTF-16 in the fixture).
+    const std::string token16 = std::string("5\0f\0" "2\0b\0" "1\0c\0" "9\0e\0", 16);
+    std::string keptBytes = damaged;
+    ASSERT_NE(keptBytes.find(token16), std::string::npos);
+    keptBytes.erase(keptBytes.find(token16), token16.size());
     LogCapture log;
     AccountManager& account = AccountManager::Instance();
     EXPECT_EQ(account.user->kids.size(), 1u);
@@ -257,7 +262,7 @@ TEST_F(AccountTest, ADamagedFileIsKeptAsideAndLogged) {
     }
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(aside[0].filename(), "DataFile.damaged-20240302-100000.xml");
-    EXPECT_EQ(ReadBytes(aside[0]), damaged);
+    EXPECT_EQ(ReadBytes(aside[0]), keptBytes);
     EXPECT_TRUE(log.Contains("kept aside as DataFile.damaged-20240302-100000.xml"));
     // The parent is told where it lies.
     const std::vector<StorageProblem> told{{StorageProblem::Kind::FileKeptAside, aside[0]}};
@@ -267,7 +272,7 @@ TEST_F(AccountTest, ADamagedFileIsKeptAsideAndLogged) {
     Restart();
     AccountManager::Instance();
     EXPECT_TRUE(fs::exists(platform->DataFolder() / "DataFile.damaged-20240302-100000-2.xml"));
-    EXPECT_EQ(ReadBytes(aside[0]), damaged);
+    EXPECT_EQ(ReadBytes(aside[0]), keptBytes);
 }
 
 TEST_F(AccountTest, ALeftoverTmpIsNeverTakenForData) {

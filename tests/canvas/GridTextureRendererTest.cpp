@@ -148,6 +148,39 @@ TEST(GridTextureRenderer, RunsMatchThePerPixelRuleOnEveryGridAndHeight) {
     }
 }
 
+// Drawings of a few colours, in runs: cells of one colour, cells whose halves
+// differ, colours shared across the grid, a colour only alpha sets apart. The
+// runs and the row copies give the per-pixel rule's picture at every height,
+// whole-cell heights among them.
+TEST(GridTextureRenderer, RowCopiesMatchThePerPixelRuleOnDrawingsOfAFewColours) {
+    const std::uint32_t seed = std::random_device{}();
+    std::mt19937 random(seed);
+    const Color palette[] = {Color::White(), Red, Blue, Green, Yellow, Color(1, 1, 1, 0.5f), Color(0.5f, 0.25f, 0.125f)};
+    struct Shape {
+        int columns, rows;
+    };
+    const Shape shapes[] = {{8, 6}, {12, 10}, {14, 14}, {16, 14}, {16, 15}, {2, 1}, {1, 1}, {3, 11}, {13, 5}};
+    for (int attempt = 0; attempt < 120; ++attempt) {
+        const Shape shape = shapes[random() % std::size(shapes)];
+        GridString grid{shape.columns, shape.rows, {}};
+        Color current = palette[0];
+        for (int i = 0; i < 2 * shape.columns * shape.rows; ++i) {
+            if (random() % 3 == 0) current = palette[random() % std::size(palette)];
+            grid.lstColors.push_back(current);
+        }
+        const int cell = 1 + static_cast<int>(random() % 40);
+        const int height = attempt % 2 == 0 ? cell * shape.rows : 1 + static_cast<int>(random() % 400);
+        const int width = GridTextureRenderer::PictureWidth(shape.columns, shape.rows, height);
+        if (width < 1) continue;
+        Texture reference(width, height), runs(width, height);
+        ASSERT_TRUE(GridTextureRenderer::PaintPixelsOneByOne(grid, reference));
+        ASSERT_TRUE(GridTextureRenderer::PaintPixels(grid, runs));
+        ASSERT_EQ(std::memcmp(reference.Data(), runs.Data(), reference.SizeInBytes()), 0)
+            << shape.columns << "x" << shape.rows << " at " << height << ": " << FirstDifference(runs, reference)
+            << " (seed " << seed << ")";
+    }
+}
+
 TEST(GridTextureRenderer, PaintersRefuseATextureOrColourListThatDoesNotFit) {
     const GridString grid = DistinctColors(2, 1);
     Texture wrongWidth(359, 180), withAlpha(360, 180, true), right(360, 180);

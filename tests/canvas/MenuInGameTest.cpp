@@ -173,3 +173,21 @@ TEST(MenuInGame, PotsAreAtLeastNineMillimetresOnTabletsAndPhones) {
         }
     }
 }
+
+// A window too small and dense for fingertip pots in any toolbar the grid can
+// spare (844 x 390 pixels at 460 per inch): the toolbar stays narrow instead
+// of taking two fifths of the width for pots that still fall short.
+TEST(MenuInGame, ATinyDenseWindowKeepsTheGridItsRoom) {
+    struct Case {
+        const char* name;
+        int width, height;
+        float dpi;
+        float maximumShare;
+    };
+    for (Case c : {Case{"tiny dense window", 844, 390, 460.0f, 0.25f}, Case{"phone in points", 844, 390, 153.0f, 0.25f},
+                   Case{"densest phone", 2340, 1080, 520.0f, 0.4f}}) {
+        PaletteScene world(c.width, c.height, c.dpi);
+        EXPECT_LE(world.Menu().toolbarScreenWidth, c.maximumShare * c.width) << c.name;
+        EXPECT_GT(world.Menu().toolbarScreenWidth, 0.1f * c.width) << c.name;
+    }
+}

@@ -465,6 +465,8 @@ TEST_P(PotShapesTest, TheBadgeBesideThePointerShowsTheSelectedPotsColourAndShape
     // Over the toolbar there is no badge; over the grid it comes, clear of the pointer.
     PointAt(world, size.handheld, RectLayout::ScreenRect(shot.Menu().GetGouacheAt(3).GetObject()).Center());
     EXPECT_FALSE(cursor.IsShown());
+    PointAt(world, size.handheld, RectLayout::ScreenRect(*world.scene.Find("btnUndo")).Center());
+    EXPECT_FALSE(cursor.IsShown()) << "over the undo button";
     if (size.handheld) {
         // A finger that came down on the toolbar draws nothing: the child lifts it and touches the grid.
         Input::FeedFingerUp(0, at);

@@ -6,6 +6,8 @@
 #include "engine/EngineTestScene.h"
 #include "engine/HitShape.h"
 #include "engine/UiTestCanvas.h"
+#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectLayout.h"
 
@@ -165,4 +167,30 @@ TEST(RectLayout, UiWorldPositionIsThePivotInScreenPixels) {
     test.RunFor(0.5);
     EXPECT_NEAR(RectLayout::ScreenRect(balloon).Center().x, 800.0f, 1e-3f);
     EXPECT_NEAR(RectLayout::ScreenRect(balloon).Center().y, 450.0f, 1e-3f);
+}
+
+// A canvas with finger units scales up on a small dense screen so that they
+// measure 9 mm, and keeps its reference scale where that is already enough.
+TEST(Canvas, FingerUnitsAreNineMillimetresOnEveryDisplay) {
+    struct Case {
+        int width, height;
+        float dpi;
+        float scale;
+    };
+    const float saved[] = {static_cast<float>(Screen::width), static_cast<float>(Screen::height), Screen::dpi};
+    for (const Case& c : {Case{1600, 900, 96, 900.0f / 1536.0f}, Case{844, 390, 153, 9.0f / 25.4f * 153 / 130},
+                          Case{2340, 1080, 400, 9.0f / 25.4f * 400 / 130}, Case{2048, 1536, 264, 1.0f}}) {
+        Screen::width = c.width;
+        Screen::height = c.height;
+        Screen::dpi = c.dpi;
+        Canvas canvas;
+        canvas.fingerUnits = 130;
+        EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f) << c.width << "x" << c.height;
+        EXPECT_GE(130 * canvas.ScaleFactor() + 1e-3f, 9.0f / 25.4f * c.dpi) << c.width << "x" << c.height;
+        canvas.fingerUnits = 0;
+        EXPECT_NEAR(canvas.ScaleFactor(), c.height / 1536.0f, 1e-4f) << c.width << "x" << c.height;
+    }
+    Screen::width = static_cast<int>(saved[0]);
+    Screen::height = static_cast<int>(saved[1]);
+    Screen::dpi = saved[2];
 }

@@ -232,3 +232,21 @@ TEST(ScrollView, WithoutContentItSaysSoAndIgnoresDrags) {
     EXPECT_EQ(view.HorizontalNormalizedPosition(), 0.0f);
     EXPECT_TRUE(log.Contains("ScrollView on \"emptyRow\" has no content"));
 }
+
+// Content a view scrolled away is not there to tap: a point outside the view
+// reaches what lies under it (a title bar), never the hidden content.
+TEST(ScrollView, ContentScrolledOutOfTheViewTakesNoTap) {
+    RowScene scene;
+    Object& outside = UiTestCanvas::ImageBox(scene.canvasObject, "outside", 1200, 0, 300, 400).GetObject();
+    // First in scene order: under the view, as a title bar under a page's body.
+    outside.SetSiblingIndex(0);
+    Image& hidden = UiTestCanvas::ImageBox(*scene.content, "hidden", 1200, 0, 300, 400);
+    Image& shown = UiTestCanvas::ImageBox(*scene.content, "shown", 100, 0, 300, 400);
+    scene.test.Frame();
+    EXPECT_EQ(EventSystem::Raycast(scene.test.scene, UiTestCanvas::Screen(250, 200)), &shown);
+    EXPECT_EQ(EventSystem::Raycast(scene.test.scene, UiTestCanvas::Screen(1350, 200)), outside.GetComponent<Image>());
+    // Scrolled so that the hidden box comes into the view: now it takes the tap.
+    scene.content->localPosition.x = -1000;
+    scene.test.Frame();
+    EXPECT_EQ(EventSystem::Raycast(scene.test.scene, UiTestCanvas::Screen(250, 200)), &hidden);
+}

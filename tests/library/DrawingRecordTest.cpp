@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,26 @@ TEST(DrawingRecord, OnlyRecordsWithACountAndAGridStringRead) {
     EXPECT_EQ(DrawingRecord::EditCountOf("12|" + grid), 12);
     EXPECT_EQ(DrawingRecord::GridStringOf("12|" + grid), grid);
     EXPECT_EQ(DrawingRecord::FieldCount("1|" + grid), 7) << "3 + 2 n fields for n cells";
+}
+
+// Bars anywhere (first, last, side by side, in every position of a block of
+// sixteen) and texts of every length, up to those whose count is added up
+// from its parts more than once, are counted as one by one.
+TEST(DrawingRecord, FieldsAreCountedAsOneByOneAtEveryLength) {
+    const std::uint32_t seed = std::random_device{}();
+    std::mt19937 random(seed);
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        const std::size_t length = attempt < 200 ? static_cast<std::size_t>(attempt) : random() % 20000;
+        const unsigned density = 1 + random() % 30;
+        std::string text(length, '1');
+        for (char& c : text) {
+            if (random() % density == 0) c = '|';
+            else if (random() % 5 == 0) c = static_cast<char>(random() % 256);
+        }
+        const int expected = static_cast<int>(std::count(text.begin(), text.end(), '|')) + 1;
+        ASSERT_EQ(DrawingRecord::FieldCount(text), expected) << "length " << length << " (seed " << seed << ")";
+    }
+    EXPECT_EQ(DrawingRecord::FieldCount(std::string(5000, '|')), 5001);
 }
 
 TEST(DrawingRecord, MigrationPrefixesEveryOtherFieldCountInOnePass) {

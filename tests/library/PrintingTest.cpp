@@ -153,6 +153,34 @@ TEST_F(PrintingTest, EveryEndOfAPrintIsToldToTheParent) {
     }
 }
 
+// The parent leaves the screen while the dialog is open; the dialog's end
+// comes later and leaves nothing behind for the next drawing shown.
+TEST_F(PrintingTest, ADialogThatEndsAfterTheScreenWasLeftLeavesNoMessage) {
+    GivenDrawings({Record48(0, 12), Record48(0, 30)});
+    Start();
+    Printer().holdOutcome = true;
+    OpenFreeDrawing();
+    PrintThroughTheGate();
+    EXPECT_TRUE(Manage().IsPrinting());
+    Tap(Named("btnPrint"));
+    Wait(1);
+    EXPECT_FALSE(Gate().IsShown()) << "no second job while the dialog is open";
+    Controller().Back();
+    Wait(1);
+    Printer().holdOutcome = false;
+    Printer().Poll();
+    EXPECT_FALSE(Manage().IsPrinting());
+    MenuAccueuil::ItemsOf(*Home().LibertyContentParent).at(1)->OnClick();
+    Frames(2);
+    EXPECT_EQ(Message(), "");
+    Wait(MenuGestion::printMessageTime + 1);
+    EXPECT_EQ(Message(), "");
+    // And printing works again.
+    PrintThroughTheGate();
+    EXPECT_EQ(Printer().lstPrinted.size(), 2u);
+    EXPECT_EQ(Message(), Translated("print_done"));
+}
+
 TEST_F(PrintingTest, APageThatCannotBeWrittenIsAFailureNotACrash) {
     GivenDrawings({Record48(0, 12)});
     Start();

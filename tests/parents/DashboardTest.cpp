@@ -101,6 +101,8 @@ TEST_F(ParentAreaTest, WebPagesWaitThenReallyLoadAndCloseTheirViewWithThePage) {
     Dashboard().Back();
     Frames(1);
     EXPECT_TRUE(views.Alive().empty());
+    // The main page's buttons slide back onto the screen before a finger can reach them.
+    Wait(0.5);
     Tap(Named("btn_privacyPolicy"));
     Wait(0.5);
     Dashboard().Back();

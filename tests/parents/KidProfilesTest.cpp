@@ -257,3 +257,78 @@ TEST_F(KidProfilesTest, TheSearchFoldsCaseInEveryScript) {
     Frames(1);
     EXPECT_GE(RowNames().size(), 5u);
 }
+
+// A sync refresh while the rename popup is open (the kid list or the home
+// widget rebuilt under it) neither closes it nor loses what the parent typed,
+// and Save then renames the kid the popup was opened for.
+TEST_F(KidProfilesTest, ARefreshWhileRenamingKeepsThePopupAndWhatIsTyped) {
+    struct Case {
+        const char* name;
+        bool fromKidList;
+        // How the refresh comes: a server answer, or a change of the drawings that syncs.
+        bool serverAnswer;
+        int framesBeforeRefresh;
+    };
+    const Case cases[] = {{"kid list, answer at once", true, true, 0},   {"kid list, answer later", true, true, 20},
+                          {"kid list, drawing synced", true, false, 3},  {"widget, answer at once", false, true, 0},
+                          {"widget, drawing synced", false, false, 10}};
+    GivenFamily({"Léa", "Tom"});
+    Start();
+    LogInThroughThePage();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string newName = "Tom" + std::to_string(++round);
+        if (c.fromKidList) {
+            KidNameItem* row = nullptr;
+            for (KidNameItem* item : Kids().lstKidItems) {
+                if (item->Kid()->FirstName().rfind("Tom", 0) == 0) row = item;
+            }
+            ASSERT_NE(row, nullptr);
+            Tap(*row->GetObject().FindChild("btnEditKidRow"));
+        } else {
+            Dashboard().SetCurrentMenu(nullptr);
+            Wait(1);
+            for (const auto& kid : AccountManager::Instance().ListKids(false)) {
+                if (kid->FirstName().rfind("Tom", 0) == 0) KidLibrary::Instance().SelectKid(kid);
+            }
+            ASSERT_TRUE(Settle());
+            Tap(Named("btnEditKid"));
+            Wait(0.6);
+            AnswerGate();
+            Wait(1.5);
+        }
+        Wait(0.5);
+        ASSERT_TRUE(Editor().IsShown());
+        Editor().txtKidName->SetText(newName.substr(0, 4));
+        Frames(c.framesBeforeRefresh);
+        if (c.serverAnswer) {
+            AccountManager::Instance().NotifyUserUpdate();
+        } else {
+            KidLibrary::Instance().AddDrawing(KidLibrary::Shelf::Liberty, Record48(0, round));
+        }
+        ASSERT_TRUE(Settle());
+        Wait(0.5);
+        EXPECT_TRUE(Editor().IsShown());
+        EXPECT_TRUE(Named("panKidEditor").ActiveInHierarchy());
+        EXPECT_EQ(Editor().txtKidName->Text(), newName.substr(0, 4));
+        Editor().txtKidName->SetText(newName);
+        Tap(Named("btnSaveKid"));
+        // The row the list shows now takes the name at once, before any answer.
+        if (c.fromKidList) EXPECT_NE(Row(newName), nullptr);
+        Wait(0.5);
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(Editor().IsShown());
+        const auto names = KidNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), newName), names.end());
+        bool renamedOnServer = false;
+        for (const auto& kid : server.Kids("parent@example.org")) renamedOnServer = renamedOnServer || kid["firstName"] == newName;
+        EXPECT_TRUE(renamedOnServer);
+        if (!c.fromKidList) {
+            EXPECT_EQ(Widget().lblKid->text, newName);
+            Dashboard().SetCurrentMenu(nullptr);
+            Wait(1);
+            OpenAccountPage();
+        }
+    }
+}

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "ParentAreaFixture.h"
+#include "account/KidLibrary.h"
+#include "parents/ContentMenuLoginAndKids.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
@@ -18,15 +20,13 @@ struct Shape {
     int width;
     int height;
     float dpi;
-    // Whether the dashboard and the kid editor promise 9 mm here (not yet on phones).
-    bool fingerSized;
 };
 
 // 844x390 is a phone's size in points, three pixels to a point at 460 pixels
 // per inch: 153 points per inch, the same millimetres.
 const Shape kShapes[] = {
-    {800, 600, 96, true},    {1024, 768, 132, true},  {1366, 768, 112, true},  {1920, 1080, 96, true},   {2340, 1080, 400, false},
-    {2400, 1080, 400, false}, {2732, 2048, 264, true}, {844, 390, 153, false},  {900, 1600, 96, true},
+    {800, 600, 96},   {1024, 768, 132},  {1366, 768, 112}, {1920, 1080, 96}, {2340, 1080, 400},
+    {2400, 1080, 400}, {2732, 2048, 264}, {844, 390, 153},  {900, 1600, 96},
 };
 
 bool Overlap(const Rect& pA, const Rect& pB) {
@@ -58,6 +58,7 @@ const Object* PressTarget(const Graphic* pGraphic) {
 }
 
 struct Control {
+    const Object* object;
     std::string name;
     Rect whole;    // the control's own rectangle
     Rect visible;  // what its scrolling rows let show
@@ -82,7 +83,7 @@ protected:
             if (!handler || !handler->HandlesPress() || !component->IsEnabled()) continue;
             const Object& object = component->GetObject();
             if (!object.rect) continue;
-            Control control{object.name, RectLayout::ScreenRect(object), {}};
+            Control control{&object, object.name, RectLayout::ScreenRect(object), {}};
             control.visible = control.whole;
             for (const Object* parent = object.Parent(); parent; parent = parent->Parent()) {
                 if (parent->GetComponent<ScrollView>() && parent->rect) control.visible = Intersect(control.visible, RectLayout::ScreenRect(*parent));
@@ -105,6 +106,26 @@ protected:
         return controls;
     }
 
+    // The page under pView at its top, middle and bottom: what does not fit scrolls into view.
+    void ExpectUsableScrolled(const std::string& pScreen, const std::string& pView) {
+        ScrollView* scroll = Named(pView).GetComponent<ScrollView>();
+        ASSERT_NE(scroll, nullptr) << pView;
+        for (const float position : {1.0f, 0.5f, 0.0f}) {
+            scroll->SetVerticalNormalizedPosition(position);
+            Frames(2);
+            ExpectUsable(pScreen + " scrolled to " + std::to_string(position).substr(0, 3), true);
+        }
+        scroll->SetVerticalNormalizedPosition(1.0f);
+        Frames(2);
+    }
+    // A button of the main page, scrolled into view first where the page scrolls.
+    void TapOnMainPage(const std::string& pName) {
+        Named("scrollMain").GetComponent<ScrollView>()->SetVerticalNormalizedPosition(0.0f);
+        Frames(2);
+        Tap(Named(pName));
+        Wait(1);
+    }
+
     void ExpectUsable(const std::string& pScreen, bool pFingerSized) {
         const std::vector<Control> controls = ReachableControls();
         EXPECT_GT(controls.size(), 0u) << pScreen;
@@ -118,8 +139,16 @@ protected:
                     << pScreen << ": " << control.name << " is under 9 mm: " << Describe(control.whole);
             }
         }
+        // A control held inside another (a list row's edit button) is drawn over it and takes the taps there.
+        const auto nested = [](const Control& pOuter, const Control& pInner) {
+            for (const Object* at = pInner.object->Parent(); at; at = at->Parent()) {
+                if (at == pOuter.object) return true;
+            }
+            return false;
+        };
         for (std::size_t i = 0; i < controls.size(); ++i) {
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                if (nested(controls[i], controls[j]) || nested(controls[j], controls[i])) continue;
                 EXPECT_FALSE(Overlap(controls[i].visible, controls[j].visible))
                     << pScreen << ": " << controls[i].name << " " << Describe(controls[i].visible) << " covers " << controls[j].name << " "
                     << Describe(controls[j].visible);
@@ -129,7 +158,6 @@ protected:
 };
 
 TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
-    const bool fingerSized = GetParam().fingerSized;
     Wait(1);
     // The child's screens keep their own sizes (the paint pots follow the density).
     ExpectUsable("home", false);
@@ -154,14 +182,69 @@ TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
     ExpectUsable("gate", true);
     AnswerGate();
     Wait(2.5);
-    ExpectUsable("dashboard", fingerSized);
+    ExpectUsable("dashboard", true);
+    ExpectUsableScrolled("dashboard", "scrollMain");
+    for (const char* page : {"btn_account", "btn_settings", "btn_feedback", "btn_guide"}) {
+        TapOnMainPage(page);
+        ExpectUsableScrolled(page, "panBody");
+        Dashboard().Back();
+        Wait(1);
+    }
+    // Logged in: the account page lists the kids, with its log-out band.
+    LogIn();
+    KidLibrary::Instance().CreateKid("Léa", false);
+    KidLibrary::Instance().CreateKid("Tom", false);
+    Dashboard().SetCurrentMenu(nullptr);
+    Wait(1);
+    Dashboard().SetCurrentMenu(Dashboard().mainMenu);
+    Wait(1.5);
+    ExpectUsable("dashboard logged in", true);
+    TapOnMainPage("btn_account");
+    // The current kid's row pops when the list opens.
+    Wait(1.5);
+    ExpectUsableScrolled("kid list", "panBody");
     Dashboard().SetCurrentMenu(nullptr);
     Wait(1);
     Editor().ShowToCreate(nullptr);
     Wait(1);
-    ExpectUsable("kid editor", fingerSized);
+    ExpectUsable("kid editor", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenTableTest, ::testing::ValuesIn(kShapes), [](const ::testing::TestParamInfo<Shape>& pInfo) {
     return std::to_string(pInfo.param.width) + "x" + std::to_string(pInfo.param.height) + "at" + std::to_string(static_cast<int>(pInfo.param.dpi));
 });
+
+// On a landscape phone the account page scrolls, also under a finger that
+// drags on its short kid list, down to the log-out button.
+TEST_F(ParentAreaTest, OnAPhoneADragOnTheKidListBringsTheLogOutButton) {
+    Screen::dpi = 153;
+    Start(844, 390);
+    LogIn();
+    KidLibrary::Instance().CreateKid("Léa", false);
+    OpenDashboard();
+    Named("scrollMain").GetComponent<ScrollView>()->SetVerticalNormalizedPosition(0.0f);
+    Frames(2);
+    Tap(Named("btn_account"));
+    Wait(2);
+    const auto onScreen = [](const Object& pObject) {
+        const Rect r = RectLayout::ScreenRect(pObject);
+        return r.y >= 0 && r.y + r.height <= Screen::height;
+    };
+    Object& logout = *scene->Find("btnLogoutKids", true);
+    EXPECT_FALSE(onScreen(logout));
+    const Vector2 from = RectLayout::ScreenRect(*scene->Find("KidNameItem")).Center();
+    Input::FeedFingerDown(0, from);
+    Frames(1);
+    for (int step = 1; step <= 20; ++step) {
+        Input::FeedFingerMove(0, from + Vector2{0, 15.0f * step});
+        Frames(1);
+    }
+    Input::FeedFingerUp(0, from + Vector2{0, 300});
+    Wait(1.5);
+    EXPECT_TRUE(onScreen(logout)) << RectLayout::ScreenRect(logout).y;
+    // The button answers there: logged out, or told of the kid not yet sent.
+    Tap(logout);
+    const auto& account = *scene->Find("menuLoginAndKids", true)->GetComponent<ContentMenuLoginAndKids>();
+    EXPECT_TRUE(!AccountManager::Instance().IsConnected() || account.LogoutWarned());
+    Screen::dpi = 96;
+}

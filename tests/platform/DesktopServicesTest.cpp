@@ -12,6 +12,7 @@
 #include "platform/sdl/DesktopDevice.h"
 #include "platform/sdl/DesktopFileSystem.h"
 #include "platform/sdl/DesktopPlatform.h"
+#include "platform/sdl/DesktopPrinter.h"
 #include "platform/sdl/DesktopUrlOpener.h"
 #include "platform/sdl/FilePreferences.h"
 
@@ -247,4 +248,39 @@ TEST(StartupNotice, TheLaunchersIdIsQuotedInTheRemoveMessage) {
         {"a\"b\\c d", "remove: ID=\"a\\\"b\\\\c d\""},
     };
     for (const auto& [id, message] : cases) EXPECT_EQ(StartupNotice::RemoveMessage(id), message);
+}
+
+TEST(DesktopPrinterTest, PaperFollowsTheLocaleVariablesInTheirOrder) {
+    const struct {
+        std::optional<std::string> all, paper, lang;
+        const char* expected;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "en_US.UTF-8", "Letter"},
+        {std::nullopt, std::nullopt, "en_GB.UTF-8", "A4"},
+        {std::nullopt, "en_CA.UTF-8", "de_DE.UTF-8", "Letter"},
+        {std::nullopt, "fr_FR.UTF-8", "en_US.UTF-8", "A4"},
+        {"es_MX.UTF-8", "fr_FR.UTF-8", "en_GB.UTF-8", "Letter"},
+        {"", "", "", "A4"},
+        {std::nullopt, std::nullopt, std::nullopt, "A4"},
+    };
+    for (const auto& c : cases) {
+        ScopedVariable all("LC_ALL", c.all), paper("LC_PAPER", c.paper), lang("LANG", c.lang);
+        EXPECT_EQ(DesktopPrinter().Paper().name, c.expected) << c.all.value_or("-") << " " << c.paper.value_or("-") << " "
+                                                              << c.lang.value_or("-");
+    }
+}
+
+// Without a display for GTK (the tests' dummy video driver) the parent hears
+// that there is no printer, once, from the next poll, and nothing is left open.
+TEST(DesktopPrinterTest, NoDialogWithoutADisplayIsToldAsNoPrinter) {
+    DesktopPrinter printer;
+    PrintDocument document;
+    document.lstPages.emplace_back();
+    std::vector<IPrinter::Outcome> outcomes;
+    printer.Print(document, [&outcomes](IPrinter::Outcome pOutcome) { outcomes.push_back(pOutcome); });
+    EXPECT_TRUE(outcomes.empty()) << "told from Poll, not from Print";
+    printer.Poll();
+    printer.Poll();
+    EXPECT_EQ(outcomes, std::vector<IPrinter::Outcome>{IPrinter::Outcome::NoPrinter});
+    EXPECT_FALSE(printer.IsBusy());
 }

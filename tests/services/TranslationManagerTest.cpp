@@ -233,7 +233,11 @@ TEST_F(TranslationTest, TextsAreShortEnoughForTheirPlace) {
                                              "storage_saveFailed", "storage_keptAside", "errorUnreachable", "errorCertificate",
                                              "errorAppRefused", "errorNoAccount", "errorServer", "loginAgain", "logoutUnsent",
                                              "gate_rest", "print_done", "print_cancelled", "print_noPrinter",
-                                             "print_failed", "settings_potShapesHelp"};
+                                             "print_failed", "settings_potShapesHelp", "dashboard_newVersion",
+                                             "share_making", "share_copied", "share_ready", "share_copyFailed",
+                                             "share_notLoggedIn", "share_offline", "share_tooLarge", "share_quota", "share_tooMany",
+                                             "share_failed", "share_loading", "share_none", "share_listFailed", "share_withdrawn",
+                                             "share_withdrawFailed"};
     auto length = [](const std::string& pText) {
         std::size_t count = 0;
         for (unsigned char c : pText) count += (c & 0xC0) != 0x80;

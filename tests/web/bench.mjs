@@ -10,7 +10,8 @@ import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../../build-web/app');
+// TESSARY_WEB_ROOT measures another built app folder (an older build, for a before and after).
+const root = process.env.TESSARY_WEB_ROOT || path.resolve(here, '../../build-web/app');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const server = http.createServer((request, answer) => {
   let file = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -90,15 +91,41 @@ console.log('ten fingers painting:       ' + stats(painting));
 console.log(`music rendering: ${(100 * music.ms / (1000 * music.frames / 48000)).toFixed(1)} % of real time ` +
   `(${music.ms.toFixed(1)} ms for ${(music.frames / 48000).toFixed(2)} s of sound)`);
 
-let total = 0;
-let totalGz = 0;
-for (const name of fs.readdirSync(root).sort()) {
-  const bytes = fs.readFileSync(path.join(root, name));
-  const gz = zlib.gzipSync(bytes, { level: 9 }).length;
-  total += bytes.length;
-  totalGz += gz;
-  console.log(`  ${name.padEnd(24)} ${(bytes.length / 1024).toFixed(0).padStart(6)} KB   gzipped ${(gz / 1024).toFixed(0).padStart(6)} KB`);
+// Touch to the first sample of its note: taps on the grid's cells, each note's
+// time from the touch to its request, and from the request to the audio-clock
+// time its first sample plays, plus the device's output latency.
+const notesBefore = await page.evaluate(() => (tessaryPage.notes || []).length);
+for (let i = 0; i < 24; ++i) {
+  const at = await locate(page, `Cell ${1 + (i % 6)},${1 + Math.floor(i / 6)}`);
+  await page.touchscreen.tap(at[0], at[1]);
+  await settle(page, 12);
 }
-console.log(`  ${'all'.padEnd(24)} ${(total / 1024).toFixed(0).padStart(6)} KB   gzipped ${(totalGz / 1024).toFixed(0).padStart(6)} KB`);
+const notes = await page.evaluate((from) => (tessaryPage.notes || []).slice(from).filter((note) => note.touch > 0), notesBefore);
+if (notes.length) {
+  const parts = notes.map((note) => ({ input: note.asked - note.touch, queue: 1000 * (note.plays - note.now), output: 1000 * note.output }));
+  const total = parts.map((p) => p.input + p.queue + p.output);
+  const mean = (list) => list.reduce((a, b) => a + b, 0) / list.length;
+  const median = [...total].sort((a, b) => a - b)[Math.floor(total.length / 2)];
+  console.log(`touch to first sample: mean ${mean(total).toFixed(1)} ms, median ${median.toFixed(1)} ms, worst ${Math.max(...total).toFixed(1)} ms over ${notes.length} notes ` +
+    `(touch to note ${mean(parts.map((p) => p.input)).toFixed(1)} ms, queued audio ${mean(parts.map((p) => p.queue)).toFixed(1)} ms, ` +
+    `base + output latency ${mean(parts.map((p) => p.output)).toFixed(1)} ms)`);
+} else {
+  console.log('touch to first sample: no note heard (a build without the note probe)');
+}
+
+// What a first visit downloads: the page and what it loads, gzipped and as Brotli (at their best levels).
+const loaded = ['index.html', 'sw.js', 'page.js', 'tessary.js', 'tessary.wasm', 'tessary.data', 'audio-worklet.js',
+  'libfluidsynth.js', 'js-synthesizer.min.js', 'music.sf2', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const sums = { raw: 0, gz: 0, br: 0 };
+for (const name of loaded.filter((n) => fs.existsSync(path.join(root, n)))) {
+  const bytes = fs.readFileSync(path.join(root, name));
+  const gz = Math.min(bytes.length, zlib.gzipSync(bytes, { level: 9 }).length);
+  const br = Math.min(bytes.length, zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length);
+  sums.raw += bytes.length;
+  sums.gz += gz;
+  sums.br += br;
+  console.log(`  ${name.padEnd(24)} ${(bytes.length / 1024).toFixed(0).padStart(6)} KB   gzipped ${(gz / 1024).toFixed(0).padStart(6)} KB   brotli ${(br / 1024).toFixed(0).padStart(6)} KB`);
+}
+console.log(`  ${'all'.padEnd(24)} ${(sums.raw / 1024).toFixed(0).padStart(6)} KB   gzipped ${(sums.gz / 1024).toFixed(0).padStart(6)} KB   brotli ${(sums.br / 1024).toFixed(0).padStart(6)} KB`);
 await browser.close();
 server.close();

@@ -73,11 +73,11 @@ export async function printChecks({ browser, url, out, check, expect, open, fram
       const pages = html.match(/<svg [^>]*>/g) || [];
       expect(pages.length === 1, `${pages.length} pages for a free drawing`);
       expect(pages[0].includes(`width="${c.width}" height="${c.height}"`), 'paper of the wrong size: ' + pages[0]);
-      const cells = html.match(/<polygon class="cell"[^>]*>/g) || [];
-      const painted = cells.filter((cell) => !/fill="#ffffff"/.test(cell));
-      expect(cells.length >= 96 && cells.length % 2 === 0, `${cells.length} triangles`);
-      expect(painted.length > 0 && painted.length < cells.length, `${painted.length} of ${cells.length} painted`);
-      expect(painted.every((cell) => /fill="#e53935"/.test(cell)), 'painted triangles in another colour than the red pot');
+      // One shape per paint colour, a "M…Z" for each of its triangles; empty triangles are the paper.
+      const shapes = html.match(/<path class="cells"[^>]*>/g) || [];
+      const painted = shapes.map((shape) => (shape.match(/M/g) || []).length).reduce((a, b) => a + b, 0);
+      expect(shapes.length === 1 && /fill="#e53935"/.test(shapes[0]), 'shapes of other colours than the red pot: ' + shapes.length);
+      expect(painted > 0 && painted < 96, `${painted} triangles painted`);
 
       // The printed copy shows the page and nothing of the app; the screen shows the app still.
       await page.emulateMedia({ media: 'print' });

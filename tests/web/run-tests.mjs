@@ -1,8 +1,8 @@
 // The browser build in headless Chromium: the home screen at phone, tablet
 // and desktop sizes; a drawing painted with two fingers, saved, and still
-// there after a reload; the export; printing (print-checks.mjs); the app in Japanese; the app opened again offline from its
-// service worker; the replay scripts (replays.mjs); and the account sync with tessary-server
-// (sync-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
+// there after a reload; undo and redo by touch; the export; printing (print-checks.mjs); the app in Japanese; the app opened
+// again offline from its service worker; the replay scripts (replays.mjs); the account sync with tessary-server
+// (sync-journeys.mjs); and a drawing shared by link (share-journeys.mjs). Screenshots go to tests/web/out/. Usage: node run-tests.mjs
 // (TESSARY_WEB_ONLY=pattern for the checks whose names match)
 import { chromium } from 'playwright-core';
 import http from 'node:http';
@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { spawn } from 'node:child_process';
 import os from 'node:os';
 import { syncJourneys } from './sync-journeys.mjs';
+import { shareJourneys } from './share-journeys.mjs';
 import { runReplays } from './replays.mjs';
 import { mediaChecks } from './media-checks.mjs';
 import { staticFiles } from './static-files.mjs';
@@ -140,6 +141,34 @@ for (const [name, width, height] of sizes) {
     await context.close();
   });
 }
+
+// The child bar's pencil and "+" on the screen's own pixels: 9 mm at a phone's
+// 160 CSS pixels per inch, a tablet's 132 and a desktop's 96, times the ratio.
+await check('the child bar\'s pencil and plus are 9 mm on a phone, a tablet and a desktop', async () => {
+  const devices = [['phone', 844, 390, 3, true, 160], ['tablet', 1180, 820, 2, true, 132], ['desktop', 1600, 900, 1, false, 96]];
+  const seen = [];
+  for (const [name, width, height, ratio, touch, perInch] of devices) {
+    const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, isMobile: name === 'phone', deviceScaleFactor: ratio });
+    const page = await open(context);
+    await locate(page, 'NewDrawingButton');
+    await frames(page, 10);
+    const text = await page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
+    const least = 9 / 25.4 * perInch * ratio;
+    for (const button of ['btnEditKid', 'btnAddKidWidget']) {
+      const found = text.match(new RegExp('^\\s*' + button + ' active rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+)', 'm'));
+      expect(found, `${name}: no ${button} on home`);
+      const [x, y, w, h] = found.slice(1).map(Number);
+      // The part on the screen (the dump counts from the bottom left).
+      const shown = Math.min(x + w, width * ratio) - Math.max(x, 0);
+      const tall = Math.min(y + h, height * ratio) - Math.max(y, 0);
+      seen.push(`${name} ${button} ${shown}x${tall} px (${(Math.min(shown, tall) / least * 9).toFixed(1)} mm)`);
+      expect(Math.min(shown, tall) >= least - 1, `${name}: ${button} is ${shown}x${tall} pixels, under 9 mm (${least.toFixed(0)})`);
+    }
+    if (name === 'phone') await page.screenshot({ path: path.join(out, 'home-phone-3x.png') });
+    await context.close();
+  }
+  console.log('     ' + seen.join('; '));
+});
 
 // The pack's CJK font is a cut of the system one: it must still hold every
 // Chinese, Japanese and Korean character of the translation table.
@@ -271,6 +300,49 @@ await check('swipes of 40, 9, 4 and 2 moves along one line paint the same triang
   expect(new Set(records).size === 1, 'the swipes painted different triangles:\n' + records.join('\n'));
   expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
   await swiping.close();
+});
+
+// Undo and redo by touch: four drawings, [row 2], [rows 2 and 5, undo],
+// [rows 2 and 5, undo, redo] and [rows 2 and 5], saved; the first two must be
+// the same picture and the last two another one.
+await check('undo and redo by touch save the picture shown', async () => {
+  const undoing = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+  const page = await open(undoing);
+  const cdp = await undoing.newCDPSession(page);
+  const sweep = async (row) => {
+    const from = await locate(page, `Cell 0,${row}`);
+    const to = await locate(page, `Cell 7,${row}`);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from.x, y: from.y, id: 0 }] });
+    await frames(page, 1);
+    for (let i = 1; i <= 10; ++i) {
+      const t = i / 10;
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 0 }] });
+      await frames(page, 1);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await frames(page, 10);
+  };
+  for (const taps of [null, ['btnUndo'], ['btnUndo', 'btnRedo'], []]) {
+    await tap(page, 'NewDrawingButton');
+    await tap(page, 'btnNewDrawing');
+    await frames(page, 30);
+    await sweep(2);
+    if (taps) {
+      await sweep(5);
+      for (const name of taps) await tap(page, name);
+    }
+    const stored = await page.evaluate(() => tessaryPage.storedCount);
+    await tap(page, 'btnBack');
+    await page.waitForFunction((n) => tessaryPage.storedCount > n, stored, { timeout: 20000 });
+    await locate(page, 'DrawingItem');
+  }
+  const records = ((await storedData(page)).match(/<Drawings>[\s\S]*?<\/Drawings>/) || [''])[0].match(/<string>[^<]*<\/string>/g) || [];
+  expect(records.length === 4, records.length + ' drawings saved, not 4');
+  const counts = [...new Set(records)].map((record) => records.filter((r) => r === record).length);
+  expect(counts.length === 2 && counts[0] === 2 && counts[1] === 2, 'not two pictures twice each:\n' + records.join('\n'));
+  await page.screenshot({ path: path.join(out, 'undo-home.png') });
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join(' | '));
+  await undoing.close();
 });
 
 // A tab closed just after "back" keeps the drawing: each run paints a new
@@ -467,8 +539,11 @@ await check('tessary-server serves the app and answers its origin', async () => 
 // The account sync with tessary-server (sync-journeys.mjs).
 await syncJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
 
+// A picture for the family, shared by link (share-journeys.mjs).
+await shareJourneys({ browser, root, out, check, expect, locate, tap, frames, drag });
+
 // Downloads and updates (update-checks.mjs).
-await updateChecks({ browser, root, check, expect, locate, frames });
+await updateChecks({ browser, root, out, check, expect, locate, frames });
 
 // The app's replay scripts (replays.mjs).
 await runReplays({ browser, url, out, check, expect, open, storedData });

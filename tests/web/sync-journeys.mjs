@@ -22,11 +22,11 @@ import { staticFiles } from './static-files.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const serverProgram = path.resolve(here, '../../build/server/tessary-server');
-const apiKey = 'a1b2c3d4e5f60718293a4b5c6d7e8f90';
+export const apiKey = 'a1b2c3d4e5f60718293a4b5c6d7e8f90';
 const password = 'crayons42';
 
 // tessary-server as a family runs it; its log is kept for the checks.
-async function startServer(args) {
+export async function startServer(args) {
   if (!fs.existsSync(serverProgram)) throw new Error('no ' + serverProgram + ' (make test builds it)');
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'tessary-web-sync-'));
   const portFile = path.join(data, 'port');

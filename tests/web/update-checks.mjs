@@ -3,7 +3,9 @@
 // - what a first visit and a start with nothing changed download;
 // - the update skew: build 1 installed, build 2 on the server with a slow
 //   wasm, the browser closed 1, 2, 4 and 8 s into a start and started again:
-//   every start is a working app of one build (and whether build 2 took over).
+//   every start is a working app of one build; once build 2 is installed
+//   whole the next start is build 2; build 3 installed while build 2 runs is
+//   offered in the parent area, and the parent's tap starts it at once.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -34,13 +36,27 @@ function makeRelease(root, folder, change) {
 
 // Another build of the same program: a custom section at the end of the wasm
 // (skipped by the engine), so that every content-named file of it differs.
-function secondBuild(folder) {
+const laterBuild = (number) => (folder) => {
   const name = Buffer.from('tessary-build');
-  const payload = Buffer.from('2');
+  const payload = Buffer.from(String(number));
   const section = Buffer.concat([Buffer.from([0, 1 + name.length + payload.length, name.length]), name, payload]);
   fs.appendFileSync(path.join(folder, 'tessary.wasm'), section);
-  fs.appendFileSync(path.join(folder, 'page.js'), '\n// build 2\n');
+  fs.appendFileSync(path.join(folder, 'page.js'), `\n// build ${number}\n`);
+};
+
+// Polls pTest in the page until it holds (a page that reloads meanwhile is asked again).
+async function until(page, test, arg, what, seconds = 90) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if (await page.evaluate(test, arg).catch(() => false)) return;
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  throw new Error('never came: ' + what);
 }
+
+const scene = (page) => page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
+const untilScene = (page, pattern, what) => until(page, (source) => window.tessaryPage && tessaryPage.module &&
+  new RegExp(source, 'm').test(tessaryPage.module.ccall('tessary_scene', 'string', [], [])), pattern.source, what, 30);
 
 // What a page has: its build and the content-named files it loaded.
 const pageState = (page) => page.evaluate(() => ({
@@ -50,9 +66,25 @@ const pageState = (page) => page.evaluate(() => ({
     .filter((name) => /\.[0-9a-f]{16}\./.test(name)),
 })).catch(() => null);
 
-export async function updateChecks({ browser, root, check, expect, locate, frames }) {
+export async function updateChecks({ browser, root, out, check, expect, locate, frames }) {
+  const tap = async (page, name) => {
+    const at = await locate(page, name);
+    await page.touchscreen.tap(at.x, at.y);
+    await frames(page, 30);
+  };
+  // The padlock, then the multiplication the gate asks, read from the scene.
+  const passGate = async (page) => {
+    await tap(page, 'btnParents');
+    await untilScene(page, /^\s*txtNumber1 active.*text="\d+"/, 'the gate');
+    const text = await scene(page);
+    const number = (name) => Number(text.match(new RegExp('^\\s*' + name + ' active.*text="(\\d+)"', 'm'))[1]);
+    for (const digit of String(number('txtNumber1') * number('txtNumber2')).padStart(2, '0')) await tap(page, 'btnDigit' + digit);
+    await untilScene(page, /^\s*panEquation inactive/, 'the dashboard');
+    await frames(page, 30);
+  };
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tessary-web-update-'));
-  const builds = [makeRelease(root, path.join(folder, 'v1')), makeRelease(root, path.join(folder, 'v2'), secondBuild)];
+  const builds = [makeRelease(root, path.join(folder, 'v1')), makeRelease(root, path.join(folder, 'v2'), laterBuild(2)),
+    makeRelease(root, path.join(folder, 'v3'), laterBuild(3))];
   const files = staticFiles(path.join(folder, 'v1'));
   const server = http.createServer((request, answer) => files.serve(request, answer));
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -132,30 +164,51 @@ export async function updateChecks({ browser, root, check, expect, locate, frame
           seen.push(`${seconds} s: build ${builds.findIndex((b) => b.id === state.build) + 1}`);
           await run.context.close();
         }
-        // A start left open until build 2 is cached whole: the next start is build 2.
+        // A start left open until build 2 is installed whole (its worker then
+        // took over and the page hears of it): the next start is build 2.
         run = await start();
         await run.page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
-        const wanted = Object.keys(builds[1].files).length + 5;  // and the page, index.html, the manifest, two icons
-        await run.page.waitForFunction(([id, count]) => caches.has('tessary-' + id)
-          .then((has) => has && caches.open('tessary-' + id).then((cache) => cache.keys()).then((keys) => keys.length >= count)),
-        [builds[1].id, wanted], { timeout: 90000, polling: 500 });
-        oneBuild(await pageState(run.page), 'the start that cached build 2');
+        await until(run.page, () => tessaryPage.newVersionReady, null, 'build 2 installed whole');
+        oneBuild(await pageState(run.page), 'the start that installed build 2');
         // The browser stores the new worker's state a moment after it took over.
         await new Promise((resolve) => setTimeout(resolve, 3000));
         await run.context.close();
         run = await start();
         await run.page.waitForFunction(() => window.tessaryPage && tessaryPage.marks.interactive, null, { timeout: 60000 });
         await locate(run.page, 'NewDrawingButton');
-        const last = await pageState(run.page);
+        const next = await pageState(run.page);
+        oneBuild(next, 'the start after build 2 was installed');
+        seen.push(`then build ${builds.findIndex((b) => b.id === next.build) + 1}`);
+        expect(next.build === builds[1].id, 'build 2 was installed whole but the next start was still build ' +
+          (builds.findIndex((b) => b.id === next.build) + 1));
+
+        // Build 3 arrives while build 2 runs: the parent area offers it, and
+        // the parent's tap starts it at once.
+        files.root = path.join(folder, 'v3');
+        await run.page.evaluate(() => navigator.serviceWorker.getRegistration().then((registration) => registration.update()));
+        await until(run.page, () => tessaryPage.newVersionReady, null, 'build 3 installed whole');
+        expect(!/^\s*panNewVersion active/m.test(await scene(run.page)), 'the new version sign shows outside the parent area');
+        await passGate(run.page);
+        await untilScene(run.page, /^\s*panNewVersion active/, 'the new version sign on the dashboard');
+        await run.page.screenshot({ path: path.join(out, 'dashboard-new-version.png') });
+        oneBuild(await pageState(run.page), 'build 2 offering build 3');
+        // The tap reloads the page: no frames to wait for on this one.
+        const restart = await locate(run.page, 'btnNewVersion');
+        await run.page.touchscreen.tap(restart.x, restart.y);
+        await until(run.page, (id) => window.tessaryBuild && tessaryBuild.id === id && tessaryPage.marks.interactive, builds[2].id, 'build 3 after the tap');
+        await locate(run.page, 'NewDrawingButton');
+        const accepted = await pageState(run.page);
+        oneBuild(accepted, 'the start the parent asked for');
+        seen.push(`build ${builds.findIndex((b) => b.id === accepted.build) + 1} at the parent's tap`);
+        // The only page open is of build 3: the older builds' caches go.
+        await until(run.page, () => caches.keys().then((names) => names.filter((name) => name !== 'tessary-settings').length === 1),
+          null, "the older builds' caches dropped", 20);
         const workers = await run.page.evaluate(async () => {
           const registration = await navigator.serviceWorker.getRegistration();
-          const state = (worker) => (worker ? worker.scriptURL.slice(-6) + ':' + worker.state : '-');
-          return `active ${state(registration.active)}, waiting ${state(registration.waiting)}, installing ${state(registration.installing)}; caches ${(await caches.keys()).join(' ')}`;
+          const state = (worker) => (worker ? worker.state : '-');
+          return `active ${state(registration.active)}, waiting ${state(registration.waiting)}; caches ${(await caches.keys()).length}`;
         });
-        oneBuild(last, 'the last start');
-        console.log(`     starts after each close: ${seen.join(', ')}; then build ${builds.findIndex((b) => b.id === last.build) + 1} (${workers})`);
-        // Not yet seen here: build 2, cached whole, taking over at the next start.
-        if (last.build !== builds[1].id) console.log('     note: build 2 was cached whole but the next start was still build 1');
+        console.log(`     starts after each close: ${seen.join(', ')} (${workers})`);
         await run.context.close();
       } finally {
         files.throttle = null;

@@ -13,6 +13,7 @@
 #include "engine/platform/IPreferences.h"
 #include "engine/platform/IPrinter.h"
 #include "engine/platform/IResources.h"
+#include "engine/platform/IShareSheet.h"
 #include "engine/platform/ITextInput.h"
 #include "engine/platform/IUrlOpener.h"
 #include "engine/platform/IWebView.h"
@@ -36,6 +37,7 @@ struct PlatformServices {
     std::unique_ptr<IWebViews> webViews;
     std::unique_ptr<IHttp> http;
     std::unique_ptr<IVideoPlayer> video;
+    std::unique_ptr<IShareSheet> share;
 
     // The installed registry; aborts with a clear message when none is.
     static PlatformServices& Current();

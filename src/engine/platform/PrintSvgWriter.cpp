@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace {
 // Neighbouring fills are stroked this much in their own colour (see the PDF painter).
 constexpr float kSeamCover = 0.35f;
+const std::string kPaper = "#ffffff";
 
 std::string Number(double pValue) {
     char text[32];
@@ -46,10 +48,15 @@ std::string PrintSvgWriter::PageSvg(const PrintDocument& pDocument, const PrintD
                       "mm\" height=\"" + Number(height / PaperSize::kPointsPerMillimetre) + "mm\" viewBox=\"0 0 " +
                       Number(width) + " " + Number(height) + "\">";
     svg += "<rect width=\"" + Number(width) + "\" height=\"" + Number(height) + "\" fill=\"#ffffff\"/>";
+    // One shape per colour, so that no seam shows inside it; empty triangles are the paper.
+    std::map<std::string, std::string> shapes;
     for (const PrintDocument::Triangle& triangle : pPage.lstTriangles) {
         const std::string fill = HexColor(triangle.fill);
-        svg += "<polygon class=\"cell\" points=\"" + Points(triangle.a, triangle.b, triangle.c) + "\" fill=\"" + fill +
-               "\" stroke=\"" + fill + "\" stroke-width=\"" + Number(kSeamCover) + "\" stroke-linejoin=\"round\"/>";
+        if (fill != kPaper) shapes[fill] += "M" + Points(triangle.a, triangle.b, triangle.c) + "Z";
+    }
+    for (const auto& [fill, shape] : shapes) {
+        svg += "<path class=\"cells\" d=\"" + shape + "\" fill=\"" + fill + "\" stroke=\"" + fill + "\" stroke-width=\"" +
+               Number(kSeamCover) + "\" stroke-linejoin=\"round\"/>";
     }
     for (const PrintDocument::Square& square : pPage.lstSquares) {
         svg += "<rect class=\"swatch\" x=\"" + Number(square.topLeft.x) + "\" y=\"" + Number(square.topLeft.y) + "\" width=\"" +

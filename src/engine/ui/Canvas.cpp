@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Time.h"
@@ -8,7 +9,10 @@ float Canvas::ScaleFactor() const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || Screen::width <= 0 || Screen::height <= 0) return 1.0f;
     const float logWidth = std::log2(Screen::width / referenceResolution.x);
     const float logHeight = std::log2(Screen::height / referenceResolution.y);
-    return std::pow(2.0f, logWidth + (logHeight - logWidth) * matchWidthOrHeight);
+    const float scale = std::pow(2.0f, logWidth + (logHeight - logWidth) * matchWidthOrHeight);
+    if (fingerUnits <= 0 || Screen::dpi <= 0) return scale;
+    const float fingerPixels = kFingerMillimetres / 25.4f * Screen::dpi;
+    return std::max(scale, fingerPixels / fingerUnits);
 }
 
 Rect Canvas::CanvasRect() const {

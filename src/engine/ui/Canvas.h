@@ -11,9 +11,15 @@
 // draw above lower ones and above the world.
 class Canvas : public Component {
 public:
+    static constexpr float kFingerMillimetres = 9.0f;
     Vector2 referenceResolution{2048.0f, 1536.0f};
     float matchWidthOrHeight = 1.0f;
     int sortingOrder = 0;
+    // Canvas units that must measure at least 9 mm at the display's density
+    // (Screen::dpi): on a small dense screen (a landscape phone) the scale
+    // grows past the reference's so that they do, and the canvas gets fewer
+    // units. 0: the reference alone decides.
+    float fingerUnits = 0.0f;
 
     float ScaleFactor() const;
     // The canvas itself in canvas units: (0, 0) to the screen size over the scale.

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/ScrollView.h"
 
 Component* EventSystem::selected = nullptr;
 
@@ -24,6 +25,9 @@ void RaycastIn(const Object& pObject, Vector2 pScreen, Graphic*& pHit) {
             pHit = graphic;  // later in scene order draws on top
         }
     }
+    // A scroll view shows its content inside its own rectangle only: what it clips away takes no tap.
+    const auto* scroll = pObject.GetComponent<ScrollView>();
+    if (scroll && scroll->IsEnabled() && pObject.rect && !RectLayout::ScreenRect(pObject).Contains(pScreen)) return;
     for (const auto& child : pObject.Children()) RaycastIn(*child, pScreen, pHit);
 }
 

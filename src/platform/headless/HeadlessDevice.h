@@ -14,6 +14,8 @@ public:
     std::string localeDisplayName = "English";
     std::string platform = "headless";
     bool handheld = false;
+    bool newVersionReady = false;
+    int newVersionStarts = 0;
 
     std::string Model() const override { return model; }
     std::string Name() const override { return name; }
@@ -22,4 +24,6 @@ public:
     std::string LocaleDisplayName() const override { return localeDisplayName; }
     std::string Platform() const override { return platform; }
     bool IsHandheld() const override { return handheld; }
+    bool NewVersionReady() const override { return newVersionReady; }
+    void StartNewVersion() override { ++newVersionStarts; }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/headless/HeadlessFileSystem.h"
 #include "platform/headless/HeadlessGallery.h"
+#include "platform/headless/HeadlessShareSheet.h"
 #include "platform/headless/HeadlessTextInput.h"
 #include "platform/headless/HeadlessWebViews.h"
 #include "platform/curl/CurlHttp.h"
@@ -25,6 +26,7 @@ HeadlessPlatform::HeadlessPlatform(fs::path pDataFolder) {
     services.audio = std::make_unique<RecordingAudio>();
     services.music = std::make_unique<RecordingMusic>();
     services.gallery = std::make_unique<HeadlessGallery>(GalleryFolder());
+    services.share = std::make_unique<HeadlessShareSheet>(DataFolder() / "clipboard.txt");
     services.webViews = std::make_unique<HeadlessWebViews>();
     services.printer = std::make_unique<HeadlessPrinter>(DataFolder() / "Printed");
     // Headless frames take no real time: each poll waits a little for the server.
@@ -46,3 +48,4 @@ fs::path HeadlessPlatform::GalleryFolder() const { return DataFolder() / "Galler
 HeadlessWebViews& HeadlessPlatform::WebViews() { return static_cast<HeadlessWebViews&>(*services.webViews); }
 HeadlessGallery& HeadlessPlatform::Gallery() { return static_cast<HeadlessGallery&>(*services.gallery); }
 HeadlessPrinter& HeadlessPlatform::Printer() { return static_cast<HeadlessPrinter&>(*services.printer); }
+HeadlessShareSheet& HeadlessPlatform::ShareSheet() { return static_cast<HeadlessShareSheet&>(*services.share); }

@@ -7,6 +7,7 @@
 #include "platform/headless/HeadlessGallery.h"
 #include "platform/headless/HeadlessNetwork.h"
 #include "platform/headless/HeadlessPrinter.h"
+#include "platform/headless/HeadlessShareSheet.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/headless/RecordingMusic.h"
 #include "platform/headless/RecordingUrlOpener.h"
@@ -15,7 +16,7 @@
 
 // A complete headless registry, installed while it lives: virtual clock, a
 // temporary data folder, preferences in that folder, the source tree's assets,
-// and recording audio, music, browser and gallery. Typed accessors let tests
+// and recording audio, music, browser, gallery and clipboard. Typed accessors let tests
 // steer and inspect the backends.
 class HeadlessPlatform {
 public:
@@ -41,6 +42,8 @@ public:
     HeadlessGallery& Gallery();
     // Writes printed pages as PDF files into DataFolder()/Printed.
     HeadlessPrinter& Printer();
+    // The clipboard: the links shared, and the file holding the last one.
+    HeadlessShareSheet& ShareSheet();
     HeadlessWebViews& WebViews();
 
 private:

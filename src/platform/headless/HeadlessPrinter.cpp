@@ -36,7 +36,7 @@ void HeadlessPrinter::Poll() {
         refused.reset();
         if (done) done(Outcome::Failed);
     }
-    if (!pending) return;
+    if (!pending || holdOutcome) return;
     const Done done = std::move(pending);
     pending = nullptr;
     done(pendingOutcome);

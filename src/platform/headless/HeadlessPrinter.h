@@ -22,6 +22,8 @@ public:
     PaperSize paper = PaperSize::A4();
     // What the next job ends in; Printed writes the file (Failed when it cannot).
     Outcome nextOutcome = Outcome::Printed;
+    // Keeps the job open (a dialog the parent has not answered yet) while true.
+    bool holdOutcome = false;
     std::vector<std::filesystem::path> lstPrinted;
     std::vector<PrintDocument> lstDocuments;
 

@@ -3,13 +3,25 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
 namespace {
 // Neighbouring fills are stroked this much in their own colour so that no
 // hairline of paper shows between them at the printer's anti-aliasing.
 constexpr double kSeamCover = 0.35;
 constexpr const char* kFace = "DejaVu Sans";
+constexpr std::uint32_t kPaper = 0xFFFFFF;
 
 void SetColor(cairo_t* pContext, const Color& pColor) { cairo_set_source_rgb(pContext, pColor.r, pColor.g, pColor.b); }
+
+// The colour as the page's bytes show it.
+std::uint32_t ColorKey(const Color& pColor) {
+    const auto byte = [](float pValue) { return static_cast<std::uint32_t>(std::clamp(pValue, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return byte(pColor.r) << 16 | byte(pColor.g) << 8 | byte(pColor.b);
+}
 
 void TracePath(cairo_t* pContext, Vector2 pA, Vector2 pB, Vector2 pC) {
     cairo_move_to(pContext, pA.x, pA.y);
@@ -32,11 +44,19 @@ void CairoPrintPainter::PaintPage(cairo_t* pContext, const PrintDocument::Page& 
 }
 
 void CairoPrintPainter::PaintTriangles(cairo_t* pContext, const PrintDocument::Page& pPage) {
+    // The triangles of one colour are filled as one shape: no seam is left
+    // inside it where the printer or a viewer anti-aliases shared edges.
+    std::map<std::uint32_t, std::vector<const PrintDocument::Triangle*>> byColor;
+    // Empty (white) triangles are the paper itself.
+    for (const PrintDocument::Triangle& triangle : pPage.lstTriangles) {
+        if (const std::uint32_t key = ColorKey(triangle.fill); key != kPaper) byColor[key].push_back(&triangle);
+    }
     cairo_set_line_width(pContext, kSeamCover);
     cairo_set_line_join(pContext, CAIRO_LINE_JOIN_ROUND);
-    for (const PrintDocument::Triangle& triangle : pPage.lstTriangles) {
-        TracePath(pContext, triangle.a, triangle.b, triangle.c);
-        SetColor(pContext, triangle.fill);
+    cairo_set_fill_rule(pContext, CAIRO_FILL_RULE_WINDING);
+    for (const auto& [key, triangles] : byColor) {
+        for (const PrintDocument::Triangle* triangle : triangles) TracePath(pContext, triangle->a, triangle->b, triangle->c);
+        SetColor(pContext, triangles.front()->fill);
         cairo_fill_preserve(pContext);
         cairo_stroke(pContext);
     }

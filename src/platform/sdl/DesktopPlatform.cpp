@@ -9,6 +9,7 @@
 #include "platform/sdl/DesktopGallery.h"
 #include "platform/sdl/DesktopFileSystem.h"
 #include "platform/sdl/DesktopNetwork.h"
+#include "platform/sdl/DesktopShareSheet.h"
 #include "platform/sdl/DesktopSound.h"
 #include "platform/sdl/DesktopUrlOpener.h"
 #include "platform/sdl/DesktopWebViews.h"
@@ -31,6 +32,7 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.urlOpener = std::make_unique<DesktopUrlOpener>();
     services.textInput = std::make_unique<SdlTextInput>();
     services.gallery = std::make_unique<DesktopGallery>();
+    services.share = std::make_unique<DesktopShareSheet>();
     services.http = std::make_unique<CurlHttp>();
     services.printer = std::make_unique<DesktopPrinter>();
     services.audio = DesktopSound::CreateAudio(*services.resources);

@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEventPump.h"
+#include "platform/web/WebDevice.h"
 #include "platform/web/WebPlatform.h"
 
 WebApp::WebApp() = default;
@@ -31,6 +32,7 @@ void WebApp::Start() {
         emscripten_cancel_main_loop();
         return;
     }
+    Screen::dpi = display->PixelRatio().y * WebDevice::CssPixelsPerInch();
     Input::Reset();
     replays.BeforeScene(platform->Clock());
     // The desktop's start: the intro, the loading screen, then the main scene;

@@ -6,6 +6,9 @@ void tessary_mount_data(const char* pFolder, void (*pReady)());
 void tessary_flush_data();
 char* tessary_language();
 int tessary_online();
+// A worker of a newer build took over (web/page.js); the page reloads into it.
+int tessary_new_version_ready();
+void tessary_start_new_version();
 char* tessary_settings_text();
 char* tessary_settings_source();
 char* tessary_page_origin();
@@ -13,6 +16,8 @@ int tessary_open_url(const char* pUrl);
 void tessary_offer_download(const char* pPath, const char* pName);
 // Prints pPages (HTML of SVG pages) on pPaper, a CSS page size ("A4 portrait"); 0 when the browser cannot print.
 int tessary_print_pages(const char* pPages, const char* pTitle, const char* pPaper);
+// Hands a link to the share sheet (1), else the clipboard (2); 0 when neither is there.
+int tessary_share_link(const char* pUrl, const char* pTitle);
 void tessary_synth_note_on(int pChannel, int pKey, int pVelocity);
 void tessary_synth_note_off(int pChannel, int pKey);
 void tessary_synth_control(int pChannel, int pController, int pValue);

@@ -17,6 +17,12 @@ public:
     std::string LocaleDisplayName() const override { return localeDisplayName; }
     std::string Platform() const override { return "web"; }
     bool IsHandheld() const override { return handheld; }
+    bool NewVersionReady() const override;
+    // The browser tells no physical size: a CSS pixel is a 96th of an inch
+    // with a mouse, and smaller on touch screens (about a 160th on phones, a
+    // 132nd on tablets), so that sizes in millimetres are not undershot.
+    static float CssPixelsPerInch();
+    void StartNewVersion() override;
 
 private:
     SystemLanguage language = SystemLanguage::Unknown;

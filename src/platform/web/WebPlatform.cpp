@@ -12,6 +12,7 @@
 #include "platform/web/WebClock.h"
 #include "platform/web/WebDevice.h"
 #include "platform/web/WebGallery.h"
+#include "platform/web/WebShareSheet.h"
 #include "platform/web/WebHttp.h"
 #include "platform/web/WebNetwork.h"
 #include "platform/web/WebSettings.h"
@@ -37,6 +38,7 @@ WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     services.urlOpener = std::make_unique<WebUrlOpener>();
     services.textInput = std::make_unique<WebTextInput>();
     services.gallery = std::make_unique<WebGallery>();
+    services.share = std::make_unique<WebShareSheet>();
     services.webViews = std::make_unique<WebWebViews>();
     services.printer = std::make_unique<WebPrinter>();
     auto player = std::make_unique<WebVideoPlayer>();

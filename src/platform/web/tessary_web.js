@@ -309,6 +309,10 @@ mergeInto(LibraryManager.library, {
 
   tessary_online: function() { return navigator.onLine ? 1 : 0; },
 
+  tessary_new_version_ready: function() { return window.tessaryPage && window.tessaryPage.newVersionReady ? 1 : 0; },
+
+  tessary_start_new_version: function() { window.tessaryPage.restart(); },
+
   tessary_url_parts: function(url) {
     try {
       var address = new URL(UTF8ToString(url));
@@ -387,6 +391,23 @@ mergeInto(LibraryManager.library, {
     link.click();
     link.remove();
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+  },
+
+  tessary_share_link: function(url, title) {
+    var link = UTF8ToString(url);
+    var copy = function() {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) return false;
+      navigator.clipboard.writeText(link).catch(function(error) { console.warn('Tessary: the link was not copied', error); });
+      return true;
+    };
+    if (navigator.share) {
+      // A share sheet the parent closes keeps the link anyway; one the page may not open copies it.
+      navigator.share({title: UTF8ToString(title), url: link}).catch(function(error) {
+        if (error && error.name === 'NotAllowedError') copy();
+      });
+      return 1;
+    }
+    return copy() ? 2 : 0;
   },
 
   tessary_synth_note_on: function(channel, key, velocity) { window.tessaryPage.synth('noteOn', channel, key, velocity); },
