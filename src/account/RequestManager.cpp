@@ -188,8 +188,16 @@ bool RequestManager::ResendLostChain(const RequestCallback& pCallback, RequestCh
     lost->transportFailure = HttpFailure::NoFailure;
     lost->sentCompressed = false;
     lost->mergeRound = kMaxMergeRounds;
-    // Then the chain asked for now, built on what the answer settled.
-    lost->callback = [this, pCallback, pType, pMergeRound](const ResponseRequest&) { SendChain(pCallback, pType, pMergeRound); };
+    // Then the chain asked for now, built on what the answer settled; lost
+    // again, the caller hears of it and the chain waits for the next sync.
+    const Task* resent = lost.get();
+    lost->callback = [this, resent, pCallback, pType, pMergeRound](const ResponseRequest& pResponse) {
+        if (lostChain.get() == resent) {
+            if (pCallback) pCallback(pResponse);
+            return;
+        }
+        SendChain(pCallback, pType, pMergeRound);
+    };
     ExecuteTask(lost);
     return true;
 }

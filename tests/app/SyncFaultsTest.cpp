@@ -209,6 +209,8 @@ TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
     LogIn(a, family);
     Add(a, true, "0|stored-first");
     std::string token;
+    // Enough that the server takes a while to store them.
+    constexpr int kDrawings = 2000;
     const std::string drawing = "0|16|15" + std::string(2000, '1');
     FreshProcess();
     {
@@ -219,7 +221,7 @@ TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
         token = account.TokenAccount().value_or("");
         {
             std::lock_guard lock(account.Mutex());
-            for (int i = 0; i < 600; ++i) kid->state->LibertyList.push_back(drawing + std::to_string(i));
+            for (int i = 0; i < kDrawings; ++i) kid->state->LibertyList.push_back(drawing + std::to_string(i));
             kid->state->LibertyList.push_back("0|the-last");
             kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
             kid->flagSend = KidFlagSend::STATE_NONE;
@@ -236,10 +238,10 @@ TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(transport.Busy());
-        for (int frame = 0; frame < 3; ++frame) {
+        for (int frame = 0; frame < 5; ++frame) {
             platform.Clock().Advance(1.0 / 60.0);
             scene.RunFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         platform.Clock().Advance(30.0);
         scene.RunFrame();
@@ -254,14 +256,14 @@ TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
         // The server stored it all the same.
         httplib::Client client(server->Origin());
         std::size_t stored = 0;
-        for (int i = 0; i < 100 && stored < 602; ++i) {
+        for (int i = 0; i < 200 && stored < kDrawings + 2; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const auto fetched = client.Get("/api/fetch?token=" + token);
             if (!fetched || fetched->status != 200) continue;
             const auto kids = nlohmann::ordered_json::parse(fetched->body)["kids"];
             if (kids.size() == 1) stored = FileManager::DeserializeDataFromString<KidState>(kids[0]["state"].get<std::string>())->LibertyList.size();
         }
-        ASSERT_EQ(stored, 602u);
+        ASSERT_EQ(stored, static_cast<std::size_t>(kDrawings + 2));
         // The next sync: the same chain first, answered as the first time.
         const std::size_t receivedBefore = transport.receivedBytes;
         KidLibrary::Instance().QueueSync();
@@ -272,5 +274,5 @@ TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
     FreshProcess();
     const auto c = Folder("newTablet");
     LogIn(c, family);
-    EXPECT_EQ(RecordsOn(c, false).size(), 602u);
+    EXPECT_EQ(RecordsOn(c, false).size(), static_cast<std::size_t>(kDrawings + 2));
 }
