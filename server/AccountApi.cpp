@@ -238,7 +238,9 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
                                             StoredSize(pBody.state, pBody.pictureData), true)) {
                 return *refused;
             }
-            return ApiAnswer::Ok(StoredAnswer(InsertKid(pStore, session->accountId, pBody, pNow)));
+            ApiAnswer inserted = ApiAnswer::Ok(StoredAnswer(InsertKid(pStore, session->accountId, pBody, pNow)));
+            inserted.storedAsSent = !pBody.pictureData;
+            return inserted;
         }
         const std::string base = match->revision;
         ApplyToMatch(*match, pBody);

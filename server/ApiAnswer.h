@@ -12,6 +12,8 @@ struct ApiAnswer {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     // Seconds after which a refused request (503, 429) may be tried again.
     std::optional<int> retryAfter;
+    // A kid creation stored exactly what it carried as a new kid (not sent).
+    bool storedAsSent = false;
 
     static ApiAnswer Ok(nlohmann::ordered_json pBody = nlohmann::ordered_json::object()) {
         return ApiAnswer{200, std::move(pBody), std::nullopt};

@@ -53,6 +53,12 @@ ChainRunner::Prepared ChainRunner::Prepare(RequestReader::SubRequest pRequest) {
 
 void ChainRunner::NoteMove(KidMoves& pMoves, const Prepared& pPrepared, const ApiAnswer& pAnswer) {
     const std::string path = PathOf(pPrepared.request.resource);
+    if (pPrepared.request.method == "POST" && path == "/kids" && pAnswer.storedAsSent) {
+        // A new kid holding just what the device sent: the device is current on it.
+        const auto& kid = pAnswer.body["kid"];
+        pMoves[kid.value("id", "")] = KidMove{std::string(), kid.value("revision", ""), true};
+        return;
+    }
     if (pPrepared.request.method != "PUT" || path.rfind("/kids/", 0) != 0) return;
     const std::string id = path.substr(6);
     const std::optional<RequestReader::KidBody>& kid = pPrepared.kid;
@@ -77,6 +83,10 @@ RequestReader::KnownRevisions ChainRunner::KnownAfter(RequestReader::KnownRevisi
         const auto move = pMoves.find(id);
         if (move != pMoves.end() && move->second.current && move->second.from == revision) revision = move->second.to;
     }
+    // Kids the chain created are known from their creation on.
+    for (const auto& [id, move] : pMoves) {
+        if (move.current && move.from.empty() && !id.empty()) pKnown.emplace(id, move.to);
+    }
     return pKnown;
 }
 
@@ -90,8 +100,10 @@ ApiAnswer ChainRunner::Dispatch(AccountStore& pStore, const Prepared& pPrepared,
         const auto session = AccountApi::Authenticate(pStore, RequestReader::TokenOfQuery(query), pNow);
         if (!session) return ApiAnswer::Error(401, "not logged in");
         AccountApi::Touch(pStore, *session, pNow);
-        const auto known = RequestReader::ReadKnownRevisions(RequestReader::QueryValue(query, "known").value_or(""));
-        return api.Fetch(pStore, *session, KnownAfter(known, pMoves));
+        const auto knownText = RequestReader::QueryValue(query, "known");
+        const auto known = RequestReader::ReadKnownRevisions(knownText.value_or(""));
+        // Only a device that names what it knows takes kids as only their id and revision.
+        return api.Fetch(pStore, *session, knownText ? KnownAfter(known, pMoves) : known);
     }
     const bool known = IsKidChange(path) || path == "/events" || path == "/support" || path == "/logout";
     if (!known) return ApiAnswer::Error(404, "no such resource in a chain");

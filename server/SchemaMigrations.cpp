@@ -60,11 +60,7 @@ const std::vector<std::vector<std::string>> kSteps = {
         " created_at BIGINT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS chain_requests_created ON chain_requests(created_at)",
     },
-    // 5: digests of the drawing records each kid's stored changes removed (comma-separated, newest last).
-    {
-        "ALTER TABLE kids ADD COLUMN deleted TEXT NOT NULL DEFAULT ''",
-    },
-    // 6: pictures a parent shares by link: the JPEG alone (Base64), the
+    // 5: pictures a parent shares by link: the JPEG alone (Base64), the
     // account that may withdraw it (never part of a link) and when it came
     // (seconds, and milliseconds to list two of one second in order) and goes.
     {
@@ -73,6 +69,10 @@ const std::vector<std::vector<std::string>> kSteps = {
         " created_at BIGINT NOT NULL, created_ms BIGINT NOT NULL, expires_at BIGINT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS shared_pictures_account ON shared_pictures(account_id, created_ms)",
         "CREATE INDEX IF NOT EXISTS shared_pictures_expiry ON shared_pictures(expires_at)",
+    },
+    // 6: digests of the drawing records each kid's stored changes removed (comma-separated, newest last).
+    {
+        "ALTER TABLE kids ADD COLUMN deleted TEXT NOT NULL DEFAULT ''",
     },
 };
 

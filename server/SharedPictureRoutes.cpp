@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <vector>
@@ -162,11 +163,13 @@ ApiAnswer SharedPictureRoutes::Create(const Json& pBody) const {
             answer.retryAfter = static_cast<int>(std::max<std::int64_t>(1, attempt.windowEnd - now));
             return answer;
         }
-        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count() +
-                                  config.shareClockOffsetSeconds * 1000;
-        SharedPictureStore::Link link{RandomKey(), RandomKey(), now, milliseconds, now + config.shareLifetimeSeconds};
+        const std::int64_t milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count() +
+                                          config.shareClockOffsetSeconds * 1000;
+        // Two links of one millisecond still list in the order they were made.
+        const std::int64_t order = std::max(milliseconds, pPictures.LastMadeOf(session->accountId) + 1);
+        SharedPictureStore::Link link{RandomKey(), RandomKey(), now, order, now + config.shareLifetimeSeconds};
         pPictures.Insert(link, session->accountId, ToBase64(jpeg));
         return ApiAnswer::Ok(Json{{"share", LinkJson(link.pageKey, link.imageKey, link.createdAt, link.expiresAt)}});
     });

@@ -38,6 +38,12 @@ std::int64_t SharedPictureStore::CountOf(const std::string& pAccountId, std::int
     return Number(rows.front()[0]);
 }
 
+std::int64_t SharedPictureStore::LastMadeOf(const std::string& pAccountId) {
+    const SqlRows rows = connection.Execute(
+        "SELECT COALESCE(MAX(created_ms), 0) FROM shared_pictures WHERE account_id = $1", {pAccountId});
+    return Number(rows.front()[0]);
+}
+
 std::optional<SharedPictureStore::Link> SharedPictureStore::Find(const std::string& pPageKey, std::int64_t pNow) {
     const SqlRows rows = connection.Execute(
         "SELECT page_key, image_key, created_at, created_ms, expires_at FROM shared_pictures"

@@ -16,7 +16,8 @@ public:
         std::string pageKey;
         std::string imageKey;
         std::int64_t createdAt = 0;
-        // When it was made, in milliseconds: the order of the account's list.
+        // When it was made, in milliseconds, and later than the account's
+        // link before: the order of the account's list.
         std::int64_t createdMilliseconds = 0;
         std::int64_t expiresAt = 0;
     };
@@ -28,6 +29,8 @@ public:
     // The account's links still alive at pNow, the newest first.
     std::vector<Link> LinksOf(const std::string& pAccountId, std::int64_t pNow);
     std::int64_t CountOf(const std::string& pAccountId, std::int64_t pNow);
+    // The latest creation time in milliseconds among the account's links (0 for none).
+    std::int64_t LastMadeOf(const std::string& pAccountId);
     // The link of a page key while it lives.
     std::optional<Link> Find(const std::string& pPageKey, std::int64_t pNow);
     // The picture (Base64) of a living link, found by both its keys.

@@ -54,6 +54,12 @@ bool AccountSync::IsPending(const KidData& pKid) {
     return pKid.flagSend == KidFlagSend::STATE_NONE && pKid.FlagUpdate() != KidFlagUpdate::STATE_NONE;
 }
 
+void AccountSync::SnapshotSentKids(Task& pTask) {
+    for (Task::SentKid& sent : pTask.lstSentKids) {
+        if (sent.sentCopy) sent.subRequest = Snapshot(*std::exchange(sent.sentCopy, nullptr));
+    }
+}
+
 bool AccountSync::CarriedUnchanged(const KidData& pKid, const Task& pTask) {
     for (const Task::SentKid& sent : pTask.lstSentKids) {
         if (sent.kid.lock().get() == &pKid) return sent.subRequest == Snapshot(pKid);
@@ -69,16 +75,22 @@ EncodeJSON::ChainContent AccountSync::ChainContentNow(RequestChainType pType, Ta
     for (const auto& kid : account.ListKids(true)) {
         if (!kid) continue;
         KidMessage message = MessageOf(*kid);
+        // Only a pending kid's state goes out; the chain is built off the main
+        // thread from a copy of it, while the screens go on changing the kid.
+        message.state = nullptr;
         const auto base = KidData::hasValidID(kid) ? KidBase::Load(*kid->id) : nullptr;
         if (base && !base->revision.empty()) {
             message.revision = base->revision;
             message.history = base->lstAlsoAfter;
         }
-        content.kids.push_back(std::move(message));
         if (IsPending(*kid)) {
             auto sent = kid->state ? std::make_shared<KidState>(*kid->state) : std::make_shared<KidState>();
-            pTask.lstSentKids.push_back({kid, Snapshot(*kid), std::move(sent), kid->FlagUpdate()});
+            if (kid->state) message.state = sent;
+            auto copy = std::make_shared<KidData>(*kid);
+            copy->state = sent;
+            pTask.lstSentKids.push_back({kid, std::move(copy), std::string(), std::move(sent), kid->FlagUpdate()});
         }
+        content.kids.push_back(std::move(message));
         // A kid this chain stores on its base is current once stored: the
         // server moves it past the chain's own change and leaves it out.
         if (base && !base->revision.empty()) content.known.emplace_back(*kid->id, base->revision);
@@ -418,6 +430,8 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
                 std::erase(account.user->kids, kid);
                 continue;
             }
+            // Compared before the kid learns its id, which it went out without.
+            const bool unchangedSince = IsPending(*kid) && CarriedUnchanged(*kid, pTask);
             if (!KidData::hasValidID(kid)) {
                 kid->id = answered->id;
                 // The server took the creation as a kid this device already has
@@ -430,7 +444,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
                 }
             }
             AgreeOn(*kid, answered->revision.value_or(""), {}, *sent.sentState);
-            if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
+            if (unchangedSince) MarkDone(*kid);
             if (kid->FlagUpdate() == KidFlagUpdate::STATE_CREATE) MarkToSend(*kid);
         } else if (status == 409 && answered) {
             RemoteKid remote = RemoteOf(*answered);

@@ -34,7 +34,11 @@ public:
 
     // The chain content of the account and the stores now; pTask remembers
     // each kid it carries and how many stored reports ride along.
+    // States are copied: the chain may be built off the main thread.
     static EncodeJSON::ChainContent ChainContentNow(RequestChainType pType, Task& pTask);
+    // The form of each carried kid as it went out (off the main thread, from
+    // the copies ChainContentNow kept), to tell later whether it changed since.
+    static void SnapshotSentKids(Task& pTask);
 
     // An enter answer: keeps the anonymous data for a later attachment, then
     // starts the session.

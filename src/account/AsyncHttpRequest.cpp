@@ -27,7 +27,7 @@ void AsyncHttpRequest::Send(const std::shared_ptr<Task>& pTask) {
         request.headers.emplace_back("Content-Type", pTask->contentType);
         pTask->sentCompressed = pTask->compressible && compressBodies && pTask->param.size() >= Gzip::kMinBytes;
         if (pTask->sentCompressed) {
-            request.body = Gzip::Compress(pTask->param);
+            request.body = pTask->compressedParam ? *pTask->compressedParam : Gzip::Compress(pTask->param);
             request.headers.emplace_back("Content-Encoding", "gzip");
         } else {
             request.body = pTask->param;

@@ -1,6 +1,9 @@
 #include "account/RequestManager.h"
 
+#include <cstdio>
+#include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "account/AccountManager.h"
 #include "account/AccountSync.h"
@@ -8,6 +11,7 @@
 #include "account/AsyncHttpRequest.h"
 #include "account/CacheRequestManager.h"
 #include "account/GoogleAnalyticsSingleton.h"
+#include "account/Gzip.h"
 #include "account/KidLibrary.h"
 #include "account/NonLoggedRequestManager.h"
 #include "account/TaskManager.h"
@@ -45,7 +49,7 @@ RequestManager::RequestManager() {
 }
 
 void RequestManager::ResetForTests() {
-    Instance();
+    Instance().lostChain.reset();
     TaskManager::Instance().Reset();
     KidLibrary::ResetForTests();
 }
@@ -157,21 +161,74 @@ void RequestManager::RequestChain(RequestCallback pCallback, RequestChainType pT
     SendChain(std::move(pCallback), pType);
 }
 
+std::string RequestManager::NewRequestId() {
+    std::random_device random;
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", random(), random(), random(), random());
+    return text;
+}
+
+bool RequestManager::AnswerMayBeLost(const Task& pTask, int pHttpStatus) {
+    switch (pTask.transportFailure) {
+        case HttpFailure::TimedOut:
+        case HttpFailure::Other:
+            return true;
+        case HttpFailure::BadStatus:
+            return pHttpStatus == 502 || pHttpStatus == 503 || pHttpStatus == 504;
+        default:
+            return false;
+    }
+}
+
+bool RequestManager::ResendLostChain(const RequestCallback& pCallback, RequestChainType pType, int pMergeRound) {
+    const auto lost = std::exchange(lostChain, nullptr);
+    if (!lost || lost->chainToken != AccountManager::Instance().TokenAccount()) return false;
+    Log::Info("RequestManager: a chain whose answer was lost goes again under its id");
+    lost->state = ConstantRequest::STATE_NONE;
+    lost->transportFailure = HttpFailure::NoFailure;
+    lost->sentCompressed = false;
+    lost->mergeRound = kMaxMergeRounds;
+    // Then the chain asked for now, built on what the answer settled; lost
+    // again, the caller hears of it and the chain waits for the next sync.
+    const Task* resent = lost.get();
+    lost->callback = [this, resent, pCallback, pType, pMergeRound](const ResponseRequest& pResponse) {
+        if (lostChain.get() == resent) {
+            if (pCallback) pCallback(pResponse);
+            return;
+        }
+        SendChain(pCallback, pType, pMergeRound);
+    };
+    ExecuteTask(lost);
+    return true;
+}
+
 void RequestManager::SendChain(RequestCallback pCallback, RequestChainType pType, int pMergeRound) {
     if (!AccountManager::Instance().IsConnected()) return;
+    if (pType != RequestChainType::ChainAndLogOut && ResendLostChain(pCallback, pType, pMergeRound)) return;
     auto task = MakeTask(ConstantRequest::POST_REQUEST, ConstantRequest::URL_API_SUFFIX_CHAIN, ::TypeTask::TASK_CHAIN, "",
                          std::move(pCallback));
     task->requestChainType = pType;
     task->mergeRound = pMergeRound;
     task->compressible = true;
-    const auto body = EncodeJSON::CreateParam_RequestChain(pType, AccountSync::ChainContentNow(pType, *task));
-    if (!body) {
+    task->chainRequestId = NewRequestId();
+    auto content = std::make_shared<EncodeJSON::ChainContent>(AccountSync::ChainContentNow(pType, *task));
+    content->requestId = task->chainRequestId;
+    task->chainToken = content->token;
+    if (!EncodeJSON::HasRequests(pType, *content)) {
         CallBack(*task, ResponseRequest(::TypeTask::TASK_CHAIN, std::string("emptyChain"), std::nullopt, "", false, 0,
                                         RequestError::Other));
         return;
     }
-    task->param = *body;
-    ExecuteTask(task);
+    // The kid states are written, and the body compressed, off the main thread
+    // (from copies); the chain joins the queue once built.
+    const bool compress = TaskManager::Instance().asyncHttpRequest.compressBodies;
+    RunOnWorker(
+        [task, content, pType, compress] {
+            task->param = EncodeJSON::CreateParam_RequestChain(pType, *content).value_or("");
+            if (compress && task->param.size() >= Gzip::kMinBytes) task->compressedParam = Gzip::Compress(task->param);
+            AccountSync::SnapshotSentKids(*task);
+        },
+        [this, task] { ExecuteTask(task); });
 }
 
 void RequestManager::RequestLogOut(RequestCallback pCallback) {
@@ -243,6 +300,7 @@ void RequestManager::ParserResponse(const std::shared_ptr<Task>& pTask, const st
         Log::Warning("RequestManager: the server refused a compressed body; bodies go plain from now on");
         TaskManager::Instance().asyncHttpRequest.compressBodies = false;
         pTask->sentCompressed = false;
+        pTask->compressedParam.reset();
         pTask->state = ConstantRequest::STATE_NONE;
         ExecuteTask(pTask);
         return;
@@ -312,7 +370,11 @@ void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::o
             for (const auto& fetch : answer->fetches) decoded->push_back(AccountSync::Decode(fetch));
             *success = true;
         },
-        [=] {
+        [=, this] {
+            if (!*success && pTask->requestChainType != RequestChainType::ChainAndLogOut &&
+                AnswerMayBeLost(*pTask, pHttpStatus)) {
+                lostChain = pTask;
+            }
             AccountSync::ChainOutcome outcome;
             if (*success) outcome = AccountSync::ApplyChainResults(*pTask, answer->results);
             // A refused session takes nothing from the answer: every change stays pending.

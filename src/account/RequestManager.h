@@ -78,6 +78,13 @@ private:
     void ExecuteTask(const std::shared_ptr<Task>& pTask);
     void SendFetch(RequestCallback pCallback);
     void SendChain(RequestCallback pCallback, RequestChainType pType, int pMergeRound = 0);
+    // A chain whose answer was lost (time-out, broken connection, a busy
+    // server): the server may have applied it, so it goes again as it was, under
+    // its id, before any new chain; the server then answers it with its first answer.
+    bool ResendLostChain(const RequestCallback& pCallback, RequestChainType pType, int pMergeRound);
+    static bool AnswerMayBeLost(const Task& pTask, int pHttpStatus);
+    static std::string NewRequestId();
+    std::shared_ptr<Task> lostChain;
     void ParseFetch(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,
                     const std::optional<std::string>& pResponse, int pHttpStatus);
     void ParseChain(const std::shared_ptr<Task>& pTask, const std::optional<std::string>& pError,

@@ -39,6 +39,8 @@ struct Task {
     // it, and how many stored reports of each store rode along.
     struct SentKid {
         std::weak_ptr<KidData> kid;
+        // The kid as it went out, until SnapshotSentKids writes its form.
+        std::shared_ptr<KidData> sentCopy;
         std::string subRequest;
         // What went out: it becomes the kid's base once the server stored it.
         std::shared_ptr<KidState> sentState;
@@ -49,7 +51,12 @@ struct Task {
     std::size_t notLoggedInReportCount = 0;
     // How many chains before this one had a kid merged after a 409 or a 404.
     int mergeRound = 0;
+    // A chain's "requestId", and the token it was built with.
+    std::string chainRequestId;
+    std::optional<std::string> chainToken;
     // The body may go gzip-compressed (chains); set when it went so.
     bool compressible = false;
+    // The body gzip-compressed beforehand (off the main thread), when it was.
+    std::optional<std::string> compressedParam;
     bool sentCompressed = false;
 };

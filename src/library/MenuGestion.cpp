@@ -216,8 +216,9 @@ std::vector<std::string> MenuGestion::TutorialLines() const {
 
 void MenuGestion::OnPrinted(IPrinter::Outcome pOutcome) {
     printing = false;
-    Log::Info("MenuGestion: the print ended: " + PrintMessageKey(pOutcome));
-    ShowPrintMessage(PrintMessageKey(pOutcome));
+    const std::string key = PrintMessageKey(pOutcome);
+    Log::Info("MenuGestion: the print ended: " + (key.empty() ? std::string("left to the print dialog") : key));
+    ShowPrintMessage(key);
 }
 
 std::string MenuGestion::PrintMessageKey(IPrinter::Outcome pOutcome) {

@@ -176,7 +176,8 @@ private:
             const Json& body = request.contains("body") ? request["body"] : Json();
             Json result = {{"status", 200}, {"body", Json::object()}};
             if (resource.rfind("/fetch", 0) == 0) {
-                result["body"] = FetchOf(resource.substr(resource.find('=') + 1));
+                const auto token = resource.find("token=") + 6;
+                result["body"] = FetchOf(resource.substr(token, resource.find('&', token) - token));
             } else if (resource.rfind("/kids", 0) == 0) {
                 result["body"] = Kid(resource, body);
             }

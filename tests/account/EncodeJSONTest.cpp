@@ -152,7 +152,7 @@ TEST(EncodeJSON, ChainAssemblesKidsThenStoredThenItsType) {
     const Case cases[] = {
         {RequestChainType::None, {"/kids/1", "/kids", "/events", "/events", "/", "/events"}},
         {RequestChainType::ChainOnly, {"/kids/1", "/kids", "/events", "/events", "/", "/events"}},
-        {RequestChainType::ChainAndFetch, {"/kids/1", "/kids", "/events", "/events", "/", "/events", "/fetch?token=tok"}},
+        {RequestChainType::ChainAndFetch, {"/kids/1", "/kids", "/events", "/events", "/", "/events", "/fetch?token=tok&known="}},
         {RequestChainType::ChainAndLogOut, {"/kids/1", "/kids", "/events", "/events", "/", "/events", "/logout"}},
         {RequestChainType::ChainAndNonLogged, {"/kids/1", "/kids", "/events", "/events", "/", "/events", "/events", "/events"}},
     };

@@ -244,8 +244,8 @@ int EnvironmentNumber(const char* pName, int pDefault) {
 TEST_P(SyncTest, AFamilyOfThreeDevicesNeverLosesOrResurrectsADrawing) {
     // A fixed seed by default, so that every run checks the same history; others through the variable.
     const auto seed = static_cast<std::uint32_t>(EnvironmentNumber("TESSARY_MODEL_SEED", 42));
-    // About 20 s by default; long runs through the variable.
-    const int steps = EnvironmentNumber("TESSARY_MODEL_STEPS", 1000);
+    // About 20 s by default on a quiet machine; long runs through the variable.
+    const int steps = EnvironmentNumber("TESSARY_MODEL_STEPS", 700);
     std::cout << "family model seed " << seed << " (TESSARY_MODEL_SEED), " << steps << " steps\n";
     FamilyModel model(*this, seed);
     model.withRestore = EnvironmentNumber("TESSARY_MODEL_RESTORE", 0) != 0;

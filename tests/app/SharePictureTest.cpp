@@ -21,6 +21,7 @@
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
 #include "account/AppSettings.h"
+#include "account/Base64.h"
 #include "engine/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -282,6 +283,62 @@ TEST_P(SharePictureTest, TheDashboardListsTheLinksAndWithdrawsOne) {
     EXPECT_EQ(Get(links[1]).status, 404) << "the withdrawn link no longer opens";
     EXPECT_EQ(Get(links[0]).status, 200);
     EXPECT_EQ(CountEvent("Dashboard_SharedPictureWithdrawn"), 1);
+    // The list went out with the session token in its query: it stays out of the log.
+    const std::string token = AccountManager::Instance().TokenAccount().value_or("");
+    ASSERT_FALSE(token.empty());
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
+}
+
+// More links than a page holds: the arrows page through them, the newest first.
+TEST_P(SharePictureTest, TheDashboardPagesThroughManyLinks) {
+    StartServer();
+    GivenDrawings({Record48(0, 30)});
+    Start();
+    LogInForReal("many-links@example.org");
+    const std::string token = AccountManager::Instance().TokenAccount().value_or("");
+    Texture picture(40, 30);
+    const auto jpeg = PictureEncoder::EncodeJpeg(picture, PictureEncoder::DefaultJpegQuality);
+    std::vector<std::string> madeNewestFirst;
+    for (int i = 0; i < 7; ++i) {
+        auto client = server->Client();
+        const nlohmann::json body{{"token", token}, {"picture", Base64::Encode(std::string(jpeg.begin(), jpeg.end()))}};
+        const auto answer = client.Post("/api/shares", body.dump(), "application/json");
+        ASSERT_TRUE(answer && answer->status == 200);
+        madeNewestFirst.insert(madeNewestFirst.begin(), nlohmann::json::parse(answer->body)["share"]["id"].get<std::string>());
+    }
+    OpenDashboard();
+    Tap(Named("btnSharedPictures"));
+    auto& page = *scene->Find("menuSharedPictures")->GetComponent<ContentMenuSharedPictures>();
+    ASSERT_TRUE(RunUntil([&] { return page.Links().size() == 7; })) << page.StatusKey();
+    // The page has slid in by the time a parent taps its arrows.
+    Wait(0.6);
+    std::vector<std::string> listed;
+    for (const auto& link : page.Links()) listed.push_back(link.id);
+    EXPECT_EQ(listed, madeNewestFirst);
+    const auto shownRows = [&] {
+        int shown = 0;
+        for (const auto& row : page.tabRows) shown += row.root->ActiveSelf() ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(shownRows(), 5);
+    EXPECT_FALSE(page.btnNewer->ActiveSelf());
+    ASSERT_TRUE(page.btnOlder->ActiveSelf());
+    Tap(*page.btnOlder);
+    EXPECT_EQ(shownRows(), 2);
+    EXPECT_TRUE(page.btnNewer->ActiveSelf());
+    EXPECT_FALSE(page.btnOlder->ActiveSelf());
+    // Withdrawing the last one of a page goes back to the page before.
+    Tap(*page.tabRows[1].btnWithdraw);
+    ASSERT_TRUE(RunUntil([&] { return page.Links().size() == 6; }));
+    Tap(*page.tabRows[0].btnWithdraw);
+    ASSERT_TRUE(RunUntil([&] { return page.Links().size() == 5; }));
+    EXPECT_EQ(shownRows(), 5);
+    EXPECT_FALSE(page.btnNewer->ActiveSelf());
+    EXPECT_FALSE(page.btnOlder->ActiveSelf());
+    const std::vector<std::string> left(madeNewestFirst.begin(), madeNewestFirst.begin() + 5);
+    listed.clear();
+    for (const auto& link : page.Links()) listed.push_back(link.id);
+    EXPECT_EQ(listed, left) << "the two oldest were withdrawn";
 }
 
 TEST(ShareTimeLeftTest, DaysLeftCountOnTheServersClock) {

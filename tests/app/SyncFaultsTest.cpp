@@ -1,9 +1,12 @@
 #include <set>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "SyncTestSupport.h"
 #include "account/ConstantPath.h"
+#include "account/FileManager.h"
+#include "account/KidState.h"
 #include "account/KidLibrary.h"
 
 namespace {
@@ -158,31 +161,118 @@ TEST_P(SyncTest, AnUnknownEmailOnTheExistingAccountTabIsTold) {
     FreshProcess();
 }
 
-// The fetch of a save's chain leaves out the kid the chain has just stored: the
-// device is current on it, and a large kid would come back whole at every save.
+// The fetch of a save's chain leaves out the kid the chain has just stored (an
+// update, or the creation of a kid the server did not have): the device is
+// current on it, and a large kid would come back whole at every save.
 TEST_P(SyncTest, AChainsFetchLeavesOutTheKidItJustStored) {
+    for (const bool created : {true, false}) {
+        SCOPED_TRACE(created ? "creation" : "update");
+        const auto a = Folder(created ? "tabletNew" : "tablet");
+        LogIn(a, created ? "new@example.org" : "current@example.org");
+        if (!created) Add(a, true, "0|stored-first");
+        Add(a, false, "0|saved-offline");
+        std::optional<std::string> answer;
+        bool pendingAfter = true;
+        OnDevice(a, true, [&] {
+            RequestManager::Instance().RequestChain(
+                [&](const ResponseRequest& pResponse) {
+                    if (pResponse.SuccessRequest()) answer = pResponse.Response();
+                    pendingAfter = AccountManager::Instance().HasUnsentChanges();
+                },
+                RequestChainType::ChainAndFetch);
+        });
+        ASSERT_TRUE(answer);
+        const auto results = nlohmann::ordered_json::parse(*answer)["results"];
+        ASSERT_EQ(results.size(), 2u) << *answer;
+        EXPECT_EQ(results[0]["method"], created ? "POST" : "PUT");
+        EXPECT_EQ(results[0]["status"], 200);
+        ASSERT_EQ(results[1]["resource"], "/fetch");
+        const auto& kids = results[1]["body"]["kids"];
+        ASSERT_EQ(kids.size(), 1u) << *answer;
+        EXPECT_EQ(kids[0]["id"], results[0]["body"]["kid"]["id"]);
+        EXPECT_EQ(kids[0]["unchanged"], true) << *answer;
+        EXPECT_FALSE(kids[0].contains("state"));
+        // Nothing left to send: the kid does not go out a second time.
+        EXPECT_FALSE(pendingAfter);
+        std::set<std::string> expected{"0|saved-offline"};
+        if (!created) expected.insert("0|stored-first");
+        EXPECT_EQ(RecordsOn(a), expected);
+    }
+}
+
+// A chain whose answer is lost (the app stops waiting while the server stores
+// it) goes again, as it was, under its id: the server answers it with its first
+// answer, instead of a conflict that would send the whole kid back.
+TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
     const auto a = Folder("tablet");
-    LogIn(a, "current@example.org");
+    const std::string family = "lost@example.org";
+    LogIn(a, family);
     Add(a, true, "0|stored-first");
-    Add(a, false, "0|saved-offline");
-    std::optional<std::string> answer;
-    OnDevice(a, true, [&] {
-        RequestManager::Instance().RequestChain(
-            [&](const ResponseRequest& pResponse) {
-                if (pResponse.SuccessRequest()) answer = pResponse.Response();
-            },
-            RequestChainType::ChainAndFetch);
-    });
-    ASSERT_TRUE(answer);
-    const auto results = nlohmann::ordered_json::parse(*answer)["results"];
-    ASSERT_EQ(results.size(), 2u) << *answer;
-    EXPECT_EQ(results[0]["method"], "PUT");
-    EXPECT_EQ(results[0]["status"], 200);
-    ASSERT_EQ(results[1]["resource"], "/fetch");
-    const auto& kids = results[1]["body"]["kids"];
-    ASSERT_EQ(kids.size(), 1u) << *answer;
-    EXPECT_EQ(kids[0]["id"], results[0]["body"]["kid"]["id"]);
-    EXPECT_EQ(kids[0]["unchanged"], true) << *answer;
-    EXPECT_FALSE(kids[0].contains("state"));
-    EXPECT_EQ(RecordsOn(a), (std::set<std::string>{"0|stored-first", "0|saved-offline"}));
+    std::string token;
+    // Enough that the server takes a while to store them.
+    constexpr int kDrawings = 2000;
+    const std::string drawing = "0|16|15" + std::string(2000, '1');
+    FreshProcess();
+    {
+        HeadlessPlatform platform(a);
+        Scene scene("device", &platform.Clock());
+        AccountManager& account = AccountManager::Instance();
+        const auto kid = account.CurrentKid();
+        token = account.TokenAccount().value_or("");
+        {
+            std::lock_guard lock(account.Mutex());
+            for (int i = 0; i < kDrawings; ++i) kid->state->LibertyList.push_back(drawing + std::to_string(i));
+            kid->state->LibertyList.push_back("0|the-last");
+            kid->SetFlagUpdate(KidFlagUpdate::STATE_UPDATE);
+            kid->flagSend = KidFlagSend::STATE_NONE;
+        }
+        // Frames of real milliseconds build and send the chain; then one of 30 s
+        // makes the app give up on its answer while the server is still at it.
+        std::optional<ResponseRequest> first;
+        RequestManager::Instance().RequestChain([&](const ResponseRequest& pResponse) { first = pResponse; },
+                                                RequestChainType::ChainAndFetch);
+        auto& transport = TaskManager::Instance().asyncHttpRequest;
+        for (int frame = 0; frame < 3000 && !transport.Busy(); ++frame) {
+            platform.Clock().Advance(1.0 / 60.0);
+            scene.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(transport.Busy());
+        for (int frame = 0; frame < 5; ++frame) {
+            platform.Clock().Advance(1.0 / 60.0);
+            scene.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        platform.Clock().Advance(30.0);
+        scene.RunFrame();
+        for (int frame = 0; frame < 3000 && !first; ++frame) {
+            platform.Clock().Advance(1.0 / 60.0);
+            scene.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(first);
+        ASSERT_FALSE(first->SuccessRequest()) << "the answer came before the app stopped waiting";
+        EXPECT_EQ(first->Error(), "timeOut");
+        // The server stored it all the same.
+        httplib::Client client(server->Origin());
+        std::size_t stored = 0;
+        for (int i = 0; i < 200 && stored < kDrawings + 2; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto fetched = client.Get("/api/fetch?token=" + token);
+            if (!fetched || fetched->status != 200) continue;
+            const auto kids = nlohmann::ordered_json::parse(fetched->body)["kids"];
+            if (kids.size() == 1) stored = FileManager::DeserializeDataFromString<KidState>(kids[0]["state"].get<std::string>())->LibertyList.size();
+        }
+        ASSERT_EQ(stored, static_cast<std::size_t>(kDrawings + 2));
+        // The next sync: the same chain first, answered as the first time.
+        const std::size_t receivedBefore = transport.receivedBytes;
+        KidLibrary::Instance().QueueSync();
+        ASSERT_TRUE(DrainRequests());
+        EXPECT_LT(transport.receivedBytes - receivedBefore, 20000u);
+        EXPECT_FALSE(account.HasUnsentChanges());
+    }
+    FreshProcess();
+    const auto c = Folder("newTablet");
+    LogIn(c, family);
+    EXPECT_EQ(RecordsOn(c, false).size(), static_cast<std::size_t>(kDrawings + 2));
 }

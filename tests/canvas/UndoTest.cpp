@@ -238,32 +238,40 @@ TEST(Undo, TheMusicAfterUndoIsTheMusicOfTheSamePictureDrawnAfresh) {
     EXPECT_EQ(afterUndo, fresh.LayerColours());
 }
 
-TEST(Undo, TheButtonsLookDisabledWithNothingToDoAndBounceOnATap) {
+TEST(Undo, TheButtonsLookDisabledWithNothingToDoAndEveryTapIsAnswered) {
     UndoScene world;
     Button& undo = *world.screen.btnUndo;
     Button& redo = *world.screen.btnRedo;
-    EXPECT_FALSE(undo.interactable);
-    EXPECT_FALSE(redo.interactable);
-    EXPECT_EQ(undo.GetObject().GetComponent<Image>()->tint, undo.disabledColor);
+    const Image& undoLook = *undo.GetObject().GetComponent<Image>();
+    EXPECT_FALSE(HistoryButtons::LooksUsable(undo));
+    EXPECT_FALSE(HistoryButtons::LooksUsable(redo));
+    EXPECT_EQ(undoLook.tint, undo.disabledColor);
 
-    // A tap on a disabled button neither sounds nor paints the grid under it.
+    const auto tapAndWatch = [&](Button& pButton) {
+        const Vector2 at = RectLayout::ScreenRect(pButton.GetObject()).Center();
+        Input::FeedFingerDown(UndoScene::tapFinger, at);
+        world.Frame();
+        Input::FeedFingerUp(UndoScene::tapFinger, at);
+        world.Frame();
+        world.Frame();
+        return pButton.GetObject().localScale.x;
+    };
+    // A tap with nothing to undo: a small bounce, no click, nothing painted under the button.
     const Picture blank = world.Shown();
-    world.TapUndo();
+    const float idleBounce = tapAndWatch(undo);
+    EXPECT_GT(idleBounce, 1.0f);
     EXPECT_EQ(world.CountEvents("UI_Clic"), 0);
     EXPECT_EQ(world.Shown(), blank);
+    world.RunFor(HistoryButtons::punchTime + 0.1);
 
     world.Stroke(1, 0, 3);
-    EXPECT_TRUE(undo.interactable);
-    EXPECT_EQ(undo.GetObject().GetComponent<Image>()->tint, undo.normalColor);
-    Input::FeedFingerDown(UndoScene::tapFinger, RectLayout::ScreenRect(undo.GetObject()).Center());
-    world.Frame();
-    Input::FeedFingerUp(UndoScene::tapFinger, RectLayout::ScreenRect(undo.GetObject()).Center());
-    world.Frame();
-    world.Frame();
-    EXPECT_GT(undo.GetObject().localScale.x, 1.0f) << "the tap's bounce";
+    EXPECT_TRUE(HistoryButtons::LooksUsable(undo));
+    EXPECT_EQ(undoLook.tint, Color::White());
+    EXPECT_GT(tapAndWatch(undo), idleBounce) << "the tap that undoes bounces more";
     EXPECT_EQ(world.CountEvents("UI_Clic"), 1);
-    EXPECT_FALSE(undo.interactable);
-    EXPECT_TRUE(redo.interactable);
+    EXPECT_EQ(world.Shown(), blank);
+    EXPECT_FALSE(HistoryButtons::LooksUsable(undo));
+    EXPECT_TRUE(HistoryButtons::LooksUsable(redo));
     world.RunFor(HistoryButtons::punchTime + 0.1);
     EXPECT_EQ(undo.GetObject().localScale, Vector3::One());
 }
@@ -370,7 +378,7 @@ TEST(Undo, RandomStrokesUndosAndRedosMatchAReplayOfTheStepsStillDone) {
         } else if (roll < 88) {
             what = "undo";
             world.Frame();
-            EXPECT_EQ(world.screen.btnUndo->interactable, !done.empty()) << "step " << step;
+            EXPECT_EQ(HistoryButtons::LooksUsable(*world.screen.btnUndo), !done.empty()) << "step " << step;
             world.screen.btnUndo->Click();
             if (!done.empty()) {
                 undone.push_back(done.back());
@@ -379,7 +387,7 @@ TEST(Undo, RandomStrokesUndosAndRedosMatchAReplayOfTheStepsStillDone) {
         } else {
             what = "redo";
             world.Frame();
-            EXPECT_EQ(world.screen.btnRedo->interactable, !undone.empty()) << "step " << step;
+            EXPECT_EQ(HistoryButtons::LooksUsable(*world.screen.btnRedo), !undone.empty()) << "step " << step;
             world.screen.btnRedo->Click();
             if (!undone.empty()) {
                 done.push_back(undone.back());

@@ -158,7 +158,8 @@ private:
         const std::string resource = pStep.value("resource", "");
         const nlohmann::json body = pStep.contains("body") ? pStep["body"] : nlohmann::json::object();
         if (resource.rfind("/fetch", 0) == 0) {
-            Account* account = ByToken(resource.substr(resource.find("token=") + 6));
+            const auto token = resource.find("token=") + 6;
+            Account* account = ByToken(resource.substr(token, resource.find('&', token) - token));
             if (!account) return {{"status", 401}};
             return {{"status", 200}, {"body", FetchBody(*account)}};
         }

@@ -217,7 +217,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreenTableTest, ::testing::ValuesIn(kShapes), 
 // On a landscape phone the account page scrolls, also under a finger that
 // drags on its short kid list, down to the log-out button.
 TEST_F(ParentAreaTest, OnAPhoneADragOnTheKidListBringsTheLogOutButton) {
-    Screen::dpi = 153;
+    // The desktop density comes back however the test ends.
+    struct PhoneDensity {
+        PhoneDensity() { Screen::dpi = 153; }
+        ~PhoneDensity() { Screen::dpi = 96; }
+    } phone;
     Start(844, 390);
     LogIn();
     KidLibrary::Instance().CreateKid("Léa", false);
@@ -246,5 +250,4 @@ TEST_F(ParentAreaTest, OnAPhoneADragOnTheKidListBringsTheLogOutButton) {
     Tap(logout);
     const auto& account = *scene->Find("menuLoginAndKids", true)->GetComponent<ContentMenuLoginAndKids>();
     EXPECT_TRUE(!AccountManager::Instance().IsConnected() || account.LogoutWarned());
-    Screen::dpi = 96;
 }

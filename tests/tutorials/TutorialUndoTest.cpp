@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "canvas/GouachePalette.h"
+#include "canvas/HistoryButtons.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectLayout.h"
 #include "tutorials/TutorialSceneFixture.h"
@@ -76,7 +77,7 @@ TEST(TutorialUndo, UndoNeverGoesBackPastTheStartOfTheCurrentStep) {
     for (int index : {0, 1, 2, 3}) tutorial.Paint(index);
     ASSERT_EQ(tutorial.player->indexCurrentStep, 1);
     EXPECT_FALSE(tutorial.screen.dessinController->CanUndo()) << "the step just started";
-    EXPECT_FALSE(tutorial.screen.btnUndo->interactable);
+    EXPECT_FALSE(HistoryButtons::LooksUsable(*tutorial.screen.btnUndo));
     tutorial.Undo();
     for (int index : {0, 1, 2, 3}) EXPECT_TRUE(tutorial.PaintedWith(index, 0)) << index;
 

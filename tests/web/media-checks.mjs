@@ -163,33 +163,39 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     return viewState(page);
   }
 
-  // The view leaves the top of the screen to the page's title bar (14.5 % of
-  // it, more where the parent area is scaled up to finger size on a dense screen).
-  async function expectPlaced(page, view) {
-    const text = await page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
-    const bar = text.match(/^\s*panTitleBar active rect=(-?[\d.]+),(-?[\d.]+),([\d.]+),([\d.]+)/m);
-    const ratio = await page.evaluate(() => window.devicePixelRatio || 1);
-    const top = bar ? view.innerHeight - Number(bar[2]) / ratio : Math.trunc(view.innerHeight * 0.145);
-    expect(view.left === 0 && Math.abs(view.top - top) <= 1 && view.width === view.innerWidth && Math.abs(view.height - (view.innerHeight - view.top)) <= 1,
-      `the view is not under the title bar (${top}): ${JSON.stringify(view)}`);
-  }
-
-  // A button of the parent area's page brought on the screen, scrolling the page up as a finger would.
-  async function reveal(page, name) {
-    const cdp = await page.context().newCDPSession(page);
-    for (let tries = 0; tries < 10; ++tries) {
+  // On a phone the dashboard's main page scrolls: a drag brings the button into view first, as a parent's finger would.
+  async function bringIntoView(page, name) {
+    const { width, height } = page.viewportSize();
+    for (let tries = 0; tries < 4; ++tries) {
       const at = await locate(page, name);
-      const height = await page.evaluate(() => innerHeight);
       if (at.y > 0 && at.y < height) return;
-      const x = await page.evaluate(() => innerWidth / 2);
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y: height * 0.8 }] });
+      await page.mouse.move(width * 0.75, height * 0.8);
+      await page.mouse.down();
       for (let i = 1; i <= 10; ++i) {
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: height * (0.8 - 0.05 * i) }] });
+        await page.mouse.move(width * 0.75, height * (0.8 - 0.06 * i));
         await frames(page, 1);
       }
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await page.mouse.up();
       await frames(page, 60);
     }
+  }
+
+  // The title bar's height on the screen now, from the scene (rounded to a pixel).
+  async function titleBarHeight(page) {
+    const text = await page.evaluate(() => tessaryPage.module.ccall('tessary_scene', 'string', [], []));
+    const match = text.match(/^\s*panTitleBar \w+ rect=-?\d+,-?\d+,\d+,(\d+)/m);
+    return match ? Number(match[1]) : 0;
+  }
+
+  // The view leaves the top 14.5 % of the screen to the page's title bar, or
+  // the whole bar where finger-sized buttons make it taller (a phone).
+  async function expectPlaced(page, view) {
+    const share = Math.trunc(view.innerHeight * 0.145);
+    const bar = await titleBarHeight(page);
+    const top = view.top;
+    const placed = bar > share + 1 ? Math.abs(top - bar) <= 1 : top === share;
+    expect(view.left === 0 && placed && view.width === view.innerWidth && view.height === view.innerHeight - top,
+      `the view is not under the title bar (${bar} pixels high): ${JSON.stringify(view)}`);
   }
 
   const sizes = [['phone', 844, 390, 1180, 820], ['tablet', 1180, 820, 1600, 900], ['desktop', 1600, 900, 844, 390]];
@@ -199,8 +205,8 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
       const page = await open(context);
       await locate(page, 'NewDrawingButton');
       await openParents(page);
-      await reveal(page, 'btn_guide');
-    await tapSteady(page, 'btn_guide');
+      await bringIntoView(page, 'btn_guide');
+      await tapSteady(page, 'btn_guide');
       const view = await shownView(page);
       expect(view.count === 1, 'not one web view: ' + view.count);
       expect(view.src.startsWith('blob:') && view.type === 'application/pdf', 'the view does not show the guide PDF: ' + JSON.stringify(view));
@@ -232,7 +238,7 @@ export async function mediaChecks({ browser, url, out, check, expect, open, fram
     const page = await open(context);
     await locate(page, 'NewDrawingButton');
     await openParents(page);
-    await reveal(page, 'btn_guide');
+    await bringIntoView(page, 'btn_guide');
     await tapSteady(page, 'btn_guide');
     const view = await shownView(page);
     expect(view.type === 'text/html' && /guide for parents/i.test(view.text), 'the guide page form is not shown: ' + JSON.stringify(view));

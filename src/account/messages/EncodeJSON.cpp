@@ -88,6 +88,15 @@ Json EncodeJSON::CreateParam_RequestUpdateKid(const std::optional<std::string>& 
     return body;
 }
 
+bool EncodeJSON::HasRequests(RequestChainType pType, const ChainContent& pContent) {
+    if (pType == RequestChainType::ChainAndLogOut || pType == RequestChainType::ChainAndFetch) return true;
+    if (!pContent.cachedRequests.empty()) return true;
+    if (pType == RequestChainType::ChainAndNonLogged && !pContent.notLoggedInRequests.empty()) return true;
+    return std::any_of(pContent.kids.begin(), pContent.kids.end(), [](const KidMessage& pKid) {
+        return pKid.flagSend == KidFlagSend::STATE_NONE && pKid.flagUpdate != KidFlagUpdate::STATE_NONE;
+    });
+}
+
 void EncodeJSON::CreateChainUpdateKid(Json& pRequests, const std::optional<std::string>& pToken, const KidMessage& pKid) {
     if (pKid.flagSend != KidFlagSend::STATE_NONE) return;
     switch (pKid.flagUpdate) {
@@ -194,6 +203,9 @@ std::optional<std::string> EncodeJSON::CreateParam_RequestChain(RequestChainType
             Json entry;
             entry["method"] = ConstantRequest::GET_REQUEST;
             entry["resource"] = ConstantRequest::URL_API_SUFFIX_FETCH + CreateParam_RequestFetch(pContent.token, pContent.known);
+            // Even empty, the list tells the server that this device takes a kid it
+            // is current on (one the chain creates) as only its id and revision.
+            if (pContent.known.empty()) entry["resource"] = entry["resource"].get<std::string>() + "&known=";
             requests.push_back(std::move(entry));
             break;
         }
@@ -204,6 +216,7 @@ std::optional<std::string> EncodeJSON::CreateParam_RequestChain(RequestChainType
     if (requests.empty()) return std::nullopt;
     Json body;
     body["requests"] = std::move(requests);
+    if (pContent.requestId) body["requestId"] = *pContent.requestId;
     return body.dump();
 }
 

@@ -40,6 +40,9 @@ public:
         std::vector<StoredRequest> notLoggedInRequests;
         // Credited to the not-logged-in reports that have no kid.
         std::optional<std::string> currentKidId;
+        // The chain's own id: the server applies a chain of that id once and
+        // answers a copy sent again with its first answer.
+        std::optional<std::string> requestId;
     };
 
     static std::string CreateParam_RequestEnter(const std::string& pApiKey, const std::string& pEmailUser,
@@ -72,6 +75,8 @@ public:
     // The chain body: kid sub-requests, the cached reports, then what pType adds.
     // None when there is nothing to send.
     static std::optional<std::string> CreateParam_RequestChain(RequestChainType pType, const ChainContent& pContent);
+    // Whether that chain has any sub-request (without building it).
+    static bool HasRequests(RequestChainType pType, const ChainContent& pContent);
     // Append one chain's sub-requests to pRequests.
     static void CreateChainUpdateKid(Json& pRequests, const std::optional<std::string>& pToken, const KidMessage& pKid);
     // A cached report stored without its token (the stores keep no secret) gets pToken.
