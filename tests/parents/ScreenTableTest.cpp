@@ -5,6 +5,8 @@
 
 #include "ParentAreaFixture.h"
 #include "account/KidLibrary.h"
+#include "account/RequestQueue.h"
+#include "account/TaskManager.h"
 #include "parents/ContentMenuLoginAndKids.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -200,7 +202,10 @@ TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
     Wait(1.5);
     ExpectUsable("dashboard logged in", true);
     TapOnMainPage("btn_account");
-    // The current kid's row pops when the list opens.
+    // The kids' chains are built on a worker and their failure comes back in
+    // real time; each answer rebuilds the kid list. The current kid's row pops
+    // when the list opens or is rebuilt.
+    for (int frame = 0; frame < 3000 && (TaskManager::Instance().HasJobs() || RequestQueue::Instance().HaveTask()); ++frame) Frames(1);
     Wait(1.5);
     ExpectUsableScrolled("kid list", "panBody");
     Dashboard().SetCurrentMenu(nullptr);
