@@ -23,7 +23,7 @@
 #include "parents/NewVersionSign.h"
 #include "parents/RateUsPopup.h"
 #include "parents/SiteLinks.h"
-#include "parents/SpecificContentMenuController.h"
+#include "parents/PageContentMenuController.h"
 #include "services/SoundManager.h"
 #include "services/TranslatedText.h"
 #include "services/TranslationManager.h"
@@ -205,10 +205,10 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     return main;
 }
 
-SpecificContentMenuController& BuildContainer(Object& pRoot, DashboardController& pDashboard, Object*& pBody) {
+PageContentMenuController& BuildContainer(Object& pRoot, DashboardController& pDashboard, Object*& pBody) {
     Object& container = AddStretched(pRoot, "panSubPages");
     container.AddComponent<Image>().color = kPage;
-    SpecificContentMenuController& controller = container.AddComponent<SpecificContentMenuController>();
+    PageContentMenuController& controller = container.AddComponent<PageContentMenuController>();
     controller.uiSlide = &AddSlide(container, {1.1f, 0}, kSlideTime, true);
     Object& bar = container.AddUiChild("panTitleBar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, kTitleBarHeight}});
     AddCard(bar, kBlue, 0.0f);

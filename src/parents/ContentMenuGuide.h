@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "parents/AbstractSpecificWebContentMenu.h"
+#include "parents/AbstractWebPageContentMenu.h"
 
 class Object;
 
 // The parents' guide: the PDF of the language (English or French) from the
 // app's asset folder in the web view, or a download button on Android; a
 // note for the other languages.
-class ContentMenuGuide : public AbstractSpecificWebContentMenu {
+class ContentMenuGuide : public AbstractWebPageContentMenu {
 public:
     Object* lblGuide = nullptr;
     Object* btnDownloadPdf = nullptr;

@@ -45,7 +45,7 @@ std::string TextOf(const InputField* pField) { return pField ? pField->Text() : 
 }  // namespace
 
 void ContentMenuLoginAndKids::SetVisibility(bool pIsShown) {
-    AbstractSpecificContentMenu::SetVisibility(pIsShown);
+    AbstractPageContentMenu::SetVisibility(pIsShown);
     AccountManager& account = AccountManager::Instance();
     // A session the server no longer knows: the form again, for the same
     // account, whose pending changes merge in after the login.

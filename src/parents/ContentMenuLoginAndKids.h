@@ -5,7 +5,7 @@
 
 #include "account/RequestError.h"
 #include "account/ResponseRequest.h"
-#include "parents/AbstractSpecificContentMenu.h"
+#include "parents/AbstractPageContentMenu.h"
 
 class InputField;
 class Label;
@@ -16,7 +16,7 @@ class UIFade;
 // The account page: the e-mail and password form while no account is logged
 // in, the kid-management panel once one is. After a login it fetches the
 // account and attaches the kid who drew before any account existed.
-class ContentMenuLoginAndKids : public AbstractSpecificContentMenu {
+class ContentMenuLoginAndKids : public AbstractPageContentMenu {
 public:
     static constexpr int minPasswordLength = 6;
     static constexpr float loadingTurnSpeed = 180.0f;

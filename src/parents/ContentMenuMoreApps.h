@@ -1,10 +1,10 @@
 #pragma once
 
-#include "parents/AbstractSpecificWebContentMenu.h"
+#include "parents/AbstractWebPageContentMenu.h"
 
 // The maker's catalogue of apps. Its address keeps the language of the
 // moment the page was first created.
-class ContentMenuMoreApps : public AbstractSpecificWebContentMenu {
+class ContentMenuMoreApps : public AbstractWebPageContentMenu {
 public:
     void Awake() override;
 

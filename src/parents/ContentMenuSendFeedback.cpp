@@ -34,7 +34,7 @@ void ContentMenuSendFeedback::HideMarks() {
 }
 
 void ContentMenuSendFeedback::SetVisibility(bool pIsShown) {
-    AbstractSpecificContentMenu::SetVisibility(pIsShown);
+    AbstractPageContentMenu::SetVisibility(pIsShown);
     if (!pIsShown) return;
     if (btnSend) {
         btnSend->GetObject().SetActive(true);

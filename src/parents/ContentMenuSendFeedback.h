@@ -3,7 +3,7 @@
 #include <string>
 
 #include "account/ResponseRequest.h"
-#include "parents/AbstractSpecificContentMenu.h"
+#include "parents/AbstractPageContentMenu.h"
 
 class InputField;
 class Object;
@@ -13,7 +13,7 @@ class UISlide;
 
 // The feedback form: contact e-mail, optional phone and message, sent as a
 // support ticket with a line about the app, the device and the current kid.
-class ContentMenuSendFeedback : public AbstractSpecificContentMenu {
+class ContentMenuSendFeedback : public AbstractPageContentMenu {
 public:
     UIFade* panSend = nullptr;
     UIFade* panSent = nullptr;

@@ -15,7 +15,7 @@ void ContentMenuSettings::Awake() {
 }
 
 void ContentMenuSettings::SetVisibility(bool pIsShown) {
-    AbstractSpecificContentMenu::SetVisibility(pIsShown);
+    AbstractPageContentMenu::SetVisibility(pIsShown);
     if (pIsShown) GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_SettingsPageOpened");
 }
 

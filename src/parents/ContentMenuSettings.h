@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "parents/AbstractSpecificContentMenu.h"
+#include "parents/AbstractPageContentMenu.h"
 
 class CountryButton;
 class Toggle;
 
 // The settings page: the twenty language buttons, the music switch and the
 // switch that puts shapes on the paint pots.
-class ContentMenuSettings : public AbstractSpecificContentMenu {
+class ContentMenuSettings : public AbstractPageContentMenu {
 public:
     Toggle* chkMusic = nullptr;
     Toggle* chkPotShapes = nullptr;

@@ -29,7 +29,7 @@ std::string StatusOf(Failure pFailure) {
 }  // namespace
 
 void ContentMenuSharedPictures::SetVisibility(bool pIsShown) {
-    AbstractSpecificContentMenu::SetVisibility(pIsShown);
+    AbstractPageContentMenu::SetVisibility(pIsShown);
     if (!pIsShown) {
         service.Cancel();
         picturesToFetch.clear();

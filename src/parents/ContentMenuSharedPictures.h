@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "account/ShareLinkService.h"
-#include "parents/AbstractSpecificContentMenu.h"
+#include "parents/AbstractPageContentMenu.h"
 
 class Image;
 class Label;
@@ -18,7 +18,7 @@ struct Sprite;
 // The dashboard page of the pictures the account shares: each living link
 // with its picture, how long it has left and a button that withdraws it at
 // once. A page of rows at a time, the newest first.
-class ContentMenuSharedPictures : public AbstractSpecificContentMenu {
+class ContentMenuSharedPictures : public AbstractPageContentMenu {
 public:
     static constexpr std::int64_t kDay = 86400;
 

@@ -6,15 +6,15 @@
 #include "canvas/Gouache.h"
 #include "canvas/GouachePalette.h"
 #include "engine/ui/Toggle.h"
-#include "parents/AbstractSpecificWebContentMenu.h"
+#include "parents/AbstractWebPageContentMenu.h"
 #include "parents/ContentMenuSettings.h"
 #include "parents/CountryButton.h"
 #include "parents/RateUsPopup.h"
 #include "platform/headless/HeadlessWebView.h"
 
 namespace {
-AbstractSpecificWebContentMenu& WebPage(Scene& pScene, const std::string& pName) {
-    return *pScene.Find(pName, true)->GetComponent<AbstractSpecificWebContentMenu>();
+AbstractWebPageContentMenu& WebPage(Scene& pScene, const std::string& pName) {
+    return *pScene.Find(pName, true)->GetComponent<AbstractWebPageContentMenu>();
 }
 }  // namespace
 

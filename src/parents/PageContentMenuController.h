@@ -12,7 +12,7 @@ class UISlide;
 // The container the sub-pages share: it slides in and out and carries the
 // title bar. It sits above every sub-page's object, whose body scrolls where
 // the screen is too short for it.
-class SpecificContentMenuController : public Component {
+class PageContentMenuController : public Component {
 public:
     UISlide* uiSlide = nullptr;
     TranslatedText* lblTitle = nullptr;

@@ -2,18 +2,18 @@
 
 #include "parents/AbstractContentMenu.h"
 
-class SpecificContentMenuController;
+class PageContentMenuController;
 
 // Base of the sub-pages: they slide in the shared container, which shows
 // their title. A page being left stays active until the container's slide-out
 // is nearly over.
-class AbstractSpecificContentMenu : public AbstractContentMenu {
+class AbstractPageContentMenu : public AbstractContentMenu {
 public:
     static constexpr float hideMargin = 0.03f;
 
     void SetVisibility(bool pIsShown) override;
     // The container on the page's grandparent, or none.
-    SpecificContentMenuController* Container() const;
+    PageContentMenuController* Container() const;
 
 private:
     Routine DeactivateAfter(float pDelay);

@@ -1,4 +1,4 @@
-#include "parents/AbstractSpecificWebContentMenu.h"
+#include "parents/AbstractWebPageContentMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,15 +8,15 @@
 #include "engine/Time.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/RectLayout.h"
-#include "parents/SpecificContentMenuController.h"
+#include "parents/PageContentMenuController.h"
 
 namespace {
 const std::string kRoutineName = "ShowRoutine";
 }
 
-void AbstractSpecificWebContentMenu::SetVisibility(bool pIsShown) {
+void AbstractWebPageContentMenu::SetVisibility(bool pIsShown) {
     if (pIsShown) BeforeShow();
-    AbstractSpecificContentMenu::SetVisibility(pIsShown);
+    AbstractPageContentMenu::SetVisibility(pIsShown);
     if (pIsShown) {
         OnBecameActive();
         if (!isWebViewLocked && !url.empty()) StartRoutine(ShowRoutine(), kRoutineName);
@@ -28,7 +28,7 @@ void AbstractSpecificWebContentMenu::SetVisibility(bool pIsShown) {
     CloseWebView();
 }
 
-Routine AbstractSpecificWebContentMenu::ShowRoutine() {
+Routine AbstractWebPageContentMenu::ShowRoutine() {
     if (imgLoading) imgLoading->SetActive(true);
     if (lblLoadError) lblLoadError->SetActive(false);
     co_await WaitForSeconds{showDelay};
@@ -48,7 +48,7 @@ Routine AbstractSpecificWebContentMenu::ShowRoutine() {
     webView->Load();
 }
 
-std::string AbstractSpecificWebContentMenu::ResolveAssetAddress(const std::string& pAddress) {
+std::string AbstractWebPageContentMenu::ResolveAssetAddress(const std::string& pAddress) {
     if (pAddress.rfind(assetPrefix, 0) != 0) return pAddress;
     const std::string name = pAddress.substr(assetPrefix.size());
     const auto file = PlatformServices::Current().resources->DocumentPath(name);
@@ -56,7 +56,7 @@ std::string AbstractSpecificWebContentMenu::ResolveAssetAddress(const std::strin
     return file ? "file://" + file->lexically_normal().string() : pAddress;
 }
 
-void AbstractSpecificWebContentMenu::Subscribe(IWebView& pView) {
+void AbstractWebPageContentMenu::Subscribe(IWebView& pView) {
     IWebView* view = &pView;
     pView.OnMessageReceived = [](const std::string& pMessage) {
         Log::Info("Received a message from native");
@@ -73,7 +73,7 @@ void AbstractSpecificWebContentMenu::Subscribe(IWebView& pView) {
         IWebView::Insets insets;
         insets.top = static_cast<int>(static_cast<float>(pScreenHeight) * topInsetShare);
         // On a small dense screen the title bar is taller than its share: the page starts under it.
-        const SpecificContentMenuController* container = Container();
+        const PageContentMenuController* container = Container();
         if (container && container->panTitleBar) {
             insets.top = std::max(insets.top, static_cast<int>(RectLayout::ScreenRect(*container->panTitleBar).height));
         }
@@ -81,7 +81,7 @@ void AbstractSpecificWebContentMenu::Subscribe(IWebView& pView) {
     };
 }
 
-void AbstractSpecificWebContentMenu::OnLoadComplete(bool pSuccess, const std::string& pError) {
+void AbstractWebPageContentMenu::OnLoadComplete(bool pSuccess, const std::string& pError) {
     if (!webView) return;
     if (pSuccess) {
         webView->Show();
@@ -94,12 +94,12 @@ void AbstractSpecificWebContentMenu::OnLoadComplete(bool pSuccess, const std::st
     }
 }
 
-void AbstractSpecificWebContentMenu::ShowLoadFailure() {
+void AbstractWebPageContentMenu::ShowLoadFailure() {
     if (imgLoading) imgLoading->SetActive(false);
     if (lblLoadError) lblLoadError->SetActive(true);
 }
 
-void AbstractSpecificWebContentMenu::CloseWebView() {
+void AbstractWebPageContentMenu::CloseWebView() {
     if (!webView) return;
     webView->Hide();
     webView->OnMessageReceived = nullptr;
@@ -110,7 +110,7 @@ void AbstractSpecificWebContentMenu::CloseWebView() {
     webView.reset();
 }
 
-void AbstractSpecificWebContentMenu::Update() {
+void AbstractWebPageContentMenu::Update() {
     // A handler may drop the view: keep it alive through the call.
     if (const std::shared_ptr<IWebView> view = webView) view->Poll();
     if (imgLoading && imgLoading->ActiveInHierarchy()) imgLoading->localRotation += Time::deltaTime * loadingTurnSpeed;

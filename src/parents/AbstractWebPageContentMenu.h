@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/platform/IWebView.h"
-#include "parents/AbstractSpecificContentMenu.h"
+#include "parents/AbstractPageContentMenu.h"
 
 class Object;
 
@@ -12,7 +12,7 @@ class Object;
 // loading image turning, then opens the web view on url; hiding it closes the
 // view. The view leaves the top 14.5 % of the screen to the title bar. A page
 // that cannot load stops the loading image and says so on lblLoadError.
-class AbstractSpecificWebContentMenu : public AbstractSpecificContentMenu {
+class AbstractWebPageContentMenu : public AbstractPageContentMenu {
 public:
     static constexpr float showDelay = 1.25f;
     static constexpr float topInsetShare = 0.145f;

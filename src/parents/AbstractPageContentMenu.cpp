@@ -1,19 +1,19 @@
-#include "parents/AbstractSpecificContentMenu.h"
+#include "parents/AbstractPageContentMenu.h"
 
 #include <algorithm>
 
 #include "engine/Object.h"
-#include "parents/SpecificContentMenuController.h"
+#include "parents/PageContentMenuController.h"
 #include "ui/ScrollWhenShort.h"
 #include "ui/UISlide.h"
 
-SpecificContentMenuController* AbstractSpecificContentMenu::Container() const {
+PageContentMenuController* AbstractPageContentMenu::Container() const {
     const Object* parent = GetObject().Parent();
-    return parent ? parent->GetComponentInParent<SpecificContentMenuController>() : nullptr;
+    return parent ? parent->GetComponentInParent<PageContentMenuController>() : nullptr;
 }
 
-void AbstractSpecificContentMenu::SetVisibility(bool pIsShown) {
-    SpecificContentMenuController* container = Container();
+void AbstractPageContentMenu::SetVisibility(bool pIsShown) {
+    PageContentMenuController* container = Container();
     // Shown again before the hiding ended: it stays.
     StopRoutine("DeactivateAfter");
     if (pIsShown) {
@@ -34,7 +34,7 @@ void AbstractSpecificContentMenu::SetVisibility(bool pIsShown) {
     container->SetTitle(titleCode);
 }
 
-Routine AbstractSpecificContentMenu::DeactivateAfter(float pDelay) {
+Routine AbstractPageContentMenu::DeactivateAfter(float pDelay) {
     co_await WaitForSeconds{pDelay};
     GetObject().SetActive(false);
 }
