@@ -121,10 +121,7 @@ bool ShareLinkService::Send(HttpRequest pRequest, Answered pOnAnswer) {
 }
 
 bool ShareLinkService::Create(const std::vector<std::uint8_t>& pJpeg, Created pDone) {
-    if (Busy()) return false;
-    const auto token = AccountManager::Instance().TokenAccount();
     Answered answered = [pDone = std::move(pDone)](const HttpAnswer& pAnswer) {
-        NoteRefusedSession(pAnswer);
         Failure failure = FailureOf(pAnswer);
         std::optional<Link> link;
         if (failure == Failure::None) {
@@ -136,24 +133,21 @@ bool ShareLinkService::Create(const std::vector<std::uint8_t>& pJpeg, Created pD
         }
         pDone(failure, link);
     };
-    if (!token || token->empty()) {
-        onAnswer = std::move(answered);
-        pending = NotSent(HttpFailure::BadStatus, 401);
-        return true;
-    }
-    HttpRequest request;
-    request.method = "POST";
-    request.url = Endpoint("/api/shares");
-    request.headers.emplace_back("Content-Type", "application/json");
-    request.body = Json{{"token", *token}, {"picture", Base64::Encode(std::string_view(reinterpret_cast<const char*>(pJpeg.data()), pJpeg.size()))}}.dump();
-    return Send(std::move(request), std::move(answered));
+    return SendForAccount(
+        [&pJpeg](const std::string& pToken) {
+            const std::string picture = Base64::Encode(std::string_view(reinterpret_cast<const char*>(pJpeg.data()), pJpeg.size()));
+            HttpRequest request;
+            request.method = "POST";
+            request.url = Endpoint("/api/shares");
+            request.headers.emplace_back("Content-Type", "application/json");
+            request.body = Json{{"token", pToken}, {"picture", picture}}.dump();
+            return request;
+        },
+        std::move(answered));
 }
 
 bool ShareLinkService::List(Listed pDone) {
-    if (Busy()) return false;
-    const auto token = AccountManager::Instance().TokenAccount();
     Answered answered = [pDone = std::move(pDone)](const HttpAnswer& pAnswer) {
-        NoteRefusedSession(pAnswer);
         Failure failure = FailureOf(pAnswer);
         std::vector<Link> links;
         std::int64_t now = 0;
@@ -167,36 +161,46 @@ bool ShareLinkService::List(Listed pDone) {
         }
         pDone(failure, links, now);
     };
-    if (!token || token->empty()) {
-        onAnswer = std::move(answered);
-        pending = NotSent(HttpFailure::BadStatus, 401);
-        return true;
-    }
-    HttpRequest request;
-    request.method = "GET";
-    request.url = Endpoint("/api/shares") + "?token=" + QueryValue(*token);
-    return Send(std::move(request), std::move(answered));
+    return SendForAccount(
+        [](const std::string& pToken) {
+            HttpRequest request;
+            request.method = "GET";
+            request.url = Endpoint("/api/shares") + "?token=" + QueryValue(pToken);
+            return request;
+        },
+        std::move(answered));
 }
 
 bool ShareLinkService::Withdraw(const std::string& pId, Withdrawn pDone) {
-    if (Busy()) return false;
-    const auto token = AccountManager::Instance().TokenAccount();
     Answered answered = [pDone = std::move(pDone)](const HttpAnswer& pAnswer) {
-        NoteRefusedSession(pAnswer);
         // A link already gone (expired, withdrawn elsewhere) is withdrawn.
         pDone(pAnswer.failure == HttpFailure::BadStatus && pAnswer.status == 404 ? Failure::None : FailureOf(pAnswer));
     };
+    return SendForAccount(
+        [&pId](const std::string& pToken) {
+            HttpRequest request;
+            request.method = "POST";
+            request.url = Endpoint("/api/shares/withdraw");
+            request.headers.emplace_back("Content-Type", "application/json");
+            request.body = Json{{"token", pToken}, {"id", pId}}.dump();
+            return request;
+        },
+        std::move(answered));
+}
+
+bool ShareLinkService::SendForAccount(const std::function<HttpRequest(const std::string&)>& pRequestFor, Answered pOnAnswer) {
+    if (Busy()) return false;
+    Answered answered = [pOnAnswer = std::move(pOnAnswer)](const HttpAnswer& pAnswer) {
+        NoteRefusedSession(pAnswer);
+        pOnAnswer(pAnswer);
+    };
+    const auto token = AccountManager::Instance().TokenAccount();
     if (!token || token->empty()) {
         onAnswer = std::move(answered);
         pending = NotSent(HttpFailure::BadStatus, 401);
         return true;
     }
-    HttpRequest request;
-    request.method = "POST";
-    request.url = Endpoint("/api/shares/withdraw");
-    request.headers.emplace_back("Content-Type", "application/json");
-    request.body = Json{{"token", *token}, {"id", pId}}.dump();
-    return Send(std::move(request), std::move(answered));
+    return Send(pRequestFor(*token), std::move(answered));
 }
 
 bool ShareLinkService::FetchPicture(const std::string& pImageUrl, Fetched pDone) {

@@ -60,6 +60,9 @@ public:
 private:
     using Answered = std::function<void(const HttpAnswer&)>;
     bool Send(HttpRequest pRequest, Answered pOnAnswer);
+    // A request of the logged-in account, made from its token; without one the
+    // answer is a refused session, given at the next step as the server's would be.
+    bool SendForAccount(const std::function<HttpRequest(const std::string&)>& pRequestFor, Answered pOnAnswer);
     static std::string Endpoint(const std::string& pPath);
 
     std::optional<IHttp::RequestId> requestId;
