@@ -49,6 +49,9 @@ public:
     // answered; Run() ends once they are, or after the configured bound.
     void Drain();
     int BoundPort() const { return boundPort; }
+    static HttpResponse Respond(const ApiAnswer& pAnswer);
+    // Runs one API handler, turning a store failure into a 503 (stalled) or a 500.
+    static HttpResponse Guarded(const std::function<ApiAnswer()>& pHandler);
 
 private:
     void Handle(HttpRequest pRequest, HttpTransport::Answer pAnswer);
@@ -60,9 +63,6 @@ private:
     void RoutePictures();
     void RouteCors();
     void AddGauges();
-    static HttpResponse Respond(const ApiAnswer& pAnswer);
-    // Runs one API handler, turning a store failure into a 500.
-    static HttpResponse Guarded(const std::function<ApiAnswer()>& pHandler);
     ApiAnswer WithStore(bool pWrite, const std::function<ApiAnswer(AccountStore&)>& pHandler) const;
     // The handler of a route whose body is a JSON object.
     HttpRouter::Handler WithBody(std::function<ApiAnswer(const nlohmann::ordered_json&, const HttpRequest&)> pHandler) const;

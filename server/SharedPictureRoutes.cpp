@@ -11,6 +11,7 @@
 #include "AccountStore.h"
 #include "ConnectionPool.h"
 #include "HttpRouter.h"
+#include "HttpServer.h"
 #include "JpegCheck.h"
 #include "PageRoutes.h"
 #include "RequestLog.h"
@@ -36,33 +37,9 @@ std::string ToBase64(const std::string& pBytes) {
     return text.data();
 }
 
-HttpResponse Answer(const ApiAnswer& pAnswer) {
-    HttpResponse response;
-    response.status = pAnswer.status;
-    response.Set("Cache-Control", "no-store");
-    if (pAnswer.retryAfter) response.Set("Retry-After", std::to_string(*pAnswer.retryAfter));
-    response.SetContent(pAnswer.body.dump(), "application/json");
-    return response;
-}
-
-// A store failure answers 503 (it stalled) or 500, as the other API requests do.
-HttpResponse Guarded(const std::function<ApiAnswer()>& pHandler) {
-    try {
-        return Answer(pHandler());
-    } catch (const SqlBusy& error) {
-        RequestLog::Message(std::string("store busy: ") + error.what());
-        ApiAnswer busy = ApiAnswer::Error(503, "the server is busy, try again");
-        busy.retryAfter = 1;
-        return Answer(busy);
-    } catch (const std::exception& error) {
-        RequestLog::Message(std::string("store failure: ") + error.what());
-        return Answer(ApiAnswer::Error(500, "the server could not store this, try again"));
-    }
-}
-
 HttpRouter::Handler WithBody(std::function<ApiAnswer(const Json&)> pHandler) {
     return [pHandler = std::move(pHandler)](const HttpRequest& pRequest) {
-        return Guarded([&] {
+        return HttpServer::Guarded([&] {
             std::string error;
             const auto body = RequestReader::ParseObject(pRequest.body, error);
             if (!body) return ApiAnswer::Error(400, error);
@@ -100,7 +77,7 @@ std::int64_t SharedPictureRoutes::Now() const {
 void SharedPictureRoutes::Route(HttpRouter& pRouter) {
     pRouter.Add("POST", "/api/shares", "/api/shares", WithBody([this](const Json& pBody) { return Create(pBody); }));
     pRouter.Add("GET", "/api/shares", "/api/shares", [this](const HttpRequest& pRequest) {
-        return Guarded([&] {
+        return HttpServer::Guarded([&] {
             return List(pRequest.HasParam("token") ? std::optional(pRequest.Param("token")) : std::nullopt);
         });
     });
