@@ -254,10 +254,8 @@ ApiAnswer AccountApi::CreateKid(AccountStore& pStore, const RequestReader::KidBo
     return Busy();
 }
 
-AccountStore::Kid AccountApi::InsertKid(AccountStore& pStore, const std::string& pAccountId,
-                                        const RequestReader::KidBody& pBody, std::int64_t pNow) {
+AccountStore::Kid AccountApi::KidOfBody(AccountStore& pStore, const std::string& pAccountId, const RequestReader::KidBody& pBody) {
     AccountStore::Kid kid;
-    kid.id = Secrets::RandomId();
     kid.accountId = pAccountId;
     kid.firstName = pBody.firstName;
     kid.gender = pBody.gender.value_or("");
@@ -266,8 +264,15 @@ AccountStore::Kid AccountApi::InsertKid(AccountStore& pStore, const std::string&
         kid.picture = pBody.pictureData;
         kid.pictureVersion = Secrets::RandomId();
     }
-    kid.active = true;
     kid.position = pStore.NextKidPosition(pAccountId);
+    return kid;
+}
+
+AccountStore::Kid AccountApi::InsertKid(AccountStore& pStore, const std::string& pAccountId,
+                                        const RequestReader::KidBody& pBody, std::int64_t pNow) {
+    AccountStore::Kid kid = KidOfBody(pStore, pAccountId, pBody);
+    kid.id = Secrets::RandomId();
+    kid.active = true;
     kid.revision = Secrets::RandomId();
     pStore.InsertKid(kid, pNow);
     return kid;
@@ -287,18 +292,9 @@ std::optional<ApiAnswer> AccountApi::PutBack(AccountStore& pStore, const std::st
     if (auto refused = OverKidQuota(pStore, pAccountId, "", StoredSize(pBody.state, pBody.pictureData), active)) {
         return *refused;
     }
-    AccountStore::Kid kid;
+    AccountStore::Kid kid = KidOfBody(pStore, pAccountId, pBody);
     kid.id = pKidId;
-    kid.accountId = pAccountId;
-    kid.firstName = pBody.firstName;
-    kid.gender = pBody.gender.value_or("");
-    kid.state = pBody.state;
-    if (pBody.pictureData) {
-        kid.picture = pBody.pictureData;
-        kid.pictureVersion = Secrets::RandomId();
-    }
     kid.active = active;
-    kid.position = pStore.NextKidPosition(pAccountId);
     kid.revision = *pBody.revision;
     NextRevision(kid, pBody.history);
     pStore.InsertKid(kid, pNow);

@@ -67,6 +67,8 @@ private:
     Json FullKid(const AccountStore::Kid& pKid) const;
     static Json StoredAnswer(const AccountStore::Kid& pKid);
     static std::string NameKey(const std::string& pFirstName);
+    // A kid of pAccountId as pBody gives it, last in the account's order; its id, revision and activity are the caller's.
+    static AccountStore::Kid KidOfBody(AccountStore& pStore, const std::string& pAccountId, const RequestReader::KidBody& pBody);
     static AccountStore::Kid InsertKid(AccountStore& pStore, const std::string& pAccountId,
                                        const RequestReader::KidBody& pBody, std::int64_t pNow);
     // A kid a device agreed on with this store before it was put back from an
