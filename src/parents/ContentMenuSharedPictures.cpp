@@ -1,6 +1,7 @@
 #include "parents/ContentMenuSharedPictures.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "account/GoogleAnalyticsSingleton.h"
 #include "engine/Log.h"
@@ -112,8 +113,14 @@ void ContentMenuSharedPictures::ShowOlder() {
 
 void ContentMenuSharedPictures::WithdrawRow(std::size_t pRow) {
     const std::size_t index = FirstRowIndex() + pRow;
-    if (index >= links.size() || service.Busy()) return;
-    const std::string id = links[index].id;
+    if (index >= links.size() || withdrawing) return;
+    withdrawing = links[index].id;
+    SendWithdraw();
+}
+
+void ContentMenuSharedPictures::SendWithdraw() {
+    if (!withdrawing || service.Busy()) return;
+    const std::string id = *std::exchange(withdrawing, std::nullopt);
     GoogleAnalyticsSingleton::Instance().LogEvent("Dashboard_SharedPictureWithdrawn");
     service.Withdraw(id, [this, id](Failure pFailure) {
         if (pFailure != Failure::None) {
@@ -152,5 +159,6 @@ void ContentMenuSharedPictures::FetchNextPicture() {
 
 void ContentMenuSharedPictures::Update() {
     service.Step(Time::deltaTime);
+    SendWithdraw();
     FetchNextPicture();
 }

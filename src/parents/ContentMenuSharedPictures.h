@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ private:
     void ShowStatus(const std::string& pKey);
     void ShowPage();
     void FetchNextPicture();
+    void SendWithdraw();
     std::size_t FirstRowIndex() const { return page * tabRows.size(); }
 
     ShareLinkService service;
@@ -64,6 +66,9 @@ private:
     // Pictures already read, by link id, and the links whose picture is still to come.
     std::vector<std::pair<std::string, std::shared_ptr<Sprite>>> pictures;
     std::deque<std::string> picturesToFetch;
+    // The link a parent tapped Withdraw on, sent as soon as the service is free
+    // (a picture may still be on its way).
+    std::optional<std::string> withdrawing;
     std::size_t page = 0;
     std::string statusKey;
     std::int64_t serverNow = 0;
