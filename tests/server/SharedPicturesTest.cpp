@@ -264,7 +264,11 @@ TEST_P(SharedPicturesTest, TheStoreKeepsThePictureAloneWithItsOwnerAndItsEnd) {
     EXPECT_EQ(names, (std::vector<std::string>{"account_id", "created_at", "created_ms", "expires_at", "image_key", "jpeg", "page_key"}));
     for (std::size_t i = 0; i < otherTables.size(); ++i) EXPECT_EQ(tableRows(otherTables[i]), otherCounts[i]) << otherTables[i];
     EXPECT_EQ(filesBefore(), before) << "no file was written beside the store";
-    // Nor does the log hold the link.
+    // Nor does the log hold the link. The server logs a request once it has
+    // answered it, so the page's line may come a moment after its answer.
+    for (int i = 0; i < 200 && server->Log().find(" GET /s/- 200 ") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(server->Log().find(id), std::string::npos);
     EXPECT_NE(server->Log().find(" GET /s/- 200 "), std::string::npos) << server->Log();
 }
