@@ -219,6 +219,8 @@ void AccountManager::TakeSalvagedDrawings() {
 void AccountManager::SaveUserData() {
     std::lock_guard lock(recordMutex);
     if (!user) return;
+    // A write still under way is older than this one: its outcome is noted first.
+    dataFileWriter.Wait();
     NoteBackgroundSaves();
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.

@@ -40,8 +40,10 @@ constexpr float kSlideTime = 0.35f;
 constexpr Vector2 kPageButton{560, 170};
 constexpr Vector2 kLinkButton{560, 130};
 constexpr float kReferenceHeight = 1536.0f;
-// The main page's cards, page buttons and links, top to bottom.
-constexpr float kMainDesignHeight = kReferenceHeight;
+// The main page's title row, which stays on screen while the rest scrolls.
+constexpr float kMainTitleRowHeight = 190.0f;
+// The main page's cards, page buttons and links, top to bottom, under its title row.
+constexpr float kMainDesignHeight = kReferenceHeight - kMainTitleRowHeight;
 
 // A button that plays the click and then does its work.
 Button& Wire(Button& pButton, DashboardController& pDashboard, std::function<void()> pAction) {
@@ -150,17 +152,22 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Object& page = AddStretched(pRoot, "menuMain");
     ContentMenuMain& main = page.AddComponent<ContentMenuMain>();
     main.titleCode = "dashboard";
-    Object& scroll = AddStretched(page, "scrollMain");
+    Object& scroll = page.AddUiChild("scrollMain", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kMainTitleRowHeight}}, {0, -kMainTitleRowHeight * 0.5f, 0});
     Object& area = AddScrollArea(scroll, "panMainContent", kMainDesignHeight, true);
     // The page stays active under the closed dashboard: its drag catcher goes with the page's visibility.
     main.imgDragCatcher = scroll.GetComponent<Image>();
     main.imgDragCatcher->SetEnabled(false);
 
-    Object& top = AddAt(area, "panTop", {0.5f, 1}, {1960, 720}, {0, -370, 0});
-    main.panTop = &AddSlide(top, {0, 1.2f}, kSlideTime, true);
-    AddText(top, "lblDashboardTitle", "dashboard", {0.5f, 1}, {1200, 130}, {0, -95, 0}, 84.0f);
-    Wire(LibraryLook::AddIconButton(top, "btnCloseDashboard", "Palette/back", {0, 1}, 170, {100, -95, 0}), pDashboard,
+    // Above the scrolling part, so that a parent can always leave; what scrolls goes under it.
+    Object& titleRow = page.AddUiChild("panMainTitleRow", {{0, 1}, {1, 1}, {0.5f, 1}, {0, kMainTitleRowHeight}});
+    AddCard(titleRow, kPage, 0.0f);
+    main.panTitleRow = &AddSlide(titleRow, {0, 1.2f}, kSlideTime, true);
+    AddText(titleRow, "lblDashboardTitle", "dashboard", {0.5f, 1}, {1200, 130}, {0, -105, 0}, 84.0f);
+    Wire(LibraryLook::AddIconButton(titleRow, "btnCloseDashboard", "Palette/back", {0, 1}, 170, {100, -105, 0}), pDashboard,
          [&pDashboard] { pDashboard.Back(); });
+
+    Object& top = AddAt(area, "panTop", {0.5f, 1}, {1960, 720}, {0, -370 + kMainTitleRowHeight, 0});
+    main.panTop = &AddSlide(top, {0, 1.2f}, kSlideTime, true);
     const AccountBlocks account = BuildAccountCard(top);
     main.panOnline = account.online;
     main.panOffline = account.offline;
@@ -197,7 +204,7 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     AddCard(hint, kOrange, 40.0f);
     AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {720, 165}, {}, 44.0f, Color::White());
     main.panWhyLoginPopup = &AddSlide(hint, {-2.5f, 0}, kSlideTime, true);
-    Label& notice = AddText(area, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
+    Label& notice = AddText(area, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25 + kMainTitleRowHeight * 0.5f, 0}, 40.0f, kRed);
     notice.GetObject().SetActive(false);
     main.lblStorageNotice = &notice;
     BuildNewVersionSign(top, notice.GetObject(), pDashboard);

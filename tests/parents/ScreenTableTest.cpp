@@ -108,17 +108,40 @@ protected:
         return controls;
     }
 
-    // The page under pView at its top, middle and bottom: what does not fit scrolls into view.
-    void ExpectUsableScrolled(const std::string& pScreen, const std::string& pView) {
+    // The page under pView at its top, middle and bottom: what does not fit
+    // scrolls into view, and pBack, the way out, stays whole on the screen.
+    void ExpectUsableScrolled(const std::string& pScreen, const std::string& pView, const std::string& pBack) {
         ScrollView* scroll = Named(pView).GetComponent<ScrollView>();
         ASSERT_NE(scroll, nullptr) << pView;
         for (const float position : {1.0f, 0.5f, 0.0f}) {
             scroll->SetVerticalNormalizedPosition(position);
             Frames(2);
-            ExpectUsable(pScreen + " scrolled to " + std::to_string(position).substr(0, 3), true);
+            const std::string at = pScreen + " scrolled to " + std::to_string(position).substr(0, 3);
+            ExpectUsable(at, true);
+            ExpectWayOut(at, pBack);
         }
         scroll->SetVerticalNormalizedPosition(1.0f);
         Frames(2);
+    }
+    // pBack is on the screen, uncut, finger-sized, and a tap on its middle reaches it.
+    void ExpectWayOut(const std::string& pScreen, const std::string& pBack) {
+        const std::vector<Control> controls = ReachableControls();
+        const auto back = std::find_if(controls.begin(), controls.end(), [&pBack](const Control& pControl) { return pControl.name == pBack; });
+        ASSERT_NE(back, controls.end()) << pScreen << ": " << pBack << " cannot be tapped";
+        const Rect& r = back->whole;
+        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= Screen::width + 0.5f && r.y + r.height <= Screen::height + 0.5f)
+            << pScreen << ": " << pBack << " leaves the screen: " << Describe(r);
+        EXPECT_TRUE(back->visible.width + 0.5f >= r.width && back->visible.height + 0.5f >= r.height)
+            << pScreen << ": " << pBack << " is cut by a scrolling view: " << Describe(back->visible);
+        EXPECT_GE(std::min(r.width, r.height) + 0.5f, 9.0f / 25.4f * Screen::dpi) << pScreen << ": " << pBack << " is under 9 mm";
+        EXPECT_EQ(PressTarget(EventSystem::Raycast(*scene, r.Center())), back->object) << pScreen << ": a tap on " << pBack << " lands elsewhere";
+    }
+    // Taps pBack with the page under pView scrolled to its bottom, as far from the top as a parent gets.
+    void LeaveFromTheBottom(const std::string& pView, const std::string& pBack) {
+        Named(pView).GetComponent<ScrollView>()->SetVerticalNormalizedPosition(0.0f);
+        Frames(2);
+        Tap(Named(pBack));
+        Wait(1);
     }
     // A button of the main page, scrolled into view first where the page scrolls.
     void TapOnMainPage(const std::string& pName) {
@@ -185,13 +208,15 @@ TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
     AnswerGate();
     Wait(2.5);
     ExpectUsable("dashboard", true);
-    ExpectUsableScrolled("dashboard", "scrollMain");
+    ExpectUsableScrolled("dashboard", "scrollMain", "btnCloseDashboard");
     for (const char* page : {"btn_account", "btn_settings", "btn_feedback", "btn_guide"}) {
         TapOnMainPage(page);
-        ExpectUsableScrolled(page, "panBody");
-        Dashboard().Back();
-        Wait(1);
+        ExpectUsableScrolled(page, "panBody", "btnBackSubPage");
+        LeaveFromTheBottom("panBody", "btnBackSubPage");
+        EXPECT_EQ(Dashboard().currentMenu, Dashboard().mainMenu) << page << ": its back button did not lead back";
     }
+    LeaveFromTheBottom("scrollMain", "btnCloseDashboard");
+    EXPECT_FALSE(Dashboard().IsOpen()) << "the dashboard's back button did not close it";
     // Logged in: the account page lists the kids, with its log-out band.
     LogIn();
     KidLibrary::Instance().CreateKid("Léa", false);
@@ -201,13 +226,14 @@ TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
     Dashboard().SetCurrentMenu(Dashboard().mainMenu);
     Wait(1.5);
     ExpectUsable("dashboard logged in", true);
+    ExpectUsableScrolled("dashboard logged in", "scrollMain", "btnCloseDashboard");
     TapOnMainPage("btn_account");
     // The kids' chains are built on a worker and their failure comes back in
     // real time; each answer rebuilds the kid list. The current kid's row pops
     // when the list opens or is rebuilt.
     for (int frame = 0; frame < 3000 && (TaskManager::Instance().HasJobs() || RequestQueue::Instance().HaveTask()); ++frame) Frames(1);
     Wait(1.5);
-    ExpectUsableScrolled("kid list", "panBody");
+    ExpectUsableScrolled("kid list", "panBody", "btnBackSubPage");
     Dashboard().SetCurrentMenu(nullptr);
     Wait(1);
     Editor().ShowToCreate(nullptr);
