@@ -202,7 +202,7 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     // Over the account card, clear of the back button's corner on every screen.
     Object& hint = AddAt(top, "panWhyLoginPopup", {0.5f, 0}, {760, 180}, {-400, 445, 0});
     AddCard(hint, kOrange, 40.0f);
-    AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {720, 165}, {}, 44.0f, Color::White());
+    AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {720, 165}, {}, 44.0f, TextOn(kOrange));
     main.panWhyLoginPopup = &AddSlide(hint, {-2.5f, 0}, kSlideTime, true);
     Label& notice = AddText(area, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25 + kMainTitleRowHeight * 0.5f, 0}, 40.0f, kRed);
     notice.GetObject().SetActive(false);
@@ -241,7 +241,8 @@ Toggle& AddSwitch(Object& pPage, const std::string& pName, const std::string& pL
     Image& on = AddCard(AddAt(holder, "imgOn", {0.5f, 0.5f}, {260, 140}), kGreen, 70.0f);
     Toggle& toggle = holder.AddComponent<Toggle>();
     // The caption follows changes only: it starts as the switch does.
-    Label& state = AddText(holder, "lbl" + pName + "State", toggle.isOn ? "settings_on" : "settings_off", {0.5f, 0.5f}, {230, 120}, {}, 46.0f, kInk);
+    Label& state = AddText(holder, "lbl" + pName + "State", toggle.isOn ? "settings_on" : "settings_off", {0.5f, 0.5f}, {230, 120}, {}, 46.0f,
+                           TextOn(toggle.isOn ? kGreen : kKey));
     toggle.targetGraphic = &track;
     toggle.graphic = &on;
     toggle.interactable = false;
@@ -249,6 +250,7 @@ Toggle& AddSwitch(Object& pPage, const std::string& pName, const std::string& pL
         auto* caption = state.GetObject().GetComponent<TranslatedText>();
         caption->textId = pOn ? "settings_on" : "settings_off";
         caption->Translate();
+        state.color = TextOn(pOn ? kGreen : kKey);
     });
     Object& press = AddStretched(holder, "btn" + pName);
     press.AddComponent<Image>().color = Color::Clear();
@@ -271,6 +273,10 @@ ContentMenuSettings& BuildSettingsPage(Object& pBody, DashboardController& pDash
         const float y = -220.0f - static_cast<float>(i / 5) * (size.y + 24);
         Button& button = AddTextButton(page, "btnLanguage_" + codes[i], "language_" + codes[i], {0.5f, 1}, size, {x, y, 0}, kBlue, 50.0f);
         CountryButton& country = button.GetObject().AddComponent<CountryButton>();
+        // The chosen one stays filled with white text; the others, paler, take the ink.
+        country.lblCaption = button.GetObject().FindChild("lblCaption")->GetComponent<Label>();
+        country.selectedTextColor = TextOn(kBlue);
+        country.unselectedTextColor = kInk;
         country.menuSettings = &settings;
         country.countryCode = codes[i];
         country.btnCountry = &button;
