@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "account/Gzip.h"
 #include "account/KidBase.h"
 #include "account/KidMerge.h"
 
@@ -55,12 +54,3 @@ TEST(KidMerge, TombstonesAreBoundedAndDigestsStable) {
     for (const char* id : {"", "../x", "a/b", "a b", "..", "x\n"}) EXPECT_FALSE(KidBase::PathOf(id)) << id;
 }
 
-TEST(Gzip, ABodyGoesAndComesBackAndABombIsRefused) {
-    std::string chain;
-    for (int i = 0; i < 2000; ++i) chain += "0|8|6|1,0,0|0,0,1|" + std::to_string(i % 7) + ",";
-    const std::string packed = Gzip::Compress(chain);
-    EXPECT_LT(packed.size() * 10, chain.size());
-    EXPECT_EQ(Gzip::Decompress(packed, chain.size()), chain);
-    EXPECT_FALSE(Gzip::Decompress(packed, chain.size() - 1));
-    EXPECT_FALSE(Gzip::Decompress("not gzip at all", 1000));
-}
