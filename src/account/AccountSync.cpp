@@ -286,9 +286,13 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     }
 }
 
-bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored) {
+bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const std::string& pDeletedAt) {
     const auto base = KidBase::Load(*pKid->id);
-    KidBase::Remove(*pKid->id);
+    if (pRestored) {
+        KidBase::Remove(*pKid->id);
+    } else {
+        KidBase::KeepKidDeletion(*pKid->id, pDeletedAt);
+    }
     if (pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) return true;
     if (!pRestored && base && !IsPending(*pKid)) return true;
     // What the device has that the server never got goes back as a new kid.
@@ -301,6 +305,47 @@ bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pR
     pKid->SetFlagUpdate(KidFlagUpdate::STATE_NONE);
     pKid->SetFlagUpdate(KidFlagUpdate::STATE_CREATE);
     return false;
+}
+
+bool AccountSync::DeletesAgain(const RemoteKid& pRemote) {
+    AccountManager& account = AccountManager::Instance();
+    if (!KidData::hasValidID(pRemote.kid)) return false;
+    for (const auto& kid : account.ListKids(true)) {
+        if (KidData::hasValidID(kid) && kid->id == pRemote.kid->id) return false;
+    }
+    const auto deletion = KidBase::Load(*pRemote.kid->id);
+    if (!deletion || !deletion->kidDeleted || deletion->revision.empty() ||
+        Descends(deletion.get(), pRemote.revision, pRemote.history)) {
+        return false;
+    }
+    Log::Warning("AccountSync: the server lists a kid again whose deletion it had stored; the deletion goes out again");
+    const auto kid = pRemote.kid;
+    const KidState none;
+    const KidState& remoteState = kid->state ? *kid->state : none;
+    // What the server's copy has and the deleted kid had not came from a device
+    // that never heard of the deletion: it goes back as a new kid of that name.
+    const auto addedSince = [&deletion](const std::vector<std::string>& pRecords, const std::vector<std::string>& pDeleted) {
+        std::vector<std::string> added;
+        for (const auto& record : Without(pRecords, pDeleted)) {
+            if (!deletion->IsTombstone(record)) added.push_back(record);
+        }
+        return added;
+    };
+    auto rest = std::make_shared<KidState>(remoteState);
+    rest->LibertyList = addedSince(remoteState.LibertyList, deletion->LibertyList);
+    rest->TutoList = addedSince(remoteState.TutoList, deletion->TutoList);
+    AgreeOn(*kid, pRemote.revision, pRemote.history, remoteState);
+    kid->SetFlagUpdate(KidFlagUpdate::STATE_DELETE);
+    kid->flagSend = KidFlagSend::STATE_NONE;
+    account.user->kids.push_back(kid);
+    if (rest->LibertyList.empty() && rest->TutoList.empty()) return true;
+    auto again = std::make_shared<KidData>();
+    again->firstname = kid->firstname;
+    again->gender = kid->gender;
+    again->state = std::move(rest);
+    again->SetFlagUpdate(KidFlagUpdate::STATE_CREATE);
+    account.user->kids.push_back(again);
+    return true;
 }
 
 std::shared_ptr<KidData> AccountSync::TwinOf(const std::shared_ptr<KidData>& pKid) {
@@ -345,14 +390,15 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
     if (pFetch.email) account.user->email = pFetch.email;
 
     std::vector<std::shared_ptr<KidData>> seen;
-    std::vector<std::shared_ptr<KidData>> deletedElsewhere;
+    std::vector<std::pair<std::shared_ptr<KidData>, std::string>> deletedElsewhere;
     for (const RemoteKid& remote : pFetch.remote) {
         if (!remote.active) {
             for (const auto& kid : account.ListKids(true)) {
-                if (KidData::hasValidID(kid) && kid->id == remote.kid->id) deletedElsewhere.push_back(kid);
+                if (KidData::hasValidID(kid) && kid->id == remote.kid->id) deletedElsewhere.emplace_back(kid, remote.revision);
             }
             continue;
         }
+        if (!remote.unchanged && DeletesAgain(remote)) continue;
         auto local = LocalMatch(remote);
         if (remote.unchanged) {
             if (local) seen.push_back(local);
@@ -377,7 +423,9 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             continue;
         }
         const auto base = KidBase::Load(*kid->id);
-        const bool deleted = std::find(deletedElsewhere.begin(), deletedElsewhere.end(), kid) != deletedElsewhere.end();
+        const auto deletion = std::find_if(deletedElsewhere.begin(), deletedElsewhere.end(),
+                                           [&kid](const auto& pDeleted) { return pDeleted.first == kid; });
+        const bool deleted = deletion != deletedElsewhere.end();
         if (!deleted && base && !base->revision.empty()) {
             // Agreed on, neither listed nor deleted: the server was put back
             // from a copy older than the kid, which goes back to it whole.
@@ -386,7 +434,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             left.push_back(kid);
             continue;
         }
-        if (!ForgetOrRecreate(kid, !deleted && !base)) left.push_back(kid);
+        if (!ForgetOrRecreate(kid, !deleted && !base, deleted ? deletion->second : std::string())) left.push_back(kid);
     }
     account.user->kids = std::move(left);
     const auto current = account.user->currentKid;
@@ -426,7 +474,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
             if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
         } else if (status == 200) {
             if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) {
-                KidBase::Remove(*answered->id);
+                KidBase::KeepKidDeletion(*answered->id, answered->revision.value_or(""));
                 std::erase(account.user->kids, kid);
                 continue;
             }
@@ -449,7 +497,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         } else if (status == 409 && answered) {
             RemoteKid remote = RemoteOf(*answered);
             if (!remote.active) {
-                if (ForgetOrRecreate(kid, false)) std::erase(account.user->kids, kid);
+                if (ForgetOrRecreate(kid, false, remote.revision)) std::erase(account.user->kids, kid);
             } else {
                 MergeKid(*kid, remote);
             }
@@ -457,7 +505,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         } else if (status == 404 && KidData::hasValidID(kid)) {
             // A kid deleted elsewhere answers 409; one the server has no trace of
             // comes from a store put back without it, so it goes back whole.
-            if (ForgetOrRecreate(kid, true)) std::erase(account.user->kids, kid);
+            if (ForgetOrRecreate(kid, true, "")) std::erase(account.user->kids, kid);
             outcome.sendAgain = true;
         }
     }

@@ -98,7 +98,12 @@ private:
     // Merges one server kid into the local one.
     static void MergeKid(KidData& pLocal, const RemoteKid& pRemote);
     // A kid the server no longer has: gone, or new again with what was added since the base.
-    static bool ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored);
+    // pDeletedAt: the revision at which the server stored the kid's deletion.
+    static bool ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const std::string& pDeletedAt);
+    // A kid whose deletion the device had agreed on, listed again by a server
+    // put back from an older copy: taken only to be deleted again (what was
+    // added to it since goes back as a new kid). Returns whether it was.
+    static bool DeletesAgain(const RemoteKid& pRemote);
     // The kid's base becomes pAgreed at pRevision; pAlsoAfter: what the next
     // stored change must tell the server it came after (none once told).
     static void AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,

@@ -58,6 +58,19 @@ void KidBase::Remove(const std::string& pKidId) {
     if (path && FileManager::FileExists(*path)) PlatformServices::Current().files->Delete(*path);
 }
 
+void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRevision) {
+    const auto old = Load(pKidId);
+    KidBase base = old ? *old : KidBase();
+    if (base.revision != pRevision && !base.revision.empty()) {
+        base.lstHistory.insert(base.lstHistory.begin(), base.revision);
+        if (base.lstHistory.size() > kMaxHistory) base.lstHistory.resize(kMaxHistory);
+    }
+    base.revision = pRevision;
+    base.lstAlsoAfter.clear();
+    base.kidDeleted = true;
+    Save(pKidId, base);
+}
+
 void KidBase::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddText(pElement, "revision", revision);
     XmlForm::AddStringList(pElement, "Drawings", LibertyList);
@@ -65,6 +78,7 @@ void KidBase::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddStringList(pElement, "History", lstHistory);
     XmlForm::AddStringList(pElement, "Deleted", lstTombstones);
     XmlForm::AddStringList(pElement, "AlsoAfter", lstAlsoAfter);
+    if (kidDeleted) XmlForm::AddBool(pElement, "KidDeleted", true);
 }
 
 std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
@@ -82,6 +96,8 @@ std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
             if (!XmlForm::IsNil(pChild)) base->lstTombstones = XmlForm::ReadStringList(pChild);
         } else if (pName == "AlsoAfter") {
             if (!XmlForm::IsNil(pChild)) base->lstAlsoAfter = XmlForm::ReadStringList(pChild);
+        } else if (pName == "KidDeleted") {
+            base->kidDeleted = XmlForm::ReadBool(pChild);
         }
     });
     return base;

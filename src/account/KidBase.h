@@ -30,6 +30,11 @@ public:
     // follow them (a store put back from an older backup), newest first: the
     // next stored change tells the server that it came after them too.
     std::vector<std::string> lstAlsoAfter;
+    // The kid was deleted, stored at revision: a server copy that lists it again
+    // without following that revision (put back from an older backup) is older
+    // than the deletion, which goes out again. The lists and tombstones stay as
+    // they were, to tell what the deleted kid had.
+    bool kidDeleted = false;
 
     static constexpr std::size_t kMaxHistory = 256;
 
@@ -44,6 +49,9 @@ public:
     static std::shared_ptr<KidBase> Load(const std::string& pKidId);
     static bool Save(const std::string& pKidId, const KidBase& pBase);
     static void Remove(const std::string& pKidId);
+    // What remains of a kid whose deletion the server stored at pRevision (empty
+    // when the server did not say; such a deletion is not sent again).
+    static void KeepKidDeletion(const std::string& pKidId, const std::string& pRevision);
     // None for an id that cannot name a file (the server's ids are URL-safe).
     static std::optional<std::filesystem::path> PathOf(const std::string& pKidId);
 

@@ -2,6 +2,8 @@
 
 #include "account/KidBase.h"
 #include "account/KidMerge.h"
+#include "account/FileManager.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 using Records = std::vector<std::string>;
 using Lineage = KidMerge::Lineage;
@@ -54,3 +56,33 @@ TEST(KidMerge, TombstonesAreBoundedAndDigestsStable) {
     for (const char* id : {"", "../x", "a/b", "a b", "..", "x\n"}) EXPECT_FALSE(KidBase::PathOf(id)) << id;
 }
 
+// A deleted kid's base is kept, marked, with what the kid had: a server copy
+// that lists the kid again can then be told to be older than the deletion.
+TEST(KidMerge, AKidsDeletionIsKeptInItsBaseFile) {
+    HeadlessPlatform platform;
+    KidBase agreed;
+    agreed.revision = "r1";
+    agreed.lstHistory = {"r0"};
+    agreed.LibertyList = {"0|a"};
+    agreed.AddTombstone("0|b");
+    agreed.lstAlsoAfter = {"q1"};
+    ASSERT_TRUE(KidBase::Save("kid1", agreed));
+    // A base that is not a deletion keeps the form it had.
+    EXPECT_EQ(FileManager::DeserializeDataFromString<KidBase>(FileManager::SerializeDataToString(agreed).value())->kidDeleted, false);
+    EXPECT_EQ(FileManager::SerializeDataToString(agreed)->find("KidDeleted"), std::string::npos);
+
+    KidBase::KeepKidDeletion("kid1", "r2");
+    const auto kept = KidBase::Load("kid1");
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->kidDeleted);
+    EXPECT_EQ(kept->revision, "r2");
+    EXPECT_EQ(kept->lstHistory, (Records{"r1", "r0"}));
+    EXPECT_EQ(kept->LibertyList, (Records{"0|a"}));
+    EXPECT_TRUE(kept->IsTombstone("0|b"));
+    EXPECT_TRUE(kept->lstAlsoAfter.empty());
+    // A kid never agreed on leaves a mark all the same.
+    KidBase::KeepKidDeletion("kid2", "");
+    ASSERT_TRUE(KidBase::Load("kid2"));
+    EXPECT_TRUE(KidBase::Load("kid2")->kidDeleted);
+    EXPECT_TRUE(KidBase::Load("kid2")->revision.empty());
+}
