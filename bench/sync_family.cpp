@@ -2,9 +2,12 @@
 // 127.0.0.1: the first upload, then one more drawing saved: bytes up and down
 // (request bodies as sent and before compression, answers as decoded), the time from the save to the
 // server having it, and the main thread's share of one save (the model change,
-// the file write and the chain build).
+// the file write and the chain build), also against its limit of 4 ms
+// (main_thread_vs_limit: the mean over the limit, worst_main_thread_save_ms the
+// longest of the saves).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
+
+// What the main thread may spend on one save, whatever the family's size.
+constexpr double kMainThreadLimitMs = 4.0;
 
 // A 240-cell grid with every triangle painted.
 std::string FullyPainted(int pIndex) {
@@ -93,7 +99,7 @@ void BM_FamilySync(benchmark::State& pState) {
         pState.counters["records_MB"] = static_cast<double>(stateBytes) / 1e6;
         pState.counters["gzip_ratio"] = static_cast<double>(Gzip::Compress(FullyPainted(3)).size()) /
                                         static_cast<double>(FullyPainted(3).size());
-        double upBytes = 0, upPlainBytes = 0, downBytes = 0, saveSeconds = 0, mainSeconds = 0;
+        double upBytes = 0, upPlainBytes = 0, downBytes = 0, saveSeconds = 0, mainSeconds = 0, worstMainSeconds = 0;
         int saves = 0;
         for (auto _ : pState) {
             const std::size_t sent = transport.sentBytes;
@@ -105,6 +111,7 @@ void BM_FamilySync(benchmark::State& pState) {
             RunUntilIdle(platform, scene);
             const auto done = std::chrono::steady_clock::now();
             mainSeconds += std::chrono::duration<double>(saved - start).count();
+            worstMainSeconds = std::max(worstMainSeconds, std::chrono::duration<double>(saved - start).count());
             saveSeconds += std::chrono::duration<double>(done - start).count();
             upBytes += static_cast<double>(transport.sentBytes - sent);
             upPlainBytes += static_cast<double>(transport.sentPlainBytes - sentPlain);
@@ -116,6 +123,8 @@ void BM_FamilySync(benchmark::State& pState) {
         pState.counters["save_down_MB"] = downBytes / saves / 1e6;
         pState.counters["save_to_server_s"] = saveSeconds / saves;
         pState.counters["main_thread_save_ms"] = mainSeconds / saves * 1e3;
+        pState.counters["worst_main_thread_save_ms"] = worstMainSeconds * 1e3;
+        pState.counters["main_thread_vs_limit"] = mainSeconds / saves * 1e3 / kMainThreadLimitMs;
         pState.counters["gzip_on"] = transport.compressBodies ? 1 : 0;
     }
     AccountManager::ResetForTests();

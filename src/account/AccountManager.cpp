@@ -40,7 +40,7 @@ std::string Trim(const std::string& pText) {
 // its own, so that attaching never loses a drawing of either side.
 std::shared_ptr<KidState> WithDrawingsOf(const std::shared_ptr<KidState>& pAnonymous, const KidState& pAccount) {
     auto merged = std::make_shared<KidState>(*pAnonymous);
-    const auto append = [](std::vector<std::string>& pInto, const std::vector<std::string>& pFrom) {
+    const auto append = [](RecordList& pInto, const RecordList& pFrom) {
         for (const std::string& record : pFrom) {
             if (std::find(pInto.begin(), pInto.end(), record) == pInto.end()) pInto.push_back(record);
         }
@@ -253,12 +253,14 @@ std::shared_ptr<const UserData> AccountManager::Snapshot() {
     const auto frozen = [&](const std::shared_ptr<KidData>& pKid) -> std::shared_ptr<KidData> {
         if (!pKid) return nullptr;
         if (const auto known = seen.find(pKid.get()); known != seen.end()) return known->second.copy;
-        XmlFileWriter content = XmlFileWriter::Fingerprinting();
+        // By the identity of the records: the last copy keeps its records alive.
+        XmlFileWriter content = XmlFileWriter::IdentityFingerprinting();
         pKid->WriteFile(content, "Kid");
         FrozenKid entry{content.Fingerprint(), nullptr};
         if (const auto last = frozenKids.find(pKid.get()); last != frozenKids.end() && last->second.content == entry.content) {
             entry.copy = last->second.copy;
         } else {
+            // The copy shares the records, which never change: pointers are copied, not drawings.
             entry.copy = std::make_shared<KidData>(*pKid);
             if (pKid->state) entry.copy->state = std::make_shared<KidState>(*pKid->state);
         }

@@ -44,25 +44,19 @@ std::shared_ptr<KidData> AccountSync::KidOf(const KidMessage& pMessage) {
     return kid;
 }
 
-std::string AccountSync::Snapshot(const KidData& pKid) {
-    pugi::xml_document document;
-    pKid.WriteXml(XmlForm::BeginDocument(document, "Kid"));
-    return XmlForm::ToText(document);
+std::uint64_t AccountSync::FormOf(const KidData& pKid) {
+    XmlFileWriter form = XmlFileWriter::IdentityFingerprinting();
+    pKid.WriteFile(form, "Kid");
+    return form.Fingerprint();
 }
 
 bool AccountSync::IsPending(const KidData& pKid) {
     return pKid.flagSend == KidFlagSend::STATE_NONE && pKid.FlagUpdate() != KidFlagUpdate::STATE_NONE;
 }
 
-void AccountSync::SnapshotSentKids(Task& pTask) {
-    for (Task::SentKid& sent : pTask.lstSentKids) {
-        if (sent.sentCopy) sent.subRequest = Snapshot(*std::exchange(sent.sentCopy, nullptr));
-    }
-}
-
 bool AccountSync::CarriedUnchanged(const KidData& pKid, const Task& pTask) {
     for (const Task::SentKid& sent : pTask.lstSentKids) {
-        if (sent.kid.lock().get() == &pKid) return sent.subRequest == Snapshot(pKid);
+        if (sent.kid.lock().get() == &pKid) return sent.sentForm == FormOf(pKid);
     }
     return false;
 }
@@ -78,17 +72,19 @@ EncodeJSON::ChainContent AccountSync::ChainContentNow(RequestChainType pType, Ta
         // Only a pending kid's state goes out; the chain is built off the main
         // thread from a copy of it, while the screens go on changing the kid.
         message.state = nullptr;
-        const auto base = KidData::hasValidID(kid) ? KidBase::Load(*kid->id) : nullptr;
+        const auto base = KidData::hasValidID(kid) ? KidBase::Peek(*kid->id) : nullptr;
         if (base && !base->revision.empty()) {
             message.revision = base->revision;
             message.history = base->lstAlsoAfter;
         }
         if (IsPending(*kid)) {
+            // The copies share the records, which never change: no drawing is copied here.
             auto sent = kid->state ? std::make_shared<KidState>(*kid->state) : std::make_shared<KidState>();
             if (kid->state) message.state = sent;
             auto copy = std::make_shared<KidData>(*kid);
             copy->state = sent;
-            pTask.lstSentKids.push_back({kid, std::move(copy), std::string(), std::move(sent), kid->FlagUpdate()});
+            const std::uint64_t form = FormOf(*copy);
+            pTask.lstSentKids.push_back({kid, std::move(copy), form, std::move(sent), kid->FlagUpdate()});
         }
         content.kids.push_back(std::move(message));
         // A kid this chain stores on its base is current once stored: the
@@ -528,7 +524,7 @@ std::vector<std::pair<std::string, std::string>> AccountSync::KnownRevisions() {
     std::vector<std::pair<std::string, std::string>> known;
     for (const auto& kid : account.ListKids(true)) {
         if (!KidData::hasValidID(kid)) continue;
-        const auto base = KidBase::Load(*kid->id);
+        const auto base = KidBase::Peek(*kid->id);
         if (base && !base->revision.empty()) known.emplace_back(*kid->id, base->revision);
     }
     return known;
@@ -539,7 +535,7 @@ bool AccountSync::NeedsFetchFirst() {
     std::lock_guard lock(account.Mutex());
     for (const auto& kid : account.ListKids(true)) {
         if (!kid || !IsPending(*kid) || kid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) continue;
-        if (!KidData::hasValidID(kid) || !KidBase::Load(*kid->id)) return true;
+        if (!KidData::hasValidID(kid) || !KidBase::Peek(*kid->id)) return true;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,11 +35,9 @@ public:
 
     // The chain content of the account and the stores now; pTask remembers
     // each kid it carries and how many stored reports ride along.
-    // States are copied: the chain may be built off the main thread.
+    // States are copied (sharing their records): the chain may be built off
+    // the main thread.
     static EncodeJSON::ChainContent ChainContentNow(RequestChainType pType, Task& pTask);
-    // The form of each carried kid as it went out (off the main thread, from
-    // the copies ChainContentNow kept), to tell later whether it changed since.
-    static void SnapshotSentKids(Task& pTask);
 
     // An enter answer: keeps the anonymous data for a later attachment, then
     // starts the session.
@@ -92,7 +91,11 @@ public:
     static bool NeedsFetchFirst();
 
 private:
-    static std::string Snapshot(const KidData& pKid);
+    // What tells whether a kid changed since it went out: the fingerprint of
+    // its file form, its records taken by identity (the task's copy keeps the
+    // sent ones alive). A record put back with the same text counts as a
+    // change: the kid goes out once more, nothing is lost.
+    static std::uint64_t FormOf(const KidData& pKid);
     static bool IsPending(const KidData& pKid);
     static bool CarriedUnchanged(const KidData& pKid, const Task& pTask);
     // Merges one server kid into the local one.

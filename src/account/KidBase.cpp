@@ -1,6 +1,9 @@
 #include "account/KidBase.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <system_error>
 
 #include "account/ConstantPath.h"
 #include "account/FileManager.h"
@@ -35,13 +38,79 @@ std::optional<std::filesystem::path> KidBase::PathOf(const std::string& pKidId) 
     return ConstantPath::InDataFolder("/KidBase-" + pKidId + ".xml");
 }
 
-std::shared_ptr<KidBase> KidBase::Load(const std::string& pKidId) {
+namespace {
+
+// The bases read or saved in this run, by file, with the file's size and time
+// then: a file changed since (by another process, or by hand) is read again.
+struct KnownBase {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    std::shared_ptr<const KidBase> base;
+};
+
+std::mutex& KnownMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::filesystem::path, KnownBase>& Known() {
+    static std::map<std::filesystem::path, KnownBase> known;
+    return known;
+}
+
+// The file's size and time; none when it is not there.
+std::optional<KnownBase> Stamp(const std::filesystem::path& pPath) {
+    std::error_code error;
+    KnownBase stamp;
+    stamp.size = std::filesystem::file_size(pPath, error);
+    if (error) return std::nullopt;
+    stamp.time = std::filesystem::last_write_time(pPath, error);
+    if (error) return std::nullopt;
+    return stamp;
+}
+
+void Remember(const std::filesystem::path& pPath, std::shared_ptr<const KidBase> pBase) {
+    std::lock_guard lock(KnownMutex());
+    auto stamp = pBase ? Stamp(pPath) : std::nullopt;
+    if (!stamp) {
+        Known().erase(pPath);
+        return;
+    }
+    stamp->base = std::move(pBase);
+    Known()[pPath] = std::move(*stamp);
+}
+
+}  // namespace
+
+std::shared_ptr<const KidBase> KidBase::Peek(const std::string& pKidId) {
     const auto path = PathOf(pKidId);
-    if (!path || !FileManager::FileExists(*path)) return nullptr;
+    if (!path) return nullptr;
+    {
+        std::lock_guard lock(KnownMutex());
+        const auto stamp = Stamp(*path);
+        const auto known = Known().find(*path);
+        if (!stamp) {
+            if (known != Known().end()) Known().erase(known);
+            return nullptr;
+        }
+        if (known != Known().end() && known->second.size == stamp->size && known->second.time == stamp->time) {
+            return known->second.base;
+        }
+    }
+    if (!FileManager::FileExists(*path)) return nullptr;
     FileManager::ReadStatus status = FileManager::ReadStatus::Ok;
-    auto base = FileManager::DeserializeData<KidBase>(*path, &status);
-    if (!base) Log::Warning("KidBase: the base of a kid does not read; its next merge takes no deletion");
+    std::shared_ptr<const KidBase> base = FileManager::DeserializeData<KidBase>(*path, &status);
+    if (!base) {
+        Log::Warning("KidBase: the base of a kid does not read; its next merge takes no deletion");
+        return nullptr;
+    }
+    Remember(*path, base);
     return base;
+}
+
+std::shared_ptr<KidBase> KidBase::Load(const std::string& pKidId) {
+    const auto known = Peek(pKidId);
+    return known ? std::make_shared<KidBase>(*known) : nullptr;
 }
 
 bool KidBase::Save(const std::string& pKidId, const KidBase& pBase) {
@@ -50,12 +119,16 @@ bool KidBase::Save(const std::string& pKidId, const KidBase& pBase) {
         Log::Warning("KidBase: a kid id that cannot name a file; its base is not kept");
         return false;
     }
-    return FileManager::SerializeData(pBase, *path);
+    const bool saved = FileManager::SerializeData(pBase, *path);
+    Remember(*path, saved ? std::make_shared<const KidBase>(pBase) : nullptr);
+    return saved;
 }
 
 void KidBase::Remove(const std::string& pKidId) {
     const auto path = PathOf(pKidId);
-    if (path && FileManager::FileExists(*path)) PlatformServices::Current().files->Delete(*path);
+    if (!path) return;
+    Remember(*path, nullptr);
+    if (FileManager::FileExists(*path)) PlatformServices::Current().files->Delete(*path);
 }
 
 void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRevision) {

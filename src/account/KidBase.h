@@ -47,6 +47,10 @@ public:
     // file does not read, which is logged: the merge then loses nothing, it only
     // takes no deletion).
     static std::shared_ptr<KidBase> Load(const std::string& pKidId);
+    // The same base to read only, kept from the last read or save of this run
+    // while its file stays as it was then: a save's chain asks for revisions
+    // without reading every record again.
+    static std::shared_ptr<const KidBase> Peek(const std::string& pKidId);
     static bool Save(const std::string& pKidId, const KidBase& pBase);
     static void Remove(const std::string& pKidId);
     // What remains of a kid whose deletion the server stored at pRevision (empty

@@ -226,7 +226,6 @@ void RequestManager::SendChain(RequestCallback pCallback, RequestChainType pType
         [task, content, pType, compress] {
             task->param = EncodeJSON::CreateParam_RequestChain(pType, *content).value_or("");
             if (compress && task->param.size() >= Gzip::kMinBytes) task->compressedParam = Gzip::Compress(task->param);
-            AccountSync::SnapshotSentKids(*task);
         },
         [this, task] { ExecuteTask(task); });
 }
