@@ -100,13 +100,15 @@ void HomeReadyThousandAgainstTen(benchmark::State& pState) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string ten = fileWith(10), thousand = fileWith(1000);
-    // The scene of the last start is dropped in the set-up, untimed.
+    // The scene of the last start is dropped in the set-up, untimed, and its
+    // account before the file is written: the start's own save, still on its
+    // way, would otherwise land over the bytes given.
     std::unique_ptr<Scene> scene;
     const auto given = [&scene](const std::string& pBytes) {
         return [&scene, &pBytes] {
             scene.reset();
-            std::ofstream(ConstantPath::PATH_USER_DATA(), std::ios::binary | std::ios::trunc) << pBytes;
             AccountManager::ResetForTests();
+            std::ofstream(ConstantPath::PATH_USER_DATA(), std::ios::binary | std::ios::trunc) << pBytes;
             ThumbnailCache::Clear();
         };
     };

@@ -29,6 +29,12 @@ std::mutex& CreationMutex() {
     return mutex;
 }
 
+// Guarded by CreationMutex, like the instance it is for.
+std::unique_ptr<AccountFileLoad>& EarlyLoad() {
+    static std::unique_ptr<AccountFileLoad> load;
+    return load;
+}
+
 std::string Trim(const std::string& pText) {
     const auto first = pText.find_first_not_of(" \t\r\n\v\f");
     if (first == std::string::npos) return "";
@@ -64,6 +70,7 @@ AccountManager& AccountManager::Instance() {
         auto& instance = Holder();
         if (!instance) {
             instance.reset(new AccountManager());
+            instance->earlyLoad = std::move(EarlyLoad());
             created = true;
         }
         manager = instance.get();
@@ -84,9 +91,17 @@ AccountManager& AccountManager::Instance() {
     return *manager;
 }
 
+void AccountManager::StartLoading() {
+    std::lock_guard lock(CreationMutex());
+    if (Holder() || EarlyLoad()) return;
+    auto load = std::make_unique<AccountFileLoad>();
+    if (load->Start(ConstantPath::PATH_USER_DATA(), UserData::DeviceLanguageCode())) EarlyLoad() = std::move(load);
+}
+
 void AccountManager::ResetForTests() {
     std::lock_guard lock(CreationMutex());
     Holder().reset();
+    EarlyLoad().reset();
 }
 
 std::shared_ptr<KidData> AccountManager::CurrentKid() {
@@ -140,37 +155,34 @@ void AccountManager::KeepDamagedAside(const fs::path& pPath, FileManager::ReadSt
 void AccountManager::LoadUserData() {
     std::lock_guard lock(recordMutex);
     const fs::path path = ConstantPath::PATH_USER_DATA();
-    FileManager::ReadStatus status;
     // The bytes are read again in the rare cases that need them (a damaged
     // file, a copy kept aside): the load itself converts them in place.
     const auto fileBytes = [&path] {
         FileManager::ReadStatus again;
         return FileManager::ReadFile(path, again).value_or("");
     };
-    auto loaded = FileManager::DeserializeData<UserData>(path, &status);
-    if (!loaded) {
-        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(fileBytes());
-        KeepDamagedAside(path, status);
+    std::optional<AccountFileLoad::Outcome> early;
+    if (const std::unique_ptr<AccountFileLoad> load = std::move(earlyLoad)) early = load->Take(path);
+    AccountFileLoad::Outcome loaded = early ? std::move(*early) : AccountFileLoad::Now(path);
+    if (!loaded.record) {
+        if (loaded.status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(fileBytes());
+        KeepDamagedAside(path, loaded.status);
         return;
     }
-    user = std::move(loaded);
+    user = std::move(loaded.record);
     // The current kid becomes the list entry it matches (the last one when
     // several do); the separate copy read from the file is dropped, so a copy
     // that differs from its entry (a hand-edited file) is kept aside first.
-    if (user->currentKid) {
-        std::shared_ptr<KidData> entry;
-        for (const auto& kid : user->kids) {
-            if (kid && KidData::IsSameKid(*kid, *user->currentKid)) entry = kid;
-        }
-        if (!entry) {
+    if (user->currentKid && user->currentKid != loaded.currentEntry) {
+        if (!loaded.currentEntry) {
             Log::Warning("AccountManager: the current kid of " + path.filename().string() + " is not in the kid list");
             KeepCopyAside(path, WithoutToken(*user, fileBytes()));
-        } else if (!entry->SameRecordAs(*user->currentKid)) {
+        } else if (loaded.currentCopyDiffers) {
             Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
                          " differs from its entry in the kid list; the entry is used");
             KeepCopyAside(path, WithoutToken(*user, fileBytes()));
         }
-        if (entry) user->currentKid = entry;
+        if (loaded.currentEntry) user->currentKid = loaded.currentEntry;
     }
 }
 
