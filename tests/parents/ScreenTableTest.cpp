@@ -22,13 +22,17 @@ struct Shape {
     int width;
     int height;
     float dpi;
+    // What the parent area's smallest button measures at least.
+    float leastMillimetres = 9.0f;
 };
 
 // 844x390 is a phone's size in points, three pixels to a point at 460 pixels
-// per inch: 153 points per inch, the same millimetres.
+// per inch: 153 points per inch, the same millimetres. 640x360 is a small
+// phone's: 106 mm across, too narrow for the parent pages at 9 mm, which
+// stay whole there with buttons of about 6.9 mm.
 const Shape kShapes[] = {
     {800, 600, 96},   {1024, 768, 132},  {1366, 768, 112}, {1920, 1080, 96}, {2340, 1080, 400},
-    {2400, 1080, 400}, {2732, 2048, 264}, {844, 390, 153},  {900, 1600, 96},
+    {2400, 1080, 400}, {2732, 2048, 264}, {844, 390, 153},  {900, 1600, 96}, {640, 360, 153, 6.5f},
 };
 
 bool Overlap(const Rect& pA, const Rect& pB) {
@@ -88,7 +92,19 @@ protected:
             Control control{&object, object.name, RectLayout::ScreenRect(object), {}};
             control.visible = control.whole;
             for (const Object* parent = object.Parent(); parent; parent = parent->Parent()) {
-                if (parent->GetComponent<ScrollView>() && parent->rect) control.visible = Intersect(control.visible, RectLayout::ScreenRect(*parent));
+                const auto* scroll = parent->GetComponent<ScrollView>();
+                if (!scroll || !parent->rect) continue;
+                // Only the way a view scrolls brings a cut control back: across it, a cut stays cut.
+                Rect view = RectLayout::ScreenRect(*parent);
+                if (!scroll->horizontal) {
+                    view.x = control.visible.x;
+                    view.width = control.visible.width;
+                }
+                if (!scroll->vertical) {
+                    view.y = control.visible.y;
+                    view.height = control.visible.height;
+                }
+                control.visible = Intersect(control.visible, view);
             }
             if (control.visible.width < 1 || control.visible.height < 1) continue;
             // The dimmed zones around popups close them: they are the screen, not a control.
@@ -133,7 +149,8 @@ protected:
             << pScreen << ": " << pBack << " leaves the screen: " << Describe(r);
         EXPECT_TRUE(back->visible.width + 0.5f >= r.width && back->visible.height + 0.5f >= r.height)
             << pScreen << ": " << pBack << " is cut by a scrolling view: " << Describe(back->visible);
-        EXPECT_GE(std::min(r.width, r.height) + 0.5f, 9.0f / 25.4f * Screen::dpi) << pScreen << ": " << pBack << " is under 9 mm";
+        EXPECT_GE(std::min(r.width, r.height) + 0.5f, GetParam().leastMillimetres / 25.4f * Screen::dpi)
+            << pScreen << ": " << pBack << " is under " << GetParam().leastMillimetres << " mm";
         EXPECT_EQ(PressTarget(EventSystem::Raycast(*scene, r.Center())), back->object) << pScreen << ": a tap on " << pBack << " lands elsewhere";
     }
     // Taps pBack with the page under pView scrolled to its bottom, as far from the top as a parent gets.
@@ -154,14 +171,14 @@ protected:
     void ExpectUsable(const std::string& pScreen, bool pFingerSized) {
         const std::vector<Control> controls = ReachableControls();
         EXPECT_GT(controls.size(), 0u) << pScreen;
-        const float nineMillimetres = 9.0f / 25.4f * Screen::dpi;
+        const float leastSize = GetParam().leastMillimetres / 25.4f * Screen::dpi;
         for (const Control& control : controls) {
             const Rect& r = control.visible;
             EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= Screen::width + 0.5f && r.y + r.height <= Screen::height + 0.5f)
                 << pScreen << ": " << control.name << " leaves the " << Screen::width << "x" << Screen::height << " screen: " << Describe(r);
             if (pFingerSized) {
-                EXPECT_GE(std::min(control.whole.width, control.whole.height) + 0.5f, nineMillimetres)
-                    << pScreen << ": " << control.name << " is under 9 mm: " << Describe(control.whole);
+                EXPECT_GE(std::min(control.whole.width, control.whole.height) + 0.5f, leastSize)
+                    << pScreen << ": " << control.name << " is under " << GetParam().leastMillimetres << " mm: " << Describe(control.whole);
             }
         }
         // A control held inside another (a list row's edit button) is drawn over it and takes the taps there.
