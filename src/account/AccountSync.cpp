@@ -202,7 +202,8 @@ void MarkToSend(KidData& pKid) {
 }  // namespace
 
 void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
-                          const KidState& pAgreed, std::vector<std::string> pAlsoAfter) {
+                          const KidState& pAgreed, std::vector<std::string> pAlsoAfter,
+                          const std::vector<std::string>* pServerDeleted) {
     if (!KidData::hasValidID(&pKid)) return;
     const auto old = KidBase::Load(*pKid.id);
     KidBase base;
@@ -217,6 +218,11 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
     base.lstAlsoAfter = std::move(pAlsoAfter);
     base.LibertyList = pAgreed.LibertyList;
     base.TutoList = pAgreed.TutoList;
+    if (pServerDeleted) {
+        base.lstServerDeleted = *pServerDeleted;
+    } else if (old) {
+        base.lstServerDeleted = old->lstServerDeleted;
+    }
     if (old) {
         base.lstTombstones = old->lstTombstones;
         // What was agreed before, is no longer and is gone here too is deleted: it
@@ -277,7 +283,7 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
         alsoAfter = KidLineage::JoinHistories(before, alsoAfter, KidBase::kMaxHistory);
         history = KidLineage::JoinHistories(pRemote.history, alsoAfter, KidBase::kMaxHistory);
     }
-    AgreeOn(pLocal, pRemote.revision, std::move(history), *remoteState, std::move(alsoAfter));
+    AgreeOn(pLocal, pRemote.revision, std::move(history), *remoteState, std::move(alsoAfter), &pRemote.deleted);
     if (pLocal.FlagUpdate() == KidFlagUpdate::STATE_DELETE) return;
     if (same && !(wasPending && pLocal.FlagUpdate() == KidFlagUpdate::STATE_UPDATE_WITH_AVATAR)) {
         MarkDone(pLocal);
@@ -286,12 +292,15 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     }
 }
 
-bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const std::string& pDeletedAt) {
+bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const RemoteKid* pDeletion) {
     const auto base = KidBase::Load(*pKid->id);
     if (pRestored) {
         KidBase::Remove(*pKid->id);
     } else {
-        KidBase::KeepKidDeletion(*pKid->id, pDeletedAt);
+        const KidState* gone = pDeletion && pDeletion->kid->state ? pDeletion->kid->state.get() : nullptr;
+        KidBase::KeepKidDeletion(*pKid->id, pDeletion ? pDeletion->revision : std::string(),
+                                 pDeletion ? pDeletion->deleted : std::vector<std::string>(),
+                                 gone ? &gone->LibertyList : nullptr, gone ? &gone->TutoList : nullptr);
     }
     if (pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) return true;
     if (!pRestored && base && !IsPending(*pKid)) return true;
@@ -334,7 +343,7 @@ bool AccountSync::DeletesAgain(const RemoteKid& pRemote) {
     auto rest = std::make_shared<KidState>(remoteState);
     rest->LibertyList = addedSince(remoteState.LibertyList, deletion->LibertyList);
     rest->TutoList = addedSince(remoteState.TutoList, deletion->TutoList);
-    AgreeOn(*kid, pRemote.revision, pRemote.history, remoteState);
+    AgreeOn(*kid, pRemote.revision, pRemote.history, remoteState, {}, &pRemote.deleted);
     kid->SetFlagUpdate(KidFlagUpdate::STATE_DELETE);
     kid->flagSend = KidFlagSend::STATE_NONE;
     account.user->kids.push_back(kid);
@@ -390,11 +399,11 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
     if (pFetch.email) account.user->email = pFetch.email;
 
     std::vector<std::shared_ptr<KidData>> seen;
-    std::vector<std::pair<std::shared_ptr<KidData>, std::string>> deletedElsewhere;
+    std::vector<std::pair<std::shared_ptr<KidData>, const RemoteKid*>> deletedElsewhere;
     for (const RemoteKid& remote : pFetch.remote) {
         if (!remote.active) {
             for (const auto& kid : account.ListKids(true)) {
-                if (KidData::hasValidID(kid) && kid->id == remote.kid->id) deletedElsewhere.emplace_back(kid, remote.revision);
+                if (KidData::hasValidID(kid) && kid->id == remote.kid->id) deletedElsewhere.emplace_back(kid, &remote);
             }
             continue;
         }
@@ -407,7 +416,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
         if (!local) {
             local = remote.kid;
             MarkDone(*local);
-            AgreeOn(*local, remote.revision, remote.history, local->state ? *local->state : KidState());
+            AgreeOn(*local, remote.revision, remote.history, local->state ? *local->state : KidState(), {}, &remote.deleted);
             account.user->kids.push_back(local);
         } else {
             MergeKid(*local, remote);
@@ -434,7 +443,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             left.push_back(kid);
             continue;
         }
-        if (!ForgetOrRecreate(kid, !deleted && !base, deleted ? deletion->second : std::string())) left.push_back(kid);
+        if (!ForgetOrRecreate(kid, !deleted && !base, deleted ? deletion->second : nullptr)) left.push_back(kid);
     }
     account.user->kids = std::move(left);
     const auto current = account.user->currentKid;
@@ -474,6 +483,8 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
             if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
         } else if (status == 200) {
             if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) {
+                // What the kid had when deleted, and the records its last change took away.
+                AgreeOn(*kid, answered->revision.value_or(""), {}, *sent.sentState);
                 KidBase::KeepKidDeletion(*answered->id, answered->revision.value_or(""));
                 std::erase(account.user->kids, kid);
                 continue;
@@ -497,7 +508,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         } else if (status == 409 && answered) {
             RemoteKid remote = RemoteOf(*answered);
             if (!remote.active) {
-                if (ForgetOrRecreate(kid, false, remote.revision)) std::erase(account.user->kids, kid);
+                if (ForgetOrRecreate(kid, false, &remote)) std::erase(account.user->kids, kid);
             } else {
                 MergeKid(*kid, remote);
             }
@@ -505,7 +516,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         } else if (status == 404 && KidData::hasValidID(kid)) {
             // A kid deleted elsewhere answers 409; one the server has no trace of
             // comes from a store put back without it, so it goes back whole.
-            if (ForgetOrRecreate(kid, true, "")) std::erase(account.user->kids, kid);
+            if (ForgetOrRecreate(kid, true, nullptr)) std::erase(account.user->kids, kid);
             outcome.sendAgain = true;
         }
     }

@@ -58,7 +58,9 @@ void KidBase::Remove(const std::string& pKidId) {
     if (path && FileManager::FileExists(*path)) PlatformServices::Current().files->Delete(*path);
 }
 
-void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRevision) {
+void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRevision,
+                              const std::vector<std::string>& pServerDeleted, const std::vector<std::string>* pLiberty,
+                              const std::vector<std::string>* pTuto) {
     const auto old = Load(pKidId);
     KidBase base = old ? *old : KidBase();
     if (base.revision != pRevision && !base.revision.empty()) {
@@ -67,6 +69,19 @@ void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRev
     }
     base.revision = pRevision;
     base.lstAlsoAfter.clear();
+    if (pLiberty) base.LibertyList = *pLiberty;
+    if (pTuto) base.TutoList = *pTuto;
+    base.lstServerDeleted.insert(base.lstServerDeleted.end(), pServerDeleted.begin(), pServerDeleted.end());
+    for (const auto& digest : base.lstServerDeleted) {
+        if (std::find(base.lstTombstones.begin(), base.lstTombstones.end(), digest) == base.lstTombstones.end()) {
+            base.lstTombstones.push_back(digest);
+        }
+    }
+    if (base.lstTombstones.size() > kMaxTombstones) {
+        base.lstTombstones.erase(base.lstTombstones.begin(),
+                                 base.lstTombstones.end() - static_cast<std::ptrdiff_t>(kMaxTombstones));
+    }
+    base.lstServerDeleted.clear();
     base.kidDeleted = true;
     Save(pKidId, base);
 }
@@ -78,6 +93,7 @@ void KidBase::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddStringList(pElement, "History", lstHistory);
     XmlForm::AddStringList(pElement, "Deleted", lstTombstones);
     XmlForm::AddStringList(pElement, "AlsoAfter", lstAlsoAfter);
+    if (!lstServerDeleted.empty()) XmlForm::AddStringList(pElement, "ServerDeleted", lstServerDeleted);
     if (kidDeleted) XmlForm::AddBool(pElement, "KidDeleted", true);
 }
 
@@ -96,6 +112,8 @@ std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
             if (!XmlForm::IsNil(pChild)) base->lstTombstones = XmlForm::ReadStringList(pChild);
         } else if (pName == "AlsoAfter") {
             if (!XmlForm::IsNil(pChild)) base->lstAlsoAfter = XmlForm::ReadStringList(pChild);
+        } else if (pName == "ServerDeleted") {
+            if (!XmlForm::IsNil(pChild)) base->lstServerDeleted = XmlForm::ReadStringList(pChild);
         } else if (pName == "KidDeleted") {
             base->kidDeleted = XmlForm::ReadBool(pChild);
         }
