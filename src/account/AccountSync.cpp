@@ -81,7 +81,10 @@ EncodeJSON::ChainContent AccountSync::ChainContentNow(RequestChainType pType, Ta
         const auto base = KidData::hasValidID(kid) ? KidBase::Load(*kid->id) : nullptr;
         if (base && !base->revision.empty()) {
             message.revision = base->revision;
-            message.history = base->lstAlsoAfter;
+            // The base's own line too: a server put back from a copy without
+            // the kid stores it again after all of it, so that a device on an
+            // older base still sees the kid follow its own.
+            message.history = KidLineage::JoinHistories(base->lstAlsoAfter, base->lstHistory, KidBase::kMaxHistory);
         }
         if (IsPending(*kid)) {
             auto sent = kid->state ? std::make_shared<KidState>(*kid->state) : std::make_shared<KidState>();
@@ -236,6 +239,22 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
         for (const auto& record : Without(Without(old->TutoList, pAgreed.TutoList), local.TutoList)) {
             base.AddTombstone(record);
         }
+        // What was agreed before (or kept so), is no longer, and is still here
+        // was kept through a merge with a server that lost it.
+        const auto keep = [&](const std::vector<std::string>& pBefore, const std::vector<std::string>& pAgreedNow,
+                              const std::vector<std::string>& pHere) {
+            for (const auto& record : Without(pHere, pAgreedNow)) {
+                const bool before = std::find(pBefore.begin(), pBefore.end(), record) != pBefore.end() ||
+                                    old->WasKeptFromBefore(record);
+                const std::string digest = KidBase::RecordDigest(record);
+                if (before && std::find(base.lstKeptFromBefore.begin(), base.lstKeptFromBefore.end(), digest) ==
+                                  base.lstKeptFromBefore.end()) {
+                    base.lstKeptFromBefore.push_back(digest);
+                }
+            }
+        };
+        keep(old->LibertyList, pAgreed.LibertyList, local.LibertyList);
+        keep(old->TutoList, pAgreed.TutoList, local.TutoList);
     }
     KidBase::Save(*pKid.id, base);
 }

@@ -14,6 +14,12 @@ bool KidBase::IsTombstone(const std::string& pRecord) const {
     return std::find(lstTombstones.begin(), lstTombstones.end(), digest) != lstTombstones.end();
 }
 
+bool KidBase::WasKeptFromBefore(const std::string& pRecord) const {
+    if (lstKeptFromBefore.empty()) return false;
+    const std::string digest = RecordDigest(pRecord);
+    return std::find(lstKeptFromBefore.begin(), lstKeptFromBefore.end(), digest) != lstKeptFromBefore.end();
+}
+
 bool KidBase::HadRevision(const std::string& pRevision) const {
     return !pRevision.empty() && std::find(lstHistory.begin(), lstHistory.end(), pRevision) != lstHistory.end();
 }
@@ -94,6 +100,7 @@ void KidBase::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddStringList(pElement, "Deleted", lstTombstones);
     XmlForm::AddStringList(pElement, "AlsoAfter", lstAlsoAfter);
     if (!lstServerDeleted.empty()) XmlForm::AddStringList(pElement, "ServerDeleted", lstServerDeleted);
+    if (!lstKeptFromBefore.empty()) XmlForm::AddStringList(pElement, "KeptFromBefore", lstKeptFromBefore);
     if (kidDeleted) XmlForm::AddBool(pElement, "KidDeleted", true);
 }
 
@@ -112,6 +119,8 @@ std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
             if (!XmlForm::IsNil(pChild)) base->lstTombstones = XmlForm::ReadStringList(pChild);
         } else if (pName == "AlsoAfter") {
             if (!XmlForm::IsNil(pChild)) base->lstAlsoAfter = XmlForm::ReadStringList(pChild);
+        } else if (pName == "KeptFromBefore") {
+            if (!XmlForm::IsNil(pChild)) base->lstKeptFromBefore = XmlForm::ReadStringList(pChild);
         } else if (pName == "ServerDeleted") {
             if (!XmlForm::IsNil(pChild)) base->lstServerDeleted = XmlForm::ReadStringList(pChild);
         } else if (pName == "KidDeleted") {

@@ -30,6 +30,10 @@ public:
     // follow them (a store put back from an older backup), newest first: the
     // next stored change tells the server that it came after them too.
     std::vector<std::string> lstAlsoAfter;
+    // Digests of records agreed on before, kept here through a merge with a
+    // server copy that had lost them (put back from an older backup), and not
+    // agreed on again since: having them is no new add of this device.
+    std::vector<std::string> lstKeptFromBefore;
     // Digests of the records the server's copies had deleted, as it said at the
     // last merge: when the kid is deleted they join the tombstones, so that a
     // copy from before those deletions is not taken for drawings made since.
@@ -43,6 +47,7 @@ public:
     static constexpr std::size_t kMaxHistory = 256;
 
     bool IsTombstone(const std::string& pRecord) const;
+    bool WasKeptFromBefore(const std::string& pRecord) const;
     bool HadRevision(const std::string& pRevision) const;
     void AddTombstone(const std::string& pRecord);
     static std::string RecordDigest(const std::string& pRecord);
