@@ -208,7 +208,16 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
                           const KidState& pAgreed, std::vector<std::string> pAlsoAfter,
                           const std::vector<std::string>* pServerDeleted) {
     if (!KidData::hasValidID(&pKid)) return;
-    const auto old = KidBase::Load(*pKid.id);
+    auto old = KidBase::Load(*pKid.id);
+    if (!old) {
+        // A kid made again: its first base keeps what it had deleted.
+        const std::string remade = KidBase::KeyOfRemade(pKid.firstname.value_or(""));
+        old = KidBase::Load(remade);
+        if (old) {
+            old->revision.clear();
+            KidBase::Remove(remade);
+        }
+    }
     KidBase base;
     base.revision = pRevision;
     // A stored change answers no history: it follows the old base.
@@ -255,14 +264,28 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
         };
         keep(old->LibertyList, pAgreed.LibertyList, local.LibertyList);
         keep(old->TutoList, pAgreed.TutoList, local.TutoList);
+        // Kept so, and gone here since: deleted here, it must not come back either.
+        std::unordered_set<std::string> present;
+        for (const auto* records : {&local.LibertyList, &local.TutoList, &pAgreed.LibertyList, &pAgreed.TutoList}) {
+            for (const auto& record : *records) present.insert(KidBase::RecordDigest(record));
+        }
+        for (const auto& digest : old->lstKeptFromBefore) {
+            if (!present.count(digest)) base.AddTombstoneDigest(digest);
+        }
     }
     KidBase::Save(*pKid.id, base);
 }
 
 void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     const KidData& remote = *pRemote.kid;
-    if (!KidData::hasValidID(&pLocal)) pLocal.id = remote.id;
-    const auto base = KidBase::Load(*pLocal.id);
+    const bool remade = !KidData::hasValidID(&pLocal);
+    if (remade) pLocal.id = remote.id;
+    auto base = KidBase::Load(*pLocal.id);
+    // A kid made here again meets its server kid: what it had deleted stays deleted.
+    if (remade && !base) {
+        base = KidBase::Load(KidBase::KeyOfRemade(pLocal.firstname.value_or("")));
+        if (base) base->revision.clear();
+    }
     const KidMerge::Lineage lineage = LineageOf(base.get(), pRemote.revision, pRemote.history);
     if (lineage != KidMerge::Lineage::Descends) {
         Log::Warning("AccountSync: the server's copy of a kid does not follow this device's; nothing is deleted on its word");
@@ -323,8 +346,14 @@ bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pR
     }
     if (pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) return true;
     if (!pRestored && base && !IsPending(*pKid)) return true;
-    // What the device has that the server never got goes back as a new kid.
+    // What the device has that the server never got goes back as a new kid;
+    // what it deleted since its base stays deleted in a kid of that name.
     if (base && !pRestored && pKid->state) {
+        KidBase remade;
+        remade.lstTombstones = base->lstTombstones;
+        for (const auto& record : Without(base->LibertyList, pKid->state->LibertyList)) remade.AddTombstone(record);
+        for (const auto& record : Without(base->TutoList, pKid->state->TutoList)) remade.AddTombstone(record);
+        if (!remade.lstTombstones.empty()) KidBase::Save(KidBase::KeyOfRemade(pKid->firstname.value_or("")), remade);
         pKid->state->LibertyList = Without(pKid->state->LibertyList, base->LibertyList);
         pKid->state->TutoList = Without(pKid->state->TutoList, base->TutoList);
     }
@@ -386,6 +415,14 @@ std::shared_ptr<KidData> AccountSync::TwinOf(const std::shared_ptr<KidData>& pKi
 void AccountSync::JoinInto(KidData& pInto, const KidData& pFrom) {
     if (!pFrom.state) return;
     if (!pInto.state) pInto.state = std::make_shared<KidState>();
+    // pFrom made again here: what it had deleted leaves the kid it joins.
+    const std::string remadeKey = KidBase::KeyOfRemade(pFrom.firstname.value_or(""));
+    if (const auto remade = KidBase::Load(remadeKey)) {
+        KidBase::Remove(remadeKey);
+        const auto deleted = [&remade](const std::string& pRecord) { return remade->IsTombstone(pRecord); };
+        std::erase_if(pInto.state->LibertyList, deleted);
+        std::erase_if(pInto.state->TutoList, deleted);
+    }
     const std::vector<std::string> none;
     pInto.state->LibertyList = KidMerge::Merge(none, pInto.state->LibertyList, pFrom.state->LibertyList,
                                                KidMerge::Lineage::Descends, nullptr);

@@ -4,6 +4,7 @@
 
 #include "account/ConstantPath.h"
 #include "account/FileManager.h"
+#include "account/NameFold.h"
 #include "account/XmlForm.h"
 #include "account/messages/KidLineage.h"
 #include "engine/Log.h"
@@ -24,13 +25,17 @@ bool KidBase::HadRevision(const std::string& pRevision) const {
     return !pRevision.empty() && std::find(lstHistory.begin(), lstHistory.end(), pRevision) != lstHistory.end();
 }
 
-void KidBase::AddTombstone(const std::string& pRecord) {
-    if (IsTombstone(pRecord)) return;
-    lstTombstones.push_back(RecordDigest(pRecord));
+void KidBase::AddTombstone(const std::string& pRecord) { AddTombstoneDigest(RecordDigest(pRecord)); }
+
+void KidBase::AddTombstoneDigest(const std::string& pDigest) {
+    if (std::find(lstTombstones.begin(), lstTombstones.end(), pDigest) != lstTombstones.end()) return;
+    lstTombstones.push_back(pDigest);
     if (lstTombstones.size() > kMaxTombstones) lstTombstones.erase(lstTombstones.begin());
 }
 
 std::string KidBase::RecordDigest(const std::string& pRecord) { return KidLineage::RecordDigest(pRecord); }
+
+std::string KidBase::KeyOfRemade(const std::string& pName) { return "remade-" + RecordDigest(NameFold::Key(pName)); }
 
 std::optional<std::filesystem::path> KidBase::PathOf(const std::string& pKidId) {
     if (pKidId.empty() || pKidId.size() > 64) return std::nullopt;

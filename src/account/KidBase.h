@@ -50,6 +50,7 @@ public:
     bool WasKeptFromBefore(const std::string& pRecord) const;
     bool HadRevision(const std::string& pRevision) const;
     void AddTombstone(const std::string& pRecord);
+    void AddTombstoneDigest(const std::string& pDigest);
     static std::string RecordDigest(const std::string& pRecord);
 
     // The base of the kid with this server id; none when never agreed (or the
@@ -66,6 +67,10 @@ public:
                                 const std::vector<std::string>& pServerDeleted = {},
                                 const std::vector<std::string>* pLiberty = nullptr,
                                 const std::vector<std::string>* pTuto = nullptr);
+    // The key under which a kid made again (its server kid deleted elsewhere)
+    // keeps, until its creation is agreed on, the drawings it had deleted: the
+    // server may join the creation to a kid of that name that still has them.
+    static std::string KeyOfRemade(const std::string& pName);
     // None for an id that cannot name a file (the server's ids are URL-safe).
     static std::optional<std::filesystem::path> PathOf(const std::string& pKidId);
 

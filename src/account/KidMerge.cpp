@@ -26,13 +26,15 @@ int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pT
     if (pLineage == KidMerge::Lineage::Older) return pLocal;
     if (pLineage == KidMerge::Lineage::Unknown) {
         if (pLocal < pBase) return pLocal;
-        if (pLocal == 0 && pTombstone) return 0;
+        if (pLocal == 0 && (pTombstone || pKeptFromBefore)) return 0;
         if (pRemoteDeleted && (pLocal <= pBase || pKeptFromBefore)) return std::min(pLocal, pRemote);
         return std::max(pLocal, pRemote);
     }
     // Kept through a restore, deleted since on the server's line: the deletion
     // came after what the device kept.
     if (pKeptFromBefore && pRemoteDeleted && pBase == 0 && pRemote == 0) return 0;
+    // Kept through a restore and gone here since: deleted here.
+    if (pKeptFromBefore && pLocal == 0 && pBase == 0) return 0;
     // A record deleted here that the server's copy brings back came from a
     // device that never heard of the deletion (a server put back from an older
     // copy lost it): it stays deleted.

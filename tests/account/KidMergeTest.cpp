@@ -45,6 +45,9 @@ TEST(KidMerge, EachSideKeepsItsChangesAndTakesTheOthers) {
         {"a new add of a drawing deleted there stays", {"a"}, {"k", "a"}, {"a"}, Lineage::Descends, {}, {"k", "a"}, {}, {"k"}},
         {"unknown server: kept through a restore, deleted there", {"a"}, {"k", "a"}, {"a"}, Lineage::Unknown, {}, {"a"},
          {"k"}, {"k"}},
+        {"kept through a restore, then deleted here", {"a"}, {"a"}, {"k", "a"}, Lineage::Descends, {}, {"a"}, {"k"}, {}},
+        {"unknown server: kept through a restore, then deleted here", {"a"}, {"a"}, {"k", "a"}, Lineage::Unknown, {}, {"a"},
+         {"k"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
