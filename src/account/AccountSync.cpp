@@ -75,7 +75,10 @@ EncodeJSON::ChainContent AccountSync::ChainContentNow(RequestChainType pType, Ta
         const auto base = KidData::hasValidID(kid) ? KidBase::Peek(*kid->id) : nullptr;
         if (base && !base->revision.empty()) {
             message.revision = base->revision;
-            message.history = base->lstAlsoAfter;
+            // The base's own line too: a server put back from a copy without
+            // the kid stores it again after all of it, so that a device on an
+            // older base still sees the kid follow its own.
+            message.history = KidLineage::JoinHistories(base->lstAlsoAfter, base->lstHistory, KidBase::kMaxHistory);
         }
         if (IsPending(*kid)) {
             // The copies share the records, which never change: no drawing is copied here.
@@ -198,9 +201,19 @@ void MarkToSend(KidData& pKid) {
 }  // namespace
 
 void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
-                          const KidState& pAgreed, std::vector<std::string> pAlsoAfter) {
+                          const KidState& pAgreed, std::vector<std::string> pAlsoAfter,
+                          const std::vector<std::string>* pServerDeleted) {
     if (!KidData::hasValidID(&pKid)) return;
-    const auto old = KidBase::Load(*pKid.id);
+    auto old = KidBase::Load(*pKid.id);
+    if (!old) {
+        // A kid made again: its first base keeps what it had deleted.
+        const std::string remade = KidBase::KeyOfRemade(pKid.firstname.value_or(""));
+        old = KidBase::Load(remade);
+        if (old) {
+            old->revision.clear();
+            KidBase::Remove(remade);
+        }
+    }
     KidBase base;
     base.revision = pRevision;
     // A stored change answers no history: it follows the old base.
@@ -213,6 +226,11 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
     base.lstAlsoAfter = std::move(pAlsoAfter);
     base.LibertyList = pAgreed.LibertyList;
     base.TutoList = pAgreed.TutoList;
+    if (pServerDeleted) {
+        base.lstServerDeleted = *pServerDeleted;
+    } else if (old) {
+        base.lstServerDeleted = old->lstServerDeleted;
+    }
     if (old) {
         base.lstTombstones = old->lstTombstones;
         // What was agreed before, is no longer and is gone here too is deleted: it
@@ -226,14 +244,44 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
         for (const auto& record : Without(Without(old->TutoList, pAgreed.TutoList), local.TutoList)) {
             base.AddTombstone(record);
         }
+        // What was agreed before (or kept so), is no longer, and is still here
+        // was kept through a merge with a server that lost it.
+        const auto keep = [&](const std::vector<std::string>& pBefore, const std::vector<std::string>& pAgreedNow,
+                              const std::vector<std::string>& pHere) {
+            for (const auto& record : Without(pHere, pAgreedNow)) {
+                const bool before = std::find(pBefore.begin(), pBefore.end(), record) != pBefore.end() ||
+                                    old->WasKeptFromBefore(record);
+                const std::string digest = KidBase::RecordDigest(record);
+                if (before && std::find(base.lstKeptFromBefore.begin(), base.lstKeptFromBefore.end(), digest) ==
+                                  base.lstKeptFromBefore.end()) {
+                    base.lstKeptFromBefore.push_back(digest);
+                }
+            }
+        };
+        keep(old->LibertyList, pAgreed.LibertyList, local.LibertyList);
+        keep(old->TutoList, pAgreed.TutoList, local.TutoList);
+        // Kept so, and gone here since: deleted here, it must not come back either.
+        std::unordered_set<std::string> present;
+        for (const auto* records : {&local.LibertyList, &local.TutoList, &pAgreed.LibertyList, &pAgreed.TutoList}) {
+            for (const auto& record : *records) present.insert(KidBase::RecordDigest(record));
+        }
+        for (const auto& digest : old->lstKeptFromBefore) {
+            if (!present.count(digest)) base.AddTombstoneDigest(digest);
+        }
     }
     KidBase::Save(*pKid.id, base);
 }
 
 void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     const KidData& remote = *pRemote.kid;
-    if (!KidData::hasValidID(&pLocal)) pLocal.id = remote.id;
-    const auto base = KidBase::Load(*pLocal.id);
+    const bool remade = !KidData::hasValidID(&pLocal);
+    if (remade) pLocal.id = remote.id;
+    auto base = KidBase::Load(*pLocal.id);
+    // A kid made here again meets its server kid: what it had deleted stays deleted.
+    if (remade && !base) {
+        base = KidBase::Load(KidBase::KeyOfRemade(pLocal.firstname.value_or("")));
+        if (base) base->revision.clear();
+    }
     const KidMerge::Lineage lineage = LineageOf(base.get(), pRemote.revision, pRemote.history);
     if (lineage != KidMerge::Lineage::Descends) {
         Log::Warning("AccountSync: the server's copy of a kid does not follow this device's; nothing is deleted on its word");
@@ -273,7 +321,7 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
         alsoAfter = KidLineage::JoinHistories(before, alsoAfter, KidBase::kMaxHistory);
         history = KidLineage::JoinHistories(pRemote.history, alsoAfter, KidBase::kMaxHistory);
     }
-    AgreeOn(pLocal, pRemote.revision, std::move(history), *remoteState, std::move(alsoAfter));
+    AgreeOn(pLocal, pRemote.revision, std::move(history), *remoteState, std::move(alsoAfter), &pRemote.deleted);
     if (pLocal.FlagUpdate() == KidFlagUpdate::STATE_DELETE) return;
     if (same && !(wasPending && pLocal.FlagUpdate() == KidFlagUpdate::STATE_UPDATE_WITH_AVATAR)) {
         MarkDone(pLocal);
@@ -282,17 +330,26 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     }
 }
 
-bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const std::string& pDeletedAt) {
+bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const RemoteKid* pDeletion) {
     const auto base = KidBase::Load(*pKid->id);
     if (pRestored) {
         KidBase::Remove(*pKid->id);
     } else {
-        KidBase::KeepKidDeletion(*pKid->id, pDeletedAt);
+        const KidState* gone = pDeletion && pDeletion->kid->state ? pDeletion->kid->state.get() : nullptr;
+        KidBase::KeepKidDeletion(*pKid->id, pDeletion ? pDeletion->revision : std::string(),
+                                 pDeletion ? pDeletion->deleted : std::vector<std::string>(),
+                                 gone ? &gone->LibertyList : nullptr, gone ? &gone->TutoList : nullptr);
     }
     if (pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) return true;
     if (!pRestored && base && !IsPending(*pKid)) return true;
-    // What the device has that the server never got goes back as a new kid.
+    // What the device has that the server never got goes back as a new kid;
+    // what it deleted since its base stays deleted in a kid of that name.
     if (base && !pRestored && pKid->state) {
+        KidBase remade;
+        remade.lstTombstones = base->lstTombstones;
+        for (const auto& record : Without(base->LibertyList, pKid->state->LibertyList)) remade.AddTombstone(record);
+        for (const auto& record : Without(base->TutoList, pKid->state->TutoList)) remade.AddTombstone(record);
+        if (!remade.lstTombstones.empty()) KidBase::Save(KidBase::KeyOfRemade(pKid->firstname.value_or("")), remade);
         pKid->state->LibertyList = Without(pKid->state->LibertyList, base->LibertyList);
         pKid->state->TutoList = Without(pKid->state->TutoList, base->TutoList);
     }
@@ -330,7 +387,7 @@ bool AccountSync::DeletesAgain(const RemoteKid& pRemote) {
     auto rest = std::make_shared<KidState>(remoteState);
     rest->LibertyList = addedSince(remoteState.LibertyList, deletion->LibertyList);
     rest->TutoList = addedSince(remoteState.TutoList, deletion->TutoList);
-    AgreeOn(*kid, pRemote.revision, pRemote.history, remoteState);
+    AgreeOn(*kid, pRemote.revision, pRemote.history, remoteState, {}, &pRemote.deleted);
     kid->SetFlagUpdate(KidFlagUpdate::STATE_DELETE);
     kid->flagSend = KidFlagSend::STATE_NONE;
     account.user->kids.push_back(kid);
@@ -354,6 +411,14 @@ std::shared_ptr<KidData> AccountSync::TwinOf(const std::shared_ptr<KidData>& pKi
 void AccountSync::JoinInto(KidData& pInto, const KidData& pFrom) {
     if (!pFrom.state) return;
     if (!pInto.state) pInto.state = std::make_shared<KidState>();
+    // pFrom made again here: what it had deleted leaves the kid it joins.
+    const std::string remadeKey = KidBase::KeyOfRemade(pFrom.firstname.value_or(""));
+    if (const auto remade = KidBase::Load(remadeKey)) {
+        KidBase::Remove(remadeKey);
+        const auto deleted = [&remade](const std::string& pRecord) { return remade->IsTombstone(pRecord); };
+        std::erase_if(pInto.state->LibertyList, deleted);
+        std::erase_if(pInto.state->TutoList, deleted);
+    }
     const std::vector<std::string> none;
     pInto.state->LibertyList = KidMerge::Merge(none, pInto.state->LibertyList, pFrom.state->LibertyList,
                                                KidMerge::Lineage::Descends, nullptr);
@@ -386,11 +451,11 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
     if (pFetch.email) account.user->email = pFetch.email;
 
     std::vector<std::shared_ptr<KidData>> seen;
-    std::vector<std::pair<std::shared_ptr<KidData>, std::string>> deletedElsewhere;
+    std::vector<std::pair<std::shared_ptr<KidData>, const RemoteKid*>> deletedElsewhere;
     for (const RemoteKid& remote : pFetch.remote) {
         if (!remote.active) {
             for (const auto& kid : account.ListKids(true)) {
-                if (KidData::hasValidID(kid) && kid->id == remote.kid->id) deletedElsewhere.emplace_back(kid, remote.revision);
+                if (KidData::hasValidID(kid) && kid->id == remote.kid->id) deletedElsewhere.emplace_back(kid, &remote);
             }
             continue;
         }
@@ -403,7 +468,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
         if (!local) {
             local = remote.kid;
             MarkDone(*local);
-            AgreeOn(*local, remote.revision, remote.history, local->state ? *local->state : KidState());
+            AgreeOn(*local, remote.revision, remote.history, local->state ? *local->state : KidState(), {}, &remote.deleted);
             account.user->kids.push_back(local);
         } else {
             MergeKid(*local, remote);
@@ -430,7 +495,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             left.push_back(kid);
             continue;
         }
-        if (!ForgetOrRecreate(kid, !deleted && !base, deleted ? deletion->second : std::string())) left.push_back(kid);
+        if (!ForgetOrRecreate(kid, !deleted && !base, deleted ? deletion->second : nullptr)) left.push_back(kid);
     }
     account.user->kids = std::move(left);
     const auto current = account.user->currentKid;
@@ -470,6 +535,8 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
             if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
         } else if (status == 200) {
             if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) {
+                // What the kid had when deleted, and the records its last change took away.
+                AgreeOn(*kid, answered->revision.value_or(""), {}, *sent.sentState);
                 KidBase::KeepKidDeletion(*answered->id, answered->revision.value_or(""));
                 std::erase(account.user->kids, kid);
                 continue;
@@ -493,7 +560,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         } else if (status == 409 && answered) {
             RemoteKid remote = RemoteOf(*answered);
             if (!remote.active) {
-                if (ForgetOrRecreate(kid, false, remote.revision)) std::erase(account.user->kids, kid);
+                if (ForgetOrRecreate(kid, false, &remote)) std::erase(account.user->kids, kid);
             } else {
                 MergeKid(*kid, remote);
             }
@@ -501,7 +568,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         } else if (status == 404 && KidData::hasValidID(kid)) {
             // A kid deleted elsewhere answers 409; one the server has no trace of
             // comes from a store put back without it, so it goes back whole.
-            if (ForgetOrRecreate(kid, true, "")) std::erase(account.user->kids, kid);
+            if (ForgetOrRecreate(kid, true, nullptr)) std::erase(account.user->kids, kid);
             outcome.sendAgain = true;
         }
     }

@@ -101,16 +101,18 @@ private:
     // Merges one server kid into the local one.
     static void MergeKid(KidData& pLocal, const RemoteKid& pRemote);
     // A kid the server no longer has: gone, or new again with what was added since the base.
-    // pDeletedAt: the revision at which the server stored the kid's deletion.
-    static bool ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const std::string& pDeletedAt);
+    // pDeletion: what the server said of the kid's deletion (revision, deleted digests).
+    static bool ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const RemoteKid* pDeletion);
     // A kid whose deletion the device had agreed on, listed again by a server
     // put back from an older copy: taken only to be deleted again (what was
     // added to it since goes back as a new kid). Returns whether it was.
     static bool DeletesAgain(const RemoteKid& pRemote);
     // The kid's base becomes pAgreed at pRevision; pAlsoAfter: what the next
-    // stored change must tell the server it came after (none once told).
+    // stored change must tell the server it came after (none once told);
+    // pServerDeleted: the server's deleted digests, when its answer gave them.
     static void AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
-                        const KidState& pAgreed, std::vector<std::string> pAlsoAfter = {});
+                        const KidState& pAgreed, std::vector<std::string> pAlsoAfter = {},
+                        const std::vector<std::string>* pServerDeleted = nullptr);
     static std::shared_ptr<KidData> LocalMatch(const RemoteKid& pRemote);
     // Another kid of the account with pKid's id.
     static std::shared_ptr<KidData> TwinOf(const std::shared_ptr<KidData>& pKid);

@@ -7,6 +7,7 @@
 
 #include "account/ConstantPath.h"
 #include "account/FileManager.h"
+#include "account/NameFold.h"
 #include "account/XmlForm.h"
 #include "account/messages/KidLineage.h"
 #include "engine/Log.h"
@@ -17,17 +18,27 @@ bool KidBase::IsTombstone(const std::string& pRecord) const {
     return std::find(lstTombstones.begin(), lstTombstones.end(), digest) != lstTombstones.end();
 }
 
+bool KidBase::WasKeptFromBefore(const std::string& pRecord) const {
+    if (lstKeptFromBefore.empty()) return false;
+    const std::string digest = RecordDigest(pRecord);
+    return std::find(lstKeptFromBefore.begin(), lstKeptFromBefore.end(), digest) != lstKeptFromBefore.end();
+}
+
 bool KidBase::HadRevision(const std::string& pRevision) const {
     return !pRevision.empty() && std::find(lstHistory.begin(), lstHistory.end(), pRevision) != lstHistory.end();
 }
 
-void KidBase::AddTombstone(const std::string& pRecord) {
-    if (IsTombstone(pRecord)) return;
-    lstTombstones.push_back(RecordDigest(pRecord));
+void KidBase::AddTombstone(const std::string& pRecord) { AddTombstoneDigest(RecordDigest(pRecord)); }
+
+void KidBase::AddTombstoneDigest(const std::string& pDigest) {
+    if (std::find(lstTombstones.begin(), lstTombstones.end(), pDigest) != lstTombstones.end()) return;
+    lstTombstones.push_back(pDigest);
     if (lstTombstones.size() > kMaxTombstones) lstTombstones.erase(lstTombstones.begin());
 }
 
 std::string KidBase::RecordDigest(const std::string& pRecord) { return KidLineage::RecordDigest(pRecord); }
+
+std::string KidBase::KeyOfRemade(const std::string& pName) { return "remade-" + RecordDigest(NameFold::Key(pName)); }
 
 std::optional<std::filesystem::path> KidBase::PathOf(const std::string& pKidId) {
     if (pKidId.empty() || pKidId.size() > 64) return std::nullopt;
@@ -131,7 +142,9 @@ void KidBase::Remove(const std::string& pKidId) {
     if (FileManager::FileExists(*path)) PlatformServices::Current().files->Delete(*path);
 }
 
-void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRevision) {
+void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRevision,
+                              const std::vector<std::string>& pServerDeleted, const std::vector<std::string>* pLiberty,
+                              const std::vector<std::string>* pTuto) {
     const auto old = Load(pKidId);
     KidBase base = old ? *old : KidBase();
     if (base.revision != pRevision && !base.revision.empty()) {
@@ -140,6 +153,19 @@ void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRev
     }
     base.revision = pRevision;
     base.lstAlsoAfter.clear();
+    if (pLiberty) base.LibertyList = *pLiberty;
+    if (pTuto) base.TutoList = *pTuto;
+    base.lstServerDeleted.insert(base.lstServerDeleted.end(), pServerDeleted.begin(), pServerDeleted.end());
+    for (const auto& digest : base.lstServerDeleted) {
+        if (std::find(base.lstTombstones.begin(), base.lstTombstones.end(), digest) == base.lstTombstones.end()) {
+            base.lstTombstones.push_back(digest);
+        }
+    }
+    if (base.lstTombstones.size() > kMaxTombstones) {
+        base.lstTombstones.erase(base.lstTombstones.begin(),
+                                 base.lstTombstones.end() - static_cast<std::ptrdiff_t>(kMaxTombstones));
+    }
+    base.lstServerDeleted.clear();
     base.kidDeleted = true;
     Save(pKidId, base);
 }
@@ -151,6 +177,8 @@ void KidBase::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddStringList(pElement, "History", lstHistory);
     XmlForm::AddStringList(pElement, "Deleted", lstTombstones);
     XmlForm::AddStringList(pElement, "AlsoAfter", lstAlsoAfter);
+    if (!lstServerDeleted.empty()) XmlForm::AddStringList(pElement, "ServerDeleted", lstServerDeleted);
+    if (!lstKeptFromBefore.empty()) XmlForm::AddStringList(pElement, "KeptFromBefore", lstKeptFromBefore);
     if (kidDeleted) XmlForm::AddBool(pElement, "KidDeleted", true);
 }
 
@@ -169,6 +197,10 @@ std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
             if (!XmlForm::IsNil(pChild)) base->lstTombstones = XmlForm::ReadStringList(pChild);
         } else if (pName == "AlsoAfter") {
             if (!XmlForm::IsNil(pChild)) base->lstAlsoAfter = XmlForm::ReadStringList(pChild);
+        } else if (pName == "KeptFromBefore") {
+            if (!XmlForm::IsNil(pChild)) base->lstKeptFromBefore = XmlForm::ReadStringList(pChild);
+        } else if (pName == "ServerDeleted") {
+            if (!XmlForm::IsNil(pChild)) base->lstServerDeleted = XmlForm::ReadStringList(pChild);
         } else if (pName == "KidDeleted") {
             base->kidDeleted = XmlForm::ReadBool(pChild);
         }

@@ -16,6 +16,9 @@ TEST(KidMerge, EachSideKeepsItsChangesAndTakesTheOthers) {
         Lineage lineage;
         Records tombstones;
         Records merged;
+        // Kept through a merge with a server that had lost them; deleted on the server's line.
+        Records keptFromBefore = {};
+        Records remoteDeleted = {};
     };
     const Case cases[] = {
         {"nothing changed", {"a", "b"}, {"a", "b"}, {"a", "b"}, Lineage::Descends, {}, {"a", "b"}},
@@ -35,12 +38,24 @@ TEST(KidMerge, EachSideKeepsItsChangesAndTakesTheOthers) {
          {"x", "n", "a", "b"}},
         {"unknown server: a deletion here stays", {"a", "b"}, {"b"}, {"a", "b"}, Lineage::Unknown, {}, {"b"}},
         {"unknown server: a tombstone is not taken back", {"b"}, {"b"}, {"d", "b"}, Lineage::Unknown, {"d"}, {"b"}},
+        {"kept through a restore, deleted there since", {"a"}, {"k", "a"}, {"a"}, Lineage::Descends, {}, {"a"}, {"k"}, {"k"}},
+        {"kept through a restore, not deleted there: it stays", {"a"}, {"k", "a"}, {"a"}, Lineage::Descends, {}, {"k", "a"},
+         {"k"}, {}},
+        {"a new add of a drawing deleted there stays", {"a"}, {"k", "a"}, {"a"}, Lineage::Descends, {}, {"k", "a"}, {}, {"k"}},
+        {"unknown server: kept through a restore, deleted there", {"a"}, {"k", "a"}, {"a"}, Lineage::Unknown, {}, {"a"},
+         {"k"}, {"k"}},
+        {"kept through a restore, then deleted here", {"a"}, {"a"}, {"k", "a"}, Lineage::Descends, {}, {"a"}, {"k"}, {}},
+        {"unknown server: kept through a restore, then deleted here", {"a"}, {"a"}, {"k", "a"}, Lineage::Unknown, {}, {"a"},
+         {"k"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KidBase base;
         for (const auto& record : c.tombstones) base.AddTombstone(record);
-        EXPECT_EQ(KidMerge::Merge(c.base, c.local, c.remote, c.lineage, &base), c.merged);
+        for (const auto& record : c.keptFromBefore) base.lstKeptFromBefore.push_back(KidBase::RecordDigest(record));
+        std::unordered_set<std::string> remoteDeleted;
+        for (const auto& record : c.remoteDeleted) remoteDeleted.insert(KidBase::RecordDigest(record));
+        EXPECT_EQ(KidMerge::Merge(c.base, c.local, c.remote, c.lineage, &base, remoteDeleted), c.merged);
     }
 }
 

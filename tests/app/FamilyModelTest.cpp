@@ -65,13 +65,15 @@ public:
     }
 
     // One sync of a device; one the server no longer knows (a restored store
-    // lacks its session) is logged in again by its parent, as the app asks.
+    // lacks its session) is logged in again by its parent, as the app asks,
+    // and then syncs: the login merges what it kept pending, a sync sends it.
     void Sync(Device& pDevice) {
         refused = false;
         OnDevice(pDevice, [] { KidLibrary::Instance().QueueSync(); });
         if (!refused) return;
         test.LogIn(pDevice.folder, kFamily);
         log += " relogin";
+        OnDevice(pDevice, [] { KidLibrary::Instance().QueueSync(); });
     }
 
     std::string Tag(const std::shared_ptr<KidData>& pKid) { return pKid ? pKid->gender.value_or("") : ""; }
