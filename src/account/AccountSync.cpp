@@ -1,6 +1,8 @@
 #include "account/AccountSync.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <pugixml.hpp>
@@ -169,13 +171,15 @@ KidMerge::Lineage LineageOf(const KidBase* pBase, const std::string& pRevision, 
 }
 
 // pFrom without the records of pWithout (as many copies as pWithout has).
-std::vector<std::string> Without(const std::vector<std::string>& pFrom, const std::vector<std::string>& pWithout) {
-    std::vector<std::string> left = pWithout;
+template <class From, class Records>
+std::vector<std::string> Without(const From& pFrom, const Records& pWithout) {
+    std::unordered_map<std::string_view, std::size_t> left;
+    for (const auto& record : pWithout) ++left[record];
     std::vector<std::string> kept;
     for (const auto& record : pFrom) {
-        const auto found = std::find(left.begin(), left.end(), record);
-        if (found != left.end()) {
-            left.erase(found);
+        const auto found = left.find(record);
+        if (found != left.end() && found->second > 0) {
+            --found->second;
         } else {
             kept.push_back(record);
         }
@@ -197,10 +201,22 @@ void MarkToSend(KidData& pKid) {
 
 }  // namespace
 
+void AccountSync::SaveBase(const std::string& pKidId, KidBase pBase) {
+    if (auto write = KidBase::SaveLater(pKidId, std::move(pBase))) {
+        AccountManager::Instance().WriteAfterNextSave([write = std::move(write)] { write(); });
+    }
+}
+
+void AccountSync::RemoveBase(const std::string& pKidId) {
+    if (auto remove = KidBase::RemoveLater(pKidId)) {
+        AccountManager::Instance().WriteAfterNextSave([remove = std::move(remove)] { remove(); });
+    }
+}
+
 void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
                           const KidState& pAgreed, std::vector<std::string> pAlsoAfter) {
     if (!KidData::hasValidID(&pKid)) return;
-    const auto old = KidBase::Load(*pKid.id);
+    const auto old = KidBase::Peek(*pKid.id);
     KidBase base;
     base.revision = pRevision;
     // A stored change answers no history: it follows the old base.
@@ -227,13 +243,13 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
             base.AddTombstone(record);
         }
     }
-    KidBase::Save(*pKid.id, base);
+    SaveBase(*pKid.id, std::move(base));
 }
 
 void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     const KidData& remote = *pRemote.kid;
     if (!KidData::hasValidID(&pLocal)) pLocal.id = remote.id;
-    const auto base = KidBase::Load(*pLocal.id);
+    const auto base = KidBase::Peek(*pLocal.id);
     const KidMerge::Lineage lineage = LineageOf(base.get(), pRemote.revision, pRemote.history);
     if (lineage != KidMerge::Lineage::Descends) {
         Log::Warning("AccountSync: the server's copy of a kid does not follow this device's; nothing is deleted on its word");
@@ -283,8 +299,8 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
 }
 
 bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored) {
-    const auto base = KidBase::Load(*pKid->id);
-    KidBase::Remove(*pKid->id);
+    const auto base = KidBase::Peek(*pKid->id);
+    RemoveBase(*pKid->id);
     if (pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) return true;
     if (!pRestored && base && !IsPending(*pKid)) return true;
     // What the device has that the server never got goes back as a new kid.
@@ -372,7 +388,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             left.push_back(kid);
             continue;
         }
-        const auto base = KidBase::Load(*kid->id);
+        const auto base = KidBase::Peek(*kid->id);
         const bool deleted = std::find(deletedElsewhere.begin(), deletedElsewhere.end(), kid) != deletedElsewhere.end();
         if (!deleted && base && !base->revision.empty()) {
             // Agreed on, neither listed nor deleted: the server was put back
@@ -390,7 +406,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
         account.user->currentKid = nullptr;
         account.SetCurrentKidFirstNonDelete();
     }
-    account.SaveUserData();
+    account.SaveUserDataInBackground();
     return true;
 }
 
@@ -422,7 +438,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
             if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
         } else if (status == 200) {
             if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) {
-                KidBase::Remove(*answered->id);
+                RemoveBase(*answered->id);
                 std::erase(account.user->kids, kid);
                 continue;
             }
@@ -466,7 +482,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         if (pResults[i].status == 401) outcome.sessionRefused = true;
         if (pResults[i].status != 200 && !outcome.failedStatus) outcome.failedStatus = pResults[i].status;
     }
-    account.SaveUserData();
+    account.SaveUserDataInBackground();
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,11 @@ public:
     static std::shared_ptr<const KidBase> Peek(const std::string& pKidId);
     static bool Save(const std::string& pKidId, const KidBase& pBase);
     static void Remove(const std::string& pKidId);
+    // The same in two steps: the base counts at once for Peek and Load, and the
+    // returned write (none for an id that cannot name a file) puts it in its
+    // file when run, on any thread, after the account file it agrees with.
+    static std::function<bool()> SaveLater(const std::string& pKidId, KidBase pBase);
+    static std::function<bool()> RemoveLater(const std::string& pKidId);
     // None for an id that cannot name a file (the server's ids are URL-safe).
     static std::optional<std::filesystem::path> PathOf(const std::string& pKidId);
 
