@@ -255,6 +255,8 @@ void AccountManager::WaitForSaves() {
     NoteBackgroundSaves();
 }
 
+void AccountManager::WriteAfterNextSave(std::function<void()> pWrite) { dataFileWriter.WriteAfterNext(std::move(pWrite)); }
+
 void AccountManager::NoteBackgroundSaves() {
     for (const bool saved : dataFileWriter.TakeOutcomes()) NoteSaveResult(saved, ConstantPath::PATH_USER_DATA());
 }

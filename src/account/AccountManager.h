@@ -69,7 +69,11 @@ public:
     void SaveUserDataInBackground();
     // Until every save handed to the background is written.
     void WaitForSaves();
-    // Whether a save handed to the background is still to be written (never waits).
+    // A file that agrees with the record (a kid's base): written after the next
+    // save of the record, on the same thread and only once that save is written.
+    void WriteAfterNextSave(std::function<void()> pWrite);
+    // Whether a save handed to the background is still to be written (never
+    // waits); the kids' bases that follow it may still be on their way.
     bool SavesOnTheirWay() { return dataFileWriter.Busy(); }
     // The save at quit: writes the record again when the last save failed.
     // True when nothing is left unwritten (also when no account was opened).

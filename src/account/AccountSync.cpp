@@ -1,6 +1,8 @@
 #include "account/AccountSync.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <pugixml.hpp>
@@ -172,13 +174,15 @@ KidMerge::Lineage LineageOf(const KidBase* pBase, const std::string& pRevision, 
 }
 
 // pFrom without the records of pWithout (as many copies as pWithout has).
-std::vector<std::string> Without(const std::vector<std::string>& pFrom, const std::vector<std::string>& pWithout) {
-    std::vector<std::string> left = pWithout;
+template <class From, class Records>
+std::vector<std::string> Without(const From& pFrom, const Records& pWithout) {
+    std::unordered_map<std::string_view, std::size_t> left;
+    for (const auto& record : pWithout) ++left[record];
     std::vector<std::string> kept;
     for (const auto& record : pFrom) {
-        const auto found = std::find(left.begin(), left.end(), record);
-        if (found != left.end()) {
-            left.erase(found);
+        const auto found = left.find(record);
+        if (found != left.end() && found->second > 0) {
+            --found->second;
         } else {
             kept.push_back(record);
         }
@@ -200,18 +204,30 @@ void MarkToSend(KidData& pKid) {
 
 }  // namespace
 
+void AccountSync::SaveBase(const std::string& pKidId, KidBase pBase) {
+    if (auto write = KidBase::SaveLater(pKidId, std::move(pBase))) {
+        AccountManager::Instance().WriteAfterNextSave([write = std::move(write)] { write(); });
+    }
+}
+
+void AccountSync::RemoveBase(const std::string& pKidId) {
+    if (auto remove = KidBase::RemoveLater(pKidId)) {
+        AccountManager::Instance().WriteAfterNextSave([remove = std::move(remove)] { remove(); });
+    }
+}
+
 void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
                           const KidState& pAgreed, std::vector<std::string> pAlsoAfter,
                           const std::vector<std::string>* pServerDeleted) {
     if (!KidData::hasValidID(&pKid)) return;
-    auto old = KidBase::Load(*pKid.id);
+    std::shared_ptr<const KidBase> old = KidBase::Peek(*pKid.id);
     if (!old) {
         // A kid made again: its first base keeps what it had deleted.
         const std::string remade = KidBase::KeyOfRemade(pKid.firstname.value_or(""));
-        old = KidBase::Load(remade);
-        if (old) {
-            old->revision.clear();
-            KidBase::Remove(remade);
+        if (auto kept = KidBase::Load(remade)) {
+            kept->revision.clear();
+            old = std::move(kept);
+            RemoveBase(remade);
         }
     }
     KidBase base;
@@ -269,18 +285,20 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
             if (!present.count(digest)) base.AddTombstoneDigest(digest);
         }
     }
-    KidBase::Save(*pKid.id, base);
+    SaveBase(*pKid.id, std::move(base));
 }
 
 void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     const KidData& remote = *pRemote.kid;
     const bool remade = !KidData::hasValidID(&pLocal);
     if (remade) pLocal.id = remote.id;
-    auto base = KidBase::Load(*pLocal.id);
+    std::shared_ptr<const KidBase> base = KidBase::Peek(*pLocal.id);
     // A kid made here again meets its server kid: what it had deleted stays deleted.
     if (remade && !base) {
-        base = KidBase::Load(KidBase::KeyOfRemade(pLocal.firstname.value_or("")));
-        if (base) base->revision.clear();
+        if (auto kept = KidBase::Load(KidBase::KeyOfRemade(pLocal.firstname.value_or("")))) {
+            kept->revision.clear();
+            base = std::move(kept);
+        }
     }
     const KidMerge::Lineage lineage = LineageOf(base.get(), pRemote.revision, pRemote.history);
     if (lineage != KidMerge::Lineage::Descends) {
@@ -331,14 +349,15 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
 }
 
 bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const RemoteKid* pDeletion) {
-    const auto base = KidBase::Load(*pKid->id);
+    const auto base = KidBase::Peek(*pKid->id);
     if (pRestored) {
-        KidBase::Remove(*pKid->id);
+        RemoveBase(*pKid->id);
     } else {
         const KidState* gone = pDeletion && pDeletion->kid->state ? pDeletion->kid->state.get() : nullptr;
-        KidBase::KeepKidDeletion(*pKid->id, pDeletion ? pDeletion->revision : std::string(),
-                                 pDeletion ? pDeletion->deleted : std::vector<std::string>(),
-                                 gone ? &gone->LibertyList : nullptr, gone ? &gone->TutoList : nullptr);
+        SaveBase(*pKid->id, KidBase::WithKidDeletion(*pKid->id, pDeletion ? pDeletion->revision : std::string(),
+                                                     pDeletion ? pDeletion->deleted : std::vector<std::string>(),
+                                                     gone ? &gone->LibertyList : nullptr,
+                                                     gone ? &gone->TutoList : nullptr));
     }
     if (pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) return true;
     if (!pRestored && base && !IsPending(*pKid)) return true;
@@ -349,7 +368,7 @@ bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pR
         remade.lstTombstones = base->lstTombstones;
         for (const auto& record : Without(base->LibertyList, pKid->state->LibertyList)) remade.AddTombstone(record);
         for (const auto& record : Without(base->TutoList, pKid->state->TutoList)) remade.AddTombstone(record);
-        if (!remade.lstTombstones.empty()) KidBase::Save(KidBase::KeyOfRemade(pKid->firstname.value_or("")), remade);
+        if (!remade.lstTombstones.empty()) SaveBase(KidBase::KeyOfRemade(pKid->firstname.value_or("")), std::move(remade));
         pKid->state->LibertyList = Without(pKid->state->LibertyList, base->LibertyList);
         pKid->state->TutoList = Without(pKid->state->TutoList, base->TutoList);
     }
@@ -413,11 +432,11 @@ void AccountSync::JoinInto(KidData& pInto, const KidData& pFrom) {
     if (!pInto.state) pInto.state = std::make_shared<KidState>();
     // pFrom made again here: what it had deleted leaves the kid it joins.
     const std::string remadeKey = KidBase::KeyOfRemade(pFrom.firstname.value_or(""));
-    if (const auto remade = KidBase::Load(remadeKey)) {
-        KidBase::Remove(remadeKey);
+    if (const auto remade = KidBase::Peek(remadeKey)) {
+        RemoveBase(remadeKey);
         const auto deleted = [&remade](const std::string& pRecord) { return remade->IsTombstone(pRecord); };
-        std::erase_if(pInto.state->LibertyList, deleted);
-        std::erase_if(pInto.state->TutoList, deleted);
+        pInto.state->LibertyList.RemoveIf(deleted);
+        pInto.state->TutoList.RemoveIf(deleted);
     }
     const std::vector<std::string> none;
     pInto.state->LibertyList = KidMerge::Merge(none, pInto.state->LibertyList, pFrom.state->LibertyList,
@@ -483,7 +502,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             left.push_back(kid);
             continue;
         }
-        const auto base = KidBase::Load(*kid->id);
+        const auto base = KidBase::Peek(*kid->id);
         const auto deletion = std::find_if(deletedElsewhere.begin(), deletedElsewhere.end(),
                                            [&kid](const auto& pDeleted) { return pDeleted.first == kid; });
         const bool deleted = deletion != deletedElsewhere.end();
@@ -503,7 +522,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
         account.user->currentKid = nullptr;
         account.SetCurrentKidFirstNonDelete();
     }
-    account.SaveUserData();
+    account.SaveUserDataInBackground();
     return true;
 }
 
@@ -537,7 +556,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
             if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) {
                 // What the kid had when deleted, and the records its last change took away.
                 AgreeOn(*kid, answered->revision.value_or(""), {}, *sent.sentState);
-                KidBase::KeepKidDeletion(*answered->id, answered->revision.value_or(""));
+                SaveBase(*answered->id, KidBase::WithKidDeletion(*answered->id, answered->revision.value_or("")));
                 std::erase(account.user->kids, kid);
                 continue;
             }
@@ -581,7 +600,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         if (pResults[i].status == 401) outcome.sessionRefused = true;
         if (pResults[i].status != 200 && !outcome.failedStatus) outcome.failedStatus = pResults[i].status;
     }
-    account.SaveUserData();
+    account.SaveUserDataInBackground();
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/KidBase.h"
 #include "account/KidData.h"
 #include "account/Task.h"
 #include "account/messages/DecodeJSON.h"
@@ -114,6 +115,10 @@ private:
                         const KidState& pAgreed, std::vector<std::string> pAlsoAfter = {},
                         const std::vector<std::string>* pServerDeleted = nullptr);
     static std::shared_ptr<KidData> LocalMatch(const RemoteKid& pRemote);
+    // The kid's base changes at once; its file is written after the next save
+    // of the account file, off the main thread.
+    static void SaveBase(const std::string& pKidId, KidBase pBase);
+    static void RemoveBase(const std::string& pKidId);
     // Another kid of the account with pKid's id.
     static std::shared_ptr<KidData> TwinOf(const std::shared_ptr<KidData>& pKid);
     // pFrom's drawings that pInto lacks join pInto, which goes out again.

@@ -11,7 +11,6 @@
 #include "account/XmlForm.h"
 #include "account/messages/KidLineage.h"
 #include "engine/Log.h"
-#include "engine/platform/PlatformServices.h"
 
 bool KidBase::IsTombstone(const std::string& pRecord) const {
     const std::string digest = RecordDigest(pRecord);
@@ -53,10 +52,15 @@ namespace {
 
 // The bases read or saved in this run, by file, with the file's size and time
 // then: a file changed since (by another process, or by hand) is read again.
+// A base whose write is still to come (SaveLater, RemoveLater) is the one
+// that counts until its write is done.
 struct KnownBase {
     std::uintmax_t size = 0;
     std::filesystem::file_time_type time;
     std::shared_ptr<const KidBase> base;
+    bool pending = false;
+    // Of the last change, so that an older write that ends late changes nothing.
+    std::uint64_t generation = 0;
 };
 
 std::mutex& KnownMutex() {
@@ -67,6 +71,11 @@ std::mutex& KnownMutex() {
 std::map<std::filesystem::path, KnownBase>& Known() {
     static std::map<std::filesystem::path, KnownBase> known;
     return known;
+}
+
+std::uint64_t& LastGeneration() {
+    static std::uint64_t generation = 0;
+    return generation;
 }
 
 // The file's size and time; none when it is not there.
@@ -80,15 +89,30 @@ std::optional<KnownBase> Stamp(const std::filesystem::path& pPath) {
     return stamp;
 }
 
-void Remember(const std::filesystem::path& pPath, std::shared_ptr<const KidBase> pBase) {
-    std::lock_guard lock(KnownMutex());
+// Under KnownMutex: the file as it is now holds pBase (none: there is no base).
+void Remember(const std::filesystem::path& pPath, std::shared_ptr<const KidBase> pBase, std::uint64_t pGeneration) {
     auto stamp = pBase ? Stamp(pPath) : std::nullopt;
     if (!stamp) {
         Known().erase(pPath);
         return;
     }
     stamp->base = std::move(pBase);
+    stamp->generation = pGeneration;
     Known()[pPath] = std::move(*stamp);
+}
+
+// Under KnownMutex: pBase counts from now on, before its file is written.
+std::uint64_t RememberPending(const std::filesystem::path& pPath, std::shared_ptr<const KidBase> pBase) {
+    KnownBase& known = Known()[pPath];
+    known.base = std::move(pBase);
+    known.pending = true;
+    known.generation = ++LastGeneration();
+    return known.generation;
+}
+
+bool IsCurrent(const std::filesystem::path& pPath, std::uint64_t pGeneration) {
+    const auto known = Known().find(pPath);
+    return known != Known().end() && known->second.generation == pGeneration;
 }
 
 }  // namespace
@@ -98,8 +122,9 @@ std::shared_ptr<const KidBase> KidBase::Peek(const std::string& pKidId) {
     if (!path) return nullptr;
     {
         std::lock_guard lock(KnownMutex());
-        const auto stamp = Stamp(*path);
         const auto known = Known().find(*path);
+        if (known != Known().end() && known->second.pending) return known->second.base;
+        const auto stamp = Stamp(*path);
         if (!stamp) {
             if (known != Known().end()) Known().erase(known);
             return nullptr;
@@ -115,7 +140,11 @@ std::shared_ptr<const KidBase> KidBase::Peek(const std::string& pKidId) {
         Log::Warning("KidBase: the base of a kid does not read; its next merge takes no deletion");
         return nullptr;
     }
-    Remember(*path, base);
+    std::lock_guard lock(KnownMutex());
+    // Unless a save came in the meantime.
+    const auto known = Known().find(*path);
+    if (known != Known().end() && known->second.pending) return known->second.base;
+    Remember(*path, base, ++LastGeneration());
     return base;
 }
 
@@ -125,27 +154,67 @@ std::shared_ptr<KidBase> KidBase::Load(const std::string& pKidId) {
 }
 
 bool KidBase::Save(const std::string& pKidId, const KidBase& pBase) {
-    const auto path = PathOf(pKidId);
-    if (!path) {
-        Log::Warning("KidBase: a kid id that cannot name a file; its base is not kept");
-        return false;
-    }
-    const bool saved = FileManager::SerializeData(pBase, *path);
-    Remember(*path, saved ? std::make_shared<const KidBase>(pBase) : nullptr);
-    return saved;
+    const auto write = SaveLater(pKidId, pBase);
+    if (!write) return false;
+    return write();
 }
 
 void KidBase::Remove(const std::string& pKidId) {
-    const auto path = PathOf(pKidId);
-    if (!path) return;
-    Remember(*path, nullptr);
-    if (FileManager::FileExists(*path)) PlatformServices::Current().files->Delete(*path);
+    if (const auto remove = RemoveLater(pKidId)) remove();
 }
 
-void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRevision,
-                              const std::vector<std::string>& pServerDeleted, const std::vector<std::string>* pLiberty,
-                              const std::vector<std::string>* pTuto) {
-    const auto old = Load(pKidId);
+std::function<bool()> KidBase::SaveLater(const std::string& pKidId, KidBase pBase) {
+    const auto path = PathOf(pKidId);
+    if (!path) {
+        Log::Warning("KidBase: a kid id that cannot name a file; its base is not kept");
+        return nullptr;
+    }
+    auto base = std::make_shared<const KidBase>(std::move(pBase));
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(KnownMutex());
+        generation = RememberPending(*path, base);
+    }
+    return [path = *path, base, generation] {
+        const bool saved = FileManager::SerializeData(*base, path);
+        std::lock_guard lock(KnownMutex());
+        // A later save or removal is still to be written: it counts, not this one.
+        if (IsCurrent(path, generation)) {
+            if (saved) {
+                Remember(path, base, generation);
+            } else {
+                // Kept in memory for this run; the file keeps the older base.
+                Log::Warning("KidBase: the base of a kid could not be written; it is kept for this run");
+            }
+        }
+        return saved;
+    };
+}
+
+std::function<bool()> KidBase::RemoveLater(const std::string& pKidId) {
+    const auto path = PathOf(pKidId);
+    if (!path) return nullptr;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(KnownMutex());
+        generation = RememberPending(*path, nullptr);
+    }
+    return [path = *path, generation] {
+        // Straight through the file system: the write may run as the app ends.
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        const bool removed = !error;
+        if (error) Log::Warning("KidBase: the base of a kid that is gone could not be deleted: " + error.message());
+        std::lock_guard lock(KnownMutex());
+        if (IsCurrent(path, generation)) Known().erase(path);
+        return removed;
+    };
+}
+
+KidBase KidBase::WithKidDeletion(const std::string& pKidId, const std::string& pRevision,
+                                 const std::vector<std::string>& pServerDeleted, const RecordList* pLiberty,
+                                 const RecordList* pTuto) {
+    const auto old = Peek(pKidId);
     KidBase base = old ? *old : KidBase();
     if (base.revision != pRevision && !base.revision.empty()) {
         base.lstHistory.insert(base.lstHistory.begin(), base.revision);
@@ -153,8 +222,8 @@ void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRev
     }
     base.revision = pRevision;
     base.lstAlsoAfter.clear();
-    if (pLiberty) base.LibertyList = *pLiberty;
-    if (pTuto) base.TutoList = *pTuto;
+    if (pLiberty) base.LibertyList = pLiberty->ToVector();
+    if (pTuto) base.TutoList = pTuto->ToVector();
     base.lstServerDeleted.insert(base.lstServerDeleted.end(), pServerDeleted.begin(), pServerDeleted.end());
     for (const auto& digest : base.lstServerDeleted) {
         if (std::find(base.lstTombstones.begin(), base.lstTombstones.end(), digest) == base.lstTombstones.end()) {
@@ -167,7 +236,7 @@ void KidBase::KeepKidDeletion(const std::string& pKidId, const std::string& pRev
     }
     base.lstServerDeleted.clear();
     base.kidDeleted = true;
-    Save(pKidId, base);
+    return base;
 }
 
 void KidBase::WriteXml(pugi::xml_node pElement) const {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
+
+#include "account/RecordList.h"
 
 // What a device last agreed on with the server for one kid: the kid's revision
 // then and its records, and the records deleted since (so that a server
@@ -63,14 +66,20 @@ public:
     static std::shared_ptr<const KidBase> Peek(const std::string& pKidId);
     static bool Save(const std::string& pKidId, const KidBase& pBase);
     static void Remove(const std::string& pKidId);
-    // What remains of a kid whose deletion the server stored at pRevision (empty
-    // when the server did not say; such a deletion is not sent again), with the
+    // The same in two steps: the base counts at once for Peek and Load, and the
+    // returned write (none for an id that cannot name a file) puts it in its
+    // file when run, on any thread, after the account file it agrees with.
+    static std::function<bool()> SaveLater(const std::string& pKidId, KidBase pBase);
+    static std::function<bool()> RemoveLater(const std::string& pKidId);
+    // The base that keeps what remains of a kid whose deletion the server stored
+    // at pRevision (empty when the server did not say; such a deletion is not
+    // sent again), built on the kid's current base, with the
     // digests of what the server's copies had deleted of it and, when the server
     // gave it, the kid's drawings as they were deleted (else the base's stand).
-    static void KeepKidDeletion(const std::string& pKidId, const std::string& pRevision,
-                                const std::vector<std::string>& pServerDeleted = {},
-                                const std::vector<std::string>* pLiberty = nullptr,
-                                const std::vector<std::string>* pTuto = nullptr);
+    static KidBase WithKidDeletion(const std::string& pKidId, const std::string& pRevision,
+                                  const std::vector<std::string>& pServerDeleted = {},
+                                  const RecordList* pLiberty = nullptr,
+                                  const RecordList* pTuto = nullptr);
     // The key under which a kid made again (its server kid deleted elsewhere)
     // keeps, until its creation is agreed on, the drawings it had deleted: the
     // server may join the creation to a kid of that name that still has them.

@@ -97,6 +97,11 @@ public:
     void pop_back() { items.pop_back(); }
     void clear() { items.clear(); }
     void reserve(size_type pCount) { items.reserve(pCount); }
+    // Drops the records pRemoved picks; the others keep their record objects.
+    template <class Predicate>
+    void RemoveIf(Predicate pRemoved) {
+        std::erase_if(items, [&pRemoved](const Record& pRecord) { return pRemoved(*pRecord); });
+    }
     // The record at pIndex becomes pRecord (a new record object).
     void Set(size_type pIndex, std::string pRecord) { items[pIndex] = Make(std::move(pRecord)); }
 

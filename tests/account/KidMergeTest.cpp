@@ -86,7 +86,7 @@ TEST(KidMerge, AKidsDeletionIsKeptInItsBaseFile) {
     EXPECT_EQ(FileManager::DeserializeDataFromString<KidBase>(FileManager::SerializeDataToString(agreed).value())->kidDeleted, false);
     EXPECT_EQ(FileManager::SerializeDataToString(agreed)->find("KidDeleted"), std::string::npos);
 
-    KidBase::KeepKidDeletion("kid1", "r2");
+    ASSERT_TRUE(KidBase::Save("kid1", KidBase::WithKidDeletion("kid1", "r2")));
     const auto kept = KidBase::Load("kid1");
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->kidDeleted);
@@ -96,7 +96,7 @@ TEST(KidMerge, AKidsDeletionIsKeptInItsBaseFile) {
     EXPECT_TRUE(kept->IsTombstone("0|b"));
     EXPECT_TRUE(kept->lstAlsoAfter.empty());
     // A kid never agreed on leaves a mark all the same.
-    KidBase::KeepKidDeletion("kid2", "");
+    ASSERT_TRUE(KidBase::Save("kid2", KidBase::WithKidDeletion("kid2", "")));
     ASSERT_TRUE(KidBase::Load("kid2"));
     EXPECT_TRUE(KidBase::Load("kid2")->kidDeleted);
     EXPECT_TRUE(KidBase::Load("kid2")->revision.empty());
