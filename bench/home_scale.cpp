@@ -152,7 +152,7 @@ void StoreLoad(benchmark::State& pState) {
     for (auto _ : pState) benchmark::DoNotOptimize(FileManager::DeserializeData<UserData>(ConstantPath::PATH_USER_DATA()));
     pState.counters["fileMB"] = FileMB();
 }
-BENCHMARK(StoreLoad)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreLoad)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void RawRead(benchmark::State& pState) {
     Quiet quiet;
@@ -173,7 +173,7 @@ void RawRead(benchmark::State& pState) {
     }
     pState.counters["fileMB"] = FileMB();
 }
-BENCHMARK(RawRead)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawRead)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

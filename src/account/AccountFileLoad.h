@@ -41,7 +41,6 @@ public:
     // UserData::SetDeviceLanguageOnThisThread). False, and nothing started,
     // where no thread can be had or one was started already.
     bool Start(std::filesystem::path pPath, std::string pDeviceLanguage);
-    bool Started() const { return started; }
     // Waits for the worker: its outcome when it read the file that is at pPath
     // now, else none. Once only.
     std::optional<Outcome> Take(const std::filesystem::path& pPath);
