@@ -217,6 +217,14 @@ window.tessaryPage = (function () {
   // browser's own check after a navigation waits for an idle page, which a
   // child's drawing never is. The new build is cached whole by its worker and
   // takes over at the next start.
+  // The offline copy is fetched once the app is up: its downloads do not
+  // hold back the first frame's.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    page.registration = navigator.serviceWorker.register('sw.js');
+    page.registration.catch(function (error) { console.warn('Tessary: no offline copy:', error); });
+  }
+
   function checkForUpdate() {
     if (!page.registration) return;
     page.registration.then(function (registration) {
@@ -253,6 +261,7 @@ window.tessaryPage = (function () {
         page.marks.interactive = performance.now();
         pumpAudio();
         loadMusic();
+        registerWorker();
         checkForUpdate();
         watchForNewVersion();
       });
@@ -363,10 +372,6 @@ window.tessaryPage = (function () {
     ['pointerdown', 'pointermove', 'touchstart', 'touchmove', 'keydown', 'wheel', 'input', 'resize', 'focus', 'visibilitychange'].forEach(function (kind) {
       window.addEventListener(kind, function () { if (page.module && page.marks.started) page.module._tessary_wake(); }, true);
     });
-    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-      page.registration = navigator.serviceWorker.register('sw.js');
-      page.registration.catch(function (error) { console.warn('Tessary: no offline copy:', error); });
-    }
     var canvas = document.getElementById('canvas');
     var frameStart = 0;
     page.frameMs = [];
