@@ -273,16 +273,22 @@ window.tessaryPage = (function () {
   page.stored = function () { page.storedCount += 1; };
 
   // Deployment settings (server origin, API key): tessary.conf beside the app,
-  // in the settings file's own key=value form. main() waits for it, while the
-  // module downloads; a missing file leaves the app on the page's own origin.
+  // in the settings file's own key=value form. It is asked for with the page,
+  // while the module downloads (the module's own start comes only once the
+  // program and its data are in), and main() waits for it; a missing file
+  // leaves the app on the page's own origin.
   page.settings = {text: '', source: new URL('tessary.conf', location.href).href};
-  function loadSettings(module) {
-    module.addRunDependency('tessary.conf');
-    fetch('tessary.conf', {cache: 'no-cache'}).then(function (answer) {
+  var settingsAnswer = null;
+  function fetchSettings() {
+    settingsAnswer = fetch('tessary.conf', {cache: 'no-cache'}).then(function (answer) {
       // A static server's HTML answer for an unknown name is no settings file.
       var html = /html/.test(answer.headers.get('Content-Type') || '');
       return answer.ok && !html ? answer.text() : '';
-    }).catch(function () { return ''; }).then(function (text) {
+    }).catch(function () { return ''; });
+  }
+  function loadSettings(module) {
+    module.addRunDependency('tessary.conf');
+    settingsAnswer.then(function (text) {
       page.settings.text = text;
       module.removeRunDependency('tessary.conf');
     });
@@ -372,6 +378,7 @@ window.tessaryPage = (function () {
     ['pointerdown', 'pointermove', 'touchstart', 'touchmove', 'keydown', 'wheel', 'input', 'resize', 'focus', 'visibilitychange'].forEach(function (kind) {
       window.addEventListener(kind, function () { if (page.module && page.marks.started) page.module._tessary_wake(); }, true);
     });
+    fetchSettings();
     var canvas = document.getElementById('canvas');
     var frameStart = 0;
     page.frameMs = [];
