@@ -25,10 +25,12 @@ window.tessaryPage = (function () {
   });
 
   // The app's music (src/platform/web/WebMusicEngine.cpp) goes to the audio
-  // thread; what it sends before the worklet is there waits for it.
+  // thread; what it sends before the worklet is there waits for it (a page
+  // with no sound at all keeps only the first events).
   var audio = null;
   var node = null;
   var waiting = [];
+  var waitingEvents = 512;
   page.music = function (message) {
     if (message.kind === 'event' && node && lastTouch > notedTouch && page.notes.length < 1000) {
       notedTouch = lastTouch;
@@ -37,7 +39,7 @@ window.tessaryPage = (function () {
       message.probe = page.notes.length;
     }
     if (node) node.port.postMessage(message);
-    else waiting.push(message);
+    else if (message.kind !== 'event' || waiting.length < waitingEvents) waiting.push(message);
   };
 
   function heard(message) {
