@@ -49,7 +49,7 @@ target_link_libraries(tessary_core PUBLIC engine tessary_music)
 tessary_sources(SDL_SOURCES src/platform/sdl)
 list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayback|DesktopNetwork|DesktopUrlOpener|DesktopSound|DesktopPlatform|DesktopGallery|DesktopWebViews?|DesktopPrinter|CairoPrintPainter|StartupNotice|SoundLevel)\\.cpp$")
 tessary_sources(WEB_SOURCES src/platform/web)
-list(FILTER WEB_SOURCES EXCLUDE REGEX ".*_main\\.cpp$")
+list(FILTER WEB_SOURCES EXCLUDE REGEX ".*(_main|/Worklet[A-Za-z]*)\\.cpp$")
 add_library(platform_web STATIC ${SDL_SOURCES} ${WEB_SOURCES})
 tessary_web_cold(SDL_SOURCES)
 tessary_web_cold(WEB_SOURCES)
@@ -132,8 +132,24 @@ set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src
 add_dependencies(tessary web_pack_files)
 set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${WEB_PACKED})
 
+# The music in the audio thread: the sequencer as a module of its own, in one
+# file with the page's AudioWorklet processor (web/audio-worklet.js), which
+# the worklet loads after the synthesizer.
+set(WORKLET_PROCESSOR ${CMAKE_SOURCE_DIR}/web/audio-worklet.js)
+set(WORKLET_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_worklet.js)
+add_executable(audio-worklet ${CMAKE_SOURCE_DIR}/src/platform/web/worklet_main.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/web/WorkletMusic.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/WorkletSynthesizer.cpp)
+target_link_libraries(audio-worklet PRIVATE tessary_music)
+set_target_properties(audio-worklet PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
+target_link_options(audio-worklet PRIVATE ${WEB_FLAGS} --no-entry
+  -sMODULARIZE=1 -sEXPORT_NAME=createTessaryAudio -sENVIRONMENT=shell -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_RUNTIME_METHODS=HEAPF32,ccall
+  "SHELL:--js-library ${WORKLET_LIBRARY}" "SHELL:--extern-post-js ${WORKLET_PROCESSOR}")
+set_property(TARGET audio-worklet APPEND PROPERTY LINK_DEPENDS ${WORKLET_LIBRARY} ${WORKLET_PROCESSOR})
+
 # The page and what makes the app installable, next to the program.
 file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+list(REMOVE_ITEM WEB_PAGE ${WORKLET_PROCESSOR})
 add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_OUT}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE} ${WEB_OUT}

@@ -20,7 +20,7 @@ out=build-web/app
 modules=tests/web/node_modules
 [ -d "$modules/js-synthesizer" ] || (cd tests/web && npm ci --no-audit --no-fund)
 cp "$modules/js-synthesizer/externals/libfluidsynth-2.4.6.js" "$out/libfluidsynth.js"
-cp "$modules/js-synthesizer/dist/js-synthesizer.min.js" "$out/"
+cp "$modules/js-synthesizer/dist/js-synthesizer.min.js" "$modules/js-synthesizer/dist/js-synthesizer.worklet.min.js" "$out/"
 
 soundfont="${TESSARY_SOUNDFONT:-/usr/share/sounds/sf2/TimGM6mb.sf2}"
 if [ ! -f "$out/music.sf2" ] || [ "$out/music.sf2" -ot "$soundfont" ] || [ "$out/music.sf2" -ot assets/Tessary_Soundbank.bnk ] || [ "$out/music.sf2" -ot build/tools/tessary-soundfont-cut ]; then

@@ -21,7 +21,7 @@ import sys
 # The files the page loads by name; the rest (index.html, sw.js, the manifest
 # and its icons) keep their names and are revalidated.
 LOADED = ['page.js', 'tessary.js', 'tessary.wasm', 'tessary.data', 'audio-worklet.js',
-          'libfluidsynth.js', 'js-synthesizer.min.js', 'music.sf2']
+          'libfluidsynth.js', 'js-synthesizer.min.js', 'js-synthesizer.worklet.min.js', 'music.sf2']
 KEPT_NAMES = ['manifest.webmanifest', 'icon-192.png', 'icon-512.png']
 COMPRESSED = ('.js', '.wasm', '.data', '.sf2')
 HASHED = re.compile(r'.+\.[0-9a-f]{16}\.[A-Za-z0-9]+(\.gz|\.br)?$')

@@ -1,7 +1,7 @@
-// The page around the app: starts the module, the sound (on the first touch,
-// as browsers ask), the music synthesizer once its soundfont is there, the
-// back key, full screen and the offline cache. The module calls back through
-// window.tessaryPage (src/platform/web/tessary_web.js).
+// The page around the app: starts the module, the sound (its worklet, where
+// the music plays, loaded after the first frame and heard from the first
+// touch, as browsers ask), the back key, full screen and the offline cache.
+// The module calls back through window.tessaryPage (src/platform/web/tessary_web.js).
 window.tessaryPage = (function () {
   'use strict';
   var sampleRate = 48000;
@@ -13,67 +13,51 @@ window.tessaryPage = (function () {
   page.build = window.tessaryBuild || {id: '', files: {}};
   page.file = function (name) { return page.build.files[name] || name; };
 
-  // Music: what the app sent before the synthesizer was there is applied when it is.
-  var synth = null;
-  var fontId = 0;
-  var kept = {programs: {}, controls: {}, gain: null, reverb: null};
-  var left = new Float32Array(0);
-  var right = new Float32Array(0);
-
-  function play(kind, a, b, c, d) {
-    switch (kind) {
-      case 'noteOn': synth.midiNoteOn(a, b, c); break;
-      case 'noteOff': synth.midiNoteOff(a, b); break;
-      case 'control': synth.midiControl(a, b, c); break;
-      case 'program': synth.midiProgramSelect(a, fontId, b, c); break;
-      case 'soundOff': synth.midiAllSoundsOff(a); break;
-      case 'gain': synth.setGain(a); break;
-      case 'reverb': synth.setReverb(a, b, c, d); break;
-    }
-  }
-
-  // For the browser benchmarks: when each note was asked for, the touch
-  // before it, and the audio-clock time its first sample can be heard from
-  // (the start of the next block rendered).
+  // For the browser benchmarks: each touch (its press or release: a tap
+  // paints when the finger lifts), the app's first music event after it (when
+  // it was asked for and the audio clock then), and the audio-clock time its
+  // first note starts (the worklet tells).
   page.notes = [];
   var lastTouch = 0;
   var notedTouch = 0;
-  ['pointerdown', 'touchstart'].forEach(function (kind) {
+  ['pointerdown', 'touchstart', 'touchend', 'mouseup'].forEach(function (kind) {
     window.addEventListener(kind, function () { lastTouch = performance.now(); }, true);
   });
 
-  page.synth = function (kind, a, b, c, d) {
-    // The first note after a touch is the touched triangle's (the music's own come later).
-    if (kind === 'noteOn' && node && lastTouch > notedTouch && page.notes.length < 1000) {
+  // The app's music (src/platform/web/WebMusicEngine.cpp) goes to the audio
+  // thread; what it sends before the worklet is there waits for it (a page
+  // with no sound at all keeps only the first events).
+  var audio = null;
+  var node = null;
+  var waiting = [];
+  var waitingEvents = 512;
+  page.music = function (message) {
+    if (message.kind === 'event' && node && lastTouch > notedTouch && page.notes.length < 1000) {
       notedTouch = lastTouch;
-      var played = (audio.currentTime - startTime) * audio.sampleRate;
-      page.notes.push({touch: lastTouch, asked: performance.now(), now: audio.currentTime,
-        plays: startTime + Math.max(posted, played) / audio.sampleRate,
+      page.notes.push({touch: lastTouch, asked: performance.now(), now: audio.currentTime, plays: null,
         output: (audio.baseLatency || 0) + (audio.outputLatency || 0)});
+      message.probe = page.notes.length;
     }
-    if (kind === 'program') kept.programs[a] = [a, b, c];
-    else if (kind === 'control') kept.controls[a + ':' + b] = [a, b, c];
-    else if (kind === 'gain') kept.gain = a;
-    else if (kind === 'reverb') kept.reverb = [a, b, c, d];
-    if (synth) play(kind, a, b, c, d);
+    if (node) node.port.postMessage(message);
+    else if (message.kind !== 'event' || waiting.length < waitingEvents) waiting.push(message);
   };
 
-  page.renderMusic = function (samples, frames) {
-    if (!synth) return false;
-    if (left.length !== frames) {
-      left = new Float32Array(frames);
-      right = new Float32Array(frames);
-    }
-    var started = performance.now();
-    synth.render([left, right]);
-    page.musicMs = (page.musicMs || 0) + performance.now() - started;
-    page.musicFrames = (page.musicFrames || 0) + frames;
-    for (var i = 0; i < frames; ++i) {
-      samples[2 * i] = left[i];
-      samples[2 * i + 1] = right[i];
-    }
-    return true;
-  };
+  function heard(message) {
+    if (message.kind === 'heard') page.notes[message.probe - 1].plays = message.plays;
+    else if (message.kind === 'level') {
+      page.audioDry = message.dry;
+      page.audioPeak = message.peak;
+    } else if (message.kind === 'music') page.marks.music = performance.now();
+    else if (message.kind === 'error') console.error('Tessary: the music stays silent: ' + message.text);
+  }
+
+  // The one place the soundfont comes from.
+  function fetchSoundfont() {
+    return fetch(page.file('music.sf2')).then(function (answer) {
+      if (!answer.ok) throw new Error('no soundfont (' + answer.status + ')');
+      return answer.arrayBuffer();
+    });
+  }
 
   function loadScript(src) {
     return new Promise(function (resolve, reject) {
@@ -85,35 +69,29 @@ window.tessaryPage = (function () {
     });
   }
 
-  // After the first frame: the drawing never waits for the music.
-  function loadMusic() {
-    var font = fetch(page.file('music.sf2')).then(function (answer) {
-      if (!answer.ok) throw new Error('no soundfont (' + answer.status + ')');
-      return answer.arrayBuffer();
-    });
-    return loadScript(page.file('libfluidsynth.js'))
-      .then(function () { return loadScript(page.file('js-synthesizer.min.js')); })
-      .then(function () { return JSSynth.waitForReady(); })
-      .then(function () { return font; })
-      .then(function (bytes) {
-        var made = new JSSynth.Synthesizer();
-        made.init(sampleRate);
-        return made.loadSFont(bytes).then(function (id) {
-          fontId = id;
-          synth = made;
-          if (kept.gain !== null) play('gain', kept.gain);
-          if (kept.reverb) play.apply(null, ['reverb'].concat(kept.reverb));
-          Object.keys(kept.programs).forEach(function (k) { play.apply(null, ['program'].concat(kept.programs[k])); });
-          Object.keys(kept.controls).forEach(function (k) { play.apply(null, ['control'].concat(kept.controls[k])); });
-          page.marks.music = performance.now();
-        });
-      })
-      .catch(function (error) { console.error('Tessary: the music stays silent:', error); });
+  // The worklet (or the main thread's stand-in) is there: what waited goes, then the soundfont.
+  function soundReady(made) {
+    node = made;
+    waiting.forEach(function (message) { node.port.postMessage(message); });
+    waiting = [];
+    fetchSoundfont().then(function (bytes) {
+      node.port.postMessage({kind: 'font', bytes: bytes}, [bytes]);
+    }).catch(function (error) { console.error('Tessary: the music stays silent:', error); });
+    markAudio();
   }
 
-  // Sound: the module renders on the main thread, a little ahead of the worklet.
-  var audio = null;
-  var node = null;
+  // The sound is started once the context runs (the first touch, as browsers
+  // ask); the clips flow from then on.
+  function markAudio() {
+    if (!node || audio.state !== 'running' || page.marks.audio) return;
+    page.marks.audio = performance.now();
+    if (!audio.audioWorklet) return;
+    startTime = audio.currentTime;
+    posted = 0;
+    setInterval(pumpAudio, 10);
+  }
+
+  // The clips: the module mixes them on the main thread, a little ahead of the worklet.
   var posted = 0;
   var startTime = 0;
 
@@ -131,49 +109,63 @@ window.tessaryPage = (function () {
       block.left[i] = samples[2 * i];
       block.right[i] = samples[2 * i + 1];
     }
-    for (var j = 0; j < wanted; ++j) page.audioPeak = Math.max(page.audioPeak, Math.abs(block.left[j]));
     node.port.postMessage(block, [block.left.buffer, block.right.buffer]);
     posted += wanted;
   }
 
+  // Made once the first frame is up: the worklet and the soundfont load
+  // while the context waits, suspended, for the first touch.
   function startAudio() {
     if (audio) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audio = new Context({sampleRate: sampleRate, latencyHint: 'interactive'});
-    if (audio.state === 'suspended') audio.resume();
+    audio.onstatechange = markAudio;
     // Plain-HTTP pages have no AudioWorklet: the older processor node plays instead.
     if (!audio.audioWorklet) {
       startProcessorNode();
       return;
     }
-    audio.audioWorklet.addModule(page.file('audio-worklet.js')).then(function () {
-      node = new AudioWorkletNode(audio, 'tessary-output', {numberOfInputs: 0, outputChannelCount: [2]});
-      node.port.onmessage = function (event) { page.audioDry = event.data.dry; };
-      node.connect(audio.destination);
-      startTime = audio.currentTime;
-      posted = 0;
-      setInterval(pumpAudio, 10);
-      page.marks.audio = performance.now();
-    }).catch(function (error) { console.error('Tessary: no sound:', error); });
+    audio.audioWorklet.addModule(page.file('libfluidsynth.js'))
+      .then(function () { return audio.audioWorklet.addModule(page.file('js-synthesizer.worklet.min.js')); })
+      .then(function () { return audio.audioWorklet.addModule(page.file('audio-worklet.js')); })
+      .then(function () {
+        var made = new AudioWorkletNode(audio, 'tessary-output', {numberOfInputs: 0, outputChannelCount: [2]});
+        made.port.onmessage = function (event) { heard(event.data); };
+        made.connect(audio.destination);
+        soundReady(made);
+      }).catch(function (error) { console.error('Tessary: no sound:', error); });
   }
 
+  // The worklet's sound on the main thread, in bigger buffers.
   function startProcessorNode() {
     var frames = 1024;
-    var processor = audio.createScriptProcessor(frames, 0, 2);
-    processor.onaudioprocess = function (event) {
-      var leftOut = event.outputBuffer.getChannelData(0);
-      var rightOut = event.outputBuffer.getChannelData(1);
-      if (!page.module) return;
-      var pointer = page.module._tessary_render_audio(frames);
-      var samples = page.module.HEAPF32.subarray(pointer >> 2, (pointer >> 2) + 2 * frames);
-      for (var i = 0; i < frames; ++i) {
-        leftOut[i] = samples[2 * i];
-        rightOut[i] = samples[2 * i + 1];
-      }
-    };
-    processor.connect(audio.destination);
-    page.marks.audio = performance.now();
+    loadScript(page.file('libfluidsynth.js'))
+      .then(function () { return loadScript(page.file('js-synthesizer.min.js')); })
+      .then(function () { return loadScript(page.file('audio-worklet.js')); })
+      .then(function () {
+        var sound = new TessarySound(audio.sampleRate, heard);
+        var processor = audio.createScriptProcessor(frames, 0, 2);
+        processor.onaudioprocess = function (event) {
+          var leftOut = event.outputBuffer.getChannelData(0);
+          var rightOut = event.outputBuffer.getChannelData(1);
+          sound.render(leftOut, rightOut, event.playbackTime);
+          if (!page.module) return;
+          var pointer = page.module._tessary_render_audio(frames);
+          var samples = page.module.HEAPF32.subarray(pointer >> 2, (pointer >> 2) + 2 * frames);
+          for (var i = 0; i < frames; ++i) {
+            leftOut[i] += samples[2 * i];
+            rightOut[i] += samples[2 * i + 1];
+          }
+        };
+        processor.connect(audio.destination);
+        node = {port: {postMessage: function (message) { sound.take(message); }}};
+        waiting.forEach(function (message) { sound.take(message); });
+        waiting = [];
+        fetchSoundfont().then(function (bytes) { sound.take({kind: 'font', bytes: bytes}); })
+          .catch(function (error) { console.error('Tessary: the music stays silent:', error); });
+        markAudio();
+      }).catch(function (error) { console.error('Tessary: no sound:', error); });
   }
 
   // Full screen and landscape where the browser allows it; nothing breaks where it does not.
@@ -195,6 +187,7 @@ window.tessaryPage = (function () {
 
   function firstTouch() {
     startAudio();
+    if (audio && audio.state === 'suspended') audio.resume();
     goFullScreen();
     ['pointerdown', 'touchstart', 'keydown'].forEach(function (kind) {
       window.removeEventListener(kind, firstTouch, true);
@@ -213,10 +206,6 @@ window.tessaryPage = (function () {
     });
   }
 
-  // A new build is looked for at every start, once the app is up: the
-  // browser's own check after a navigation waits for an idle page, which a
-  // child's drawing never is. The new build is cached whole by its worker and
-  // takes over at the next start.
   // The offline copy is fetched once the app is up: its downloads do not
   // hold back the first frame's.
   function registerWorker() {
@@ -225,6 +214,10 @@ window.tessaryPage = (function () {
     page.registration.catch(function (error) { console.warn('Tessary: no offline copy:', error); });
   }
 
+  // A new build is looked for at every start, once the app is up: the
+  // browser's own check after a navigation waits for an idle page, which a
+  // child's drawing never is. The new build is cached whole by its worker and
+  // takes over at the next start.
   function checkForUpdate() {
     if (!page.registration) return;
     page.registration.then(function (registration) {
@@ -259,8 +252,7 @@ window.tessaryPage = (function () {
       page.marks.firstFrame = performance.now();
       requestAnimationFrame(function () {
         page.marks.interactive = performance.now();
-        pumpAudio();
-        loadMusic();
+        startAudio();
         registerWorker();
         checkForUpdate();
         watchForNewVersion();
@@ -379,6 +371,12 @@ window.tessaryPage = (function () {
       window.addEventListener(kind, function () { if (page.module && page.marks.started) page.module._tessary_wake(); }, true);
     });
     fetchSettings();
+    // A press or a release is handled at once, in a frame of its own (a tap
+    // paints on its release): once the module's own listeners (on the canvas
+    // and the document) have queued it, as the event reaches the window.
+    ['touchstart', 'touchend', 'touchcancel', 'mousedown', 'mouseup'].forEach(function (kind) {
+      window.addEventListener(kind, function () { if (page.module && page.marks.started) page.module._tessary_pointer_now(); });
+    });
     var canvas = document.getElementById('canvas');
     var frameStart = 0;
     page.frameMs = [];

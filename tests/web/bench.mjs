@@ -105,6 +105,9 @@ await settle(page, 60);
 await page.waitForFunction(() => tessaryPage.marks.music && tessaryPage.marks.audio, null, { timeout: 30000 });
 
 const idle = await page.evaluate(() => tessaryPage.frameMs.slice(-60));
+// The worklet tells its count about twice a second.
+await page.waitForTimeout(600);
+const dryBefore = await page.evaluate(() => tessaryPage.audioDry);
 const cdp = await context.newCDPSession(page);
 const fingers = (t) => Array.from({ length: 10 }, (_, id) => ({ x: 250 + 70 * id, y: 150 + 500 * t, id }));
 await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(0) });
@@ -117,7 +120,8 @@ await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }
 await settle(page, 30);
 await page.screenshot({ path: path.join(here, 'out', 'ten-fingers.png') });
 const painting = await page.evaluate(() => tessaryPage.frameMs.slice());
-const dry = await page.evaluate(() => tessaryPage.audioDry);
+await page.waitForTimeout(600);
+const dry = await page.evaluate(() => tessaryPage.audioDry) - dryBefore;
 const music = await page.evaluate(() => ({ ms: tessaryPage.musicMs, frames: tessaryPage.musicFrames }));
 const stats = (list) => {
   const sorted = [...list].sort((a, b) => a - b);
@@ -127,20 +131,36 @@ const stats = (list) => {
 };
 console.log('drawing screen, no touch:   ' + stats(idle));
 console.log('ten fingers painting:       ' + stats(painting));
-console.log(`sound output: ${dry} render quanta of 128 frames ran dry since the sound started`);
-console.log(`music rendering: ${(100 * music.ms / (1000 * music.frames / 48000)).toFixed(1)} % of real time ` +
-  `(${music.ms.toFixed(1)} ms for ${(music.frames / 48000).toFixed(2)} s of sound)`);
-
-// Touch to the first sample of its note: taps on the grid's cells, each note's
-// time from the touch to its request, and from the request to the audio-clock
-// time its first sample plays, plus the device's output latency.
-const notesBefore = await page.evaluate(() => (tessaryPage.notes || []).length);
-for (let i = 0; i < 24; ++i) {
-  const at = await locate(page, `Cell ${1 + (i % 6)},${1 + Math.floor(i / 6)}`);
-  await page.touchscreen.tap(at[0], at[1]);
-  await settle(page, 12);
+console.log(`sound output: ${dry} render quanta of 128 frames ran dry while ten fingers painted`);
+// A build that renders the music on the main thread times it there; the worklet's is not timed.
+if (music.frames) {
+  console.log(`music rendering on the main thread: ${(100 * music.ms / (1000 * music.frames / 48000)).toFixed(1)} % of real time ` +
+    `(${music.ms.toFixed(1)} ms for ${(music.frames / 48000).toFixed(2)} s of sound)`);
+} else {
+  console.log('music rendering on the main thread: none (it renders in the audio thread)');
 }
-const notes = await page.evaluate((from) => (tessaryPage.notes || []).slice(from).filter((note) => note.touch > 0), notesBefore);
+
+// Touch to the first sample of its note: taps on the grid's cells, each
+// painting it in another colour than it has (a tap that changes nothing plays
+// nothing), each note's time from the touch to its request, and from the
+// request to the audio-clock time its first sample plays, plus the device's
+// output latency. Only the taps on cells count: a pot's tap plays no note.
+const pots = ['Orange', 'Yellow', 'Green', 'Blue', 'Purple'];
+const taps = [];
+for (let round = 0; round < pots.length; ++round) {
+  const pot = await locate(page, 'gouache' + pots[round]);
+  await page.touchscreen.tap(pot[0], pot[1]);
+  await settle(page, 12);
+  for (let i = 0; i < 24; ++i) {
+    const at = await locate(page, `Cell ${1 + (i % 6)},${1 + Math.floor(i / 6)}`);
+    taps.push(await page.evaluate(() => ({ at: tessaryPage.notes.length, from: performance.now() })));
+    await page.touchscreen.tap(at[0], at[1]);
+    await settle(page, 12);
+  }
+}
+await page.waitForTimeout(300);
+const notes = await page.evaluate((list) => list.map((tap) => Object.assign({ from: tap.from }, tessaryPage.notes[tap.at]))
+  .filter((note) => note.touch >= note.from && note.plays !== null), taps);
 if (notes.length) {
   const parts = notes.map((note) => ({ input: note.asked - note.touch, queue: 1000 * (note.plays - note.now), output: 1000 * note.output }));
   const total = parts.map((p) => p.input + p.queue + p.output);

@@ -281,6 +281,30 @@ await check('a drawing painted with two fingers is saved and still there after a
 
 // A quick swipe paints what a slow one does along the same line: each swipe
 // in a new drawing, saved, then the saved drawings compared.
+// The music plays in the AudioWorklet, or on the main thread where a page has
+// none (plain http off the loopback): either way a tapped triangle's note is
+// rendered, heard, and told back with the audio-clock time of its first sample.
+await check('a tapped triangle\'s note plays with and without an AudioWorklet', async () => {
+  for (const worklet of [true, false]) {
+    const playing = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+    if (!worklet) await playing.addInitScript(() => { delete BaseAudioContext.prototype.audioWorklet; });
+    const page = await open(playing);
+    await tap(page, 'NewDrawingButton');
+    await tap(page, 'btnNewDrawing');
+    await page.waitForFunction(() => tessaryPage.marks.music && tessaryPage.marks.audio, null, { timeout: 30000 });
+    const where = await page.evaluate(() => typeof AudioWorkletNode === 'function' && !!new AudioContext().audioWorklet);
+    expect(where === worklet, `the page ${worklet ? 'has no' : 'still has an'} AudioWorklet`);
+    const notes = await page.evaluate(() => tessaryPage.notes.length);
+    await tap(page, 'Cell 3,3');
+    await page.waitForFunction((n) => tessaryPage.notes.length > n && tessaryPage.notes[n].plays !== null, notes, { timeout: 10000 });
+    const note = await page.evaluate((n) => tessaryPage.notes[n], notes);
+    expect(note.plays >= note.now - 0.1, `the note was told as played at ${note.plays} s, before it was asked for at ${note.now} s`);
+    await page.waitForFunction(() => tessaryPage.audioPeak > 0.01, null, { timeout: 20000 });
+    expect(page.errors.length === 0, `page errors (${worklet ? 'worklet' : 'main thread'}): ` + page.errors.join(' | '));
+    await playing.close();
+  }
+});
+
 await check('swipes of 40, 9, 4 and 2 moves along one line paint the same triangles', async () => {
   const swiping = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
   const page = await open(swiping);

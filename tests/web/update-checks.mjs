@@ -18,7 +18,7 @@ import { staticFiles } from './static-files.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const releaseScript = path.resolve(here, '../../scripts/web-release.py');
 const plainFiles = ['page.js', 'tessary.js', 'tessary.wasm', 'tessary.data', 'audio-worklet.js', 'libfluidsynth.js',
-  'js-synthesizer.min.js', 'music.sf2', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+  'js-synthesizer.min.js', 'js-synthesizer.worklet.min.js', 'music.sf2', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 // A release folder made from the built app's plain files; pChange alters them first.
 function makeRelease(root, folder, change) {

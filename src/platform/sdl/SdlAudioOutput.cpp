@@ -3,23 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/Log.h"
 #include "services/music/IAudioStream.h"
-
-namespace {
-
-// Above the knee the signal bends smoothly towards full scale instead of clipping.
-float Limit(float pSample) {
-    constexpr float knee = 0.8f;
-    const float size = std::fabs(pSample);
-    if (size <= knee) return pSample;
-    const float bent = knee + (1.0f - knee) * std::tanh((size - knee) / (1.0f - knee));
-    return std::copysign(bent, pSample);
-}
-
-}  // namespace
+#include "services/music/SoftLimiter.h"
 
 std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Shared() {
     static std::weak_ptr<SdlAudioOutput> shared;
@@ -91,8 +78,8 @@ void SdlAudioOutput::Mix(float* pOut, int pFrames) {
     const float step = pFrames > 0 ? (target - renderedVolume) / static_cast<float>(pFrames) : 0.0f;
     for (int i = 0; i < pFrames; ++i) {
         renderedVolume += step;
-        pOut[2 * i] = Limit(pOut[2 * i] * renderedVolume);
-        pOut[2 * i + 1] = Limit(pOut[2 * i + 1] * renderedVolume);
+        pOut[2 * i] = SoftLimit(pOut[2 * i] * renderedVolume);
+        pOut[2 * i + 1] = SoftLimit(pOut[2 * i + 1] * renderedVolume);
     }
     renderedVolume = target;
 }

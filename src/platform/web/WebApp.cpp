@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "app/MainScene.h"
 #include "app/SceneDump.h"
 #include "app/StartScene.h"
@@ -61,9 +63,11 @@ void WebApp::Frame() {
     Pace(Moving());
 }
 
+bool WebApp::Replaying() { return EM_ASM_INT({ return window.tessaryPage && tessaryPage.replayState.running ? 1 : 0; }) != 0; }
+
 bool WebApp::Moving() const {
     const bool typing = dynamic_cast<InputField*>(EventSystem::Selected()) != nullptr;
-    const bool replaying = EM_ASM_INT({ return window.tessaryPage && tessaryPage.replayState.running ? 1 : 0; }) != 0;
+    const bool replaying = Replaying();
     // The start (intro, loading) runs on its own timers: full speed until home.
     const bool starting = scene->Name() == "start";
     return pump->LastEventCount() > 0 || scene->Tweens().AnyRunning() || platform->VideoPlaying() || typing || replaying || starting;
@@ -90,6 +94,24 @@ void WebApp::Wake() {
     // The slow tick's timer may still be a quarter second away: the input is
     // handled in a frame of its own as soon as the page has queued it.
     emscripten_async_call([](void* pApp) { static_cast<WebApp*>(pApp)->Frame(); }, this, 0);
+}
+
+void WebApp::PointerNow() {
+    Wake();
+    // A replay's frames are its own.
+    if (!scene || inInputFrame || Replaying()) return;
+    inInputFrame = true;
+    InputFrame();
+    inInputFrame = false;
+}
+
+void WebApp::InputFrame() {
+    Frame();
+    // A finger or button that went down and up before this frame is let go in
+    // the next (Input): a tap paints on its release, so that frame runs now too.
+    const auto& touches = Input::Touches();
+    const bool began = std::any_of(touches.begin(), touches.end(), [](const Touch& pTouch) { return pTouch.phase == TouchPhase::Began; });
+    if (began || Input::GetMouseButtonDown()) Frame();
 }
 
 void WebApp::FinishPendingInput() {

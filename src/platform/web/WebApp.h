@@ -37,6 +37,10 @@ public:
     bool Replay(const char* pText) { return replays.Take(pText); }
     // Input came (or the page was shown): back to a frame every vsync.
     void Wake();
+    // A finger or button went down or up and the page has queued it: it is
+    // handled now, in a frame of its own, not at the next vsync, so that the
+    // note of a painted triangle is asked for at once.
+    void PointerNow();
     // Frames drawn since the start, for the browser tests.
     long DrawnFrames() const { return drawnFrames; }
 
@@ -49,6 +53,8 @@ private:
     static constexpr int kIdleTickMilliseconds = 250;
 
     void Start();
+    void InputFrame();
+    static bool Replaying();
     bool Moving() const;
     void Pace(bool pMoving);
 
@@ -60,6 +66,7 @@ private:
     std::vector<float> lstAudio;
     WebReplay replays;
     bool slow = false;
+    bool inInputFrame = false;
     double movedAt = 0;
     long drawnFrames = 0;
 };

@@ -18,14 +18,12 @@ void tessary_offer_download(const char* pPath, const char* pName);
 int tessary_print_pages(const char* pPages, const char* pTitle, const char* pPaper);
 // Hands a link to the share sheet (1), else the clipboard (2); 0 when neither is there.
 int tessary_share_link(const char* pUrl, const char* pTitle);
-void tessary_synth_note_on(int pChannel, int pKey, int pVelocity);
-void tessary_synth_note_off(int pChannel, int pKey);
-void tessary_synth_control(int pChannel, int pController, int pValue);
-void tessary_synth_program(int pChannel, int pBank, int pProgram);
-void tessary_synth_sound_off(int pChannel);
-void tessary_synth_gain(float pGain);
-void tessary_synth_reverb(double pRoom, double pDamping, double pWidth, double pLevel);
-void tessary_synth_render(float* pOut, int pFrames);
+// The music in the AudioWorklet (web/page.js hands these to it): a bank's
+// text, the bank to play, an event of it, the app's volume (0..1).
+void tessary_music_bank(const char* pName, const char* pText);
+void tessary_music_select_bank(const char* pName);
+void tessary_music_event(const char* pEventName);
+void tessary_music_volume(float pVolume);
 // Replays: the script the page kept for the start (malloc'd, or null), and what the page hears.
 char* tessary_replay_waiting();
 void tessary_replay_started();

@@ -6,14 +6,13 @@
 #include "platform/sdl/FilePreferences.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlClipAudio.h"
-#include "platform/sdl/SdlMusicEngine.h"
 #include "platform/sdl/SdlResources.h"
-#include "platform/web/JsSynthesizer.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebDevice.h"
 #include "platform/web/WebGallery.h"
 #include "platform/web/WebShareSheet.h"
 #include "platform/web/WebHttp.h"
+#include "platform/web/WebMusicEngine.h"
 #include "platform/web/WebNetwork.h"
 #include "platform/web/WebSettings.h"
 #include "platform/web/WebTextInput.h"
@@ -21,7 +20,6 @@
 #include "platform/web/WebVideoPlayer.h"
 #include "platform/web/WebWebViews.h"
 #include "platform/web/WebPrinter.h"
-#include "services/music/FluidMusicEngine.h"
 
 WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     const std::filesystem::path data = dataFolder;
@@ -45,8 +43,7 @@ WebPlatform::WebPlatform() : output(std::make_shared<SdlAudioOutput>(false)) {
     video = player.get();
     services.video = std::move(player);
     services.audio = std::make_unique<SdlClipAudio>(*services.resources, output);
-    auto engine = std::make_unique<FluidMusicEngine>(assetsFolder, std::make_unique<JsSynthesizer>(), output->SampleRate());
-    services.music = std::make_unique<SdlMusicEngine>(std::move(engine), output);
+    services.music = std::make_unique<WebMusicEngine>(assetsFolder, output);
     previous = PlatformServices::Install(&services);
 }
 

@@ -1,7 +1,7 @@
 // The page side of the browser backend: stored data (IndexedDB), music
-// (js-synthesizer), sound output (an AudioWorklet), downloads and links.
-// The page (web/index.html) provides window.tessaryPage with the parts that
-// live outside the module: the synthesizer and the audio context.
+// and sound output (an AudioWorklet), downloads and links. The page
+// (web/page.js) provides window.tessaryPage with the parts that live outside
+// the module: the audio context and its worklet, where the music plays.
 mergeInto(LibraryManager.library, {
   $TessaryData__deps: ['$TessaryJournal'],
   $TessaryData: {
@@ -410,18 +410,11 @@ mergeInto(LibraryManager.library, {
     return copy() ? 2 : 0;
   },
 
-  tessary_synth_note_on: function(channel, key, velocity) { window.tessaryPage.synth('noteOn', channel, key, velocity); },
-  tessary_synth_note_off: function(channel, key) { window.tessaryPage.synth('noteOff', channel, key); },
-  tessary_synth_control: function(channel, controller, value) { window.tessaryPage.synth('control', channel, controller, value); },
-  tessary_synth_program: function(channel, bank, program) { window.tessaryPage.synth('program', channel, bank, program); },
-  tessary_synth_sound_off: function(channel) { window.tessaryPage.synth('soundOff', channel); },
-  tessary_synth_gain: function(gain) { window.tessaryPage.synth('gain', gain); },
-  tessary_synth_reverb: function(room, damping, width, level) { window.tessaryPage.synth('reverb', room, damping, width, level); },
-  // pOut: pFrames stereo frames, interleaved; zeros while the soundfont loads.
-  tessary_synth_render: function(out, frames) {
-    var samples = HEAPF32.subarray(out >> 2, (out >> 2) + 2 * frames);
-    if (!window.tessaryPage.renderMusic(samples, frames)) samples.fill(0);
-  },
+  // The music runs in the page's AudioWorklet (web/page.js hands these over).
+  tessary_music_bank: function(name, text) { window.tessaryPage.music({kind: 'bank', name: UTF8ToString(name), text: UTF8ToString(text)}); },
+  tessary_music_select_bank: function(name) { window.tessaryPage.music({kind: 'select', name: UTF8ToString(name)}); },
+  tessary_music_event: function(name) { window.tessaryPage.music({kind: 'event', name: UTF8ToString(name)}); },
+  tessary_music_volume: function(volume) { window.tessaryPage.music({kind: 'volume', volume: volume}); },
 
   // Replays (web/page.js keeps the script handed over before the start).
   tessary_replay_waiting: function() {

@@ -49,6 +49,11 @@ EMSCRIPTEN_KEEPALIVE void tessary_wake() {
     if (app) app->Wake();
 }
 
+// A finger or button went down or up (web/page.js listens).
+EMSCRIPTEN_KEEPALIVE void tessary_pointer_now() {
+    if (app) app->PointerNow();
+}
+
 EMSCRIPTEN_KEEPALIVE long tessary_drawn_frames() { return app ? app->DrawnFrames() : 0; }
 
 // Whether the browser transport lets a request to pUrl go out, for the browser tests.

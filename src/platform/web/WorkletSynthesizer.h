@@ -2,10 +2,12 @@
 
 #include "services/music/ISynthesizer.h"
 
-// The page's js-synthesizer (FluidSynth in WebAssembly) behind the music
-// engine. The page keeps the programs and controls it is sent until its
-// soundfont has loaded, and renders silence until then.
-class JsSynthesizer : public ISynthesizer {
+// The synthesizer of the AudioWorklet's scope (FluidSynth in WebAssembly)
+// behind the music sequencer, which runs there too: a note is rendered in the
+// audio quantum after the one that asked for it. The scope keeps the programs
+// and controls it is sent until its soundfont has loaded, and renders silence
+// until then.
+class WorkletSynthesizer : public ISynthesizer {
 public:
     void NoteOn(int pChannel, int pKey, int pVelocity) override;
     void NoteOff(int pChannel, int pKey) override;
