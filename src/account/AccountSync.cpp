@@ -1,6 +1,8 @@
 #include "account/AccountSync.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -173,10 +175,35 @@ KidMerge::Lineage LineageOf(const KidBase* pBase, const std::string& pRevision, 
     return pBase && pBase->HadRevision(pRevision) ? KidMerge::Lineage::Older : KidMerge::Lineage::Unknown;
 }
 
+// A record's hash in four independent lanes, so that a library of megabytes
+// is hashed at memory speed on the main thread.
+struct RecordHash {
+    std::size_t operator()(std::string_view pRecord) const noexcept {
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+        std::uint64_t lanes[4] = {pRecord.size(), 1, 2, 3};
+        const char* at = pRecord.data();
+        std::size_t left = pRecord.size();
+        for (; left >= 32; left -= 32, at += 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, at, sizeof words);
+            for (int lane = 0; lane < 4; ++lane) {
+                const std::uint64_t mixed = (lanes[lane] ^ words[lane]) * kMultiplier;
+                lanes[lane] = mixed << 29 | mixed >> 35;
+            }
+        }
+        std::uint64_t tail[4] = {};
+        std::memcpy(tail, at, left);
+        std::uint64_t hash = 0;
+        for (int lane = 0; lane < 4; ++lane) hash = (hash ^ lanes[lane] ^ tail[lane]) * kMultiplier;
+        return static_cast<std::size_t>(hash ^ hash >> 31);
+    }
+};
+
 // pFrom without the records of pWithout (as many copies as pWithout has).
 template <class From, class Records>
 std::vector<std::string> Without(const From& pFrom, const Records& pWithout) {
-    std::unordered_map<std::string_view, std::size_t> left;
+    if (pFrom.empty()) return {};
+    std::unordered_map<std::string_view, std::size_t, RecordHash> left;
     for (const auto& record : pWithout) ++left[record];
     std::vector<std::string> kept;
     for (const auto& record : pFrom) {

@@ -46,11 +46,11 @@ public:
         friend const_iterator operator-(const_iterator pIt, difference_type pOffset) { return pIt -= pOffset; }
         friend difference_type operator-(const const_iterator& pOne, const const_iterator& pOther) { return pOne.at - pOther.at; }
         friend bool operator==(const const_iterator& pOne, const const_iterator& pOther) { return pOne.at == pOther.at; }
-        // No <=> here: the browser's library has none for vector iterators.
+        // Spelt out: the browser build's library has no three-way comparison of its iterators.
         friend bool operator<(const const_iterator& pOne, const const_iterator& pOther) { return pOne.at < pOther.at; }
-        friend bool operator>(const const_iterator& pOne, const const_iterator& pOther) { return pOther.at < pOne.at; }
-        friend bool operator<=(const const_iterator& pOne, const const_iterator& pOther) { return !(pOther.at < pOne.at); }
-        friend bool operator>=(const const_iterator& pOne, const const_iterator& pOther) { return !(pOne.at < pOther.at); }
+        friend bool operator>(const const_iterator& pOne, const const_iterator& pOther) { return pOne.at > pOther.at; }
+        friend bool operator<=(const const_iterator& pOne, const const_iterator& pOther) { return pOne.at <= pOther.at; }
+        friend bool operator>=(const const_iterator& pOne, const const_iterator& pOther) { return pOne.at >= pOther.at; }
 
     private:
         friend class RecordList;
