@@ -463,7 +463,10 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             }
             continue;
         }
-        if (!remote.unchanged && DeletesAgain(remote)) continue;
+        if (!remote.unchanged && DeletesAgain(remote)) {
+            seen.push_back(remote.kid);
+            continue;
+        }
         auto local = LocalMatch(remote);
         if (remote.unchanged) {
             if (local) seen.push_back(local);
