@@ -412,7 +412,7 @@ bool AccountSync::DeletesAgain(const RemoteKid& pRemote) {
     for (const auto& kid : account.ListKids(true)) {
         if (KidData::hasValidID(kid) && kid->id == pRemote.kid->id) return false;
     }
-    const auto deletion = KidBase::Load(*pRemote.kid->id);
+    const auto deletion = KidBase::Peek(*pRemote.kid->id);
     if (!deletion || !deletion->kidDeleted || deletion->revision.empty() ||
         Descends(deletion.get(), pRemote.revision, pRemote.history)) {
         return false;
@@ -505,7 +505,10 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             }
             continue;
         }
-        if (!remote.unchanged && DeletesAgain(remote)) continue;
+        if (!remote.unchanged && DeletesAgain(remote)) {
+            seen.push_back(remote.kid);
+            continue;
+        }
         auto local = LocalMatch(remote);
         if (remote.unchanged) {
             if (local) seen.push_back(local);

@@ -224,16 +224,8 @@ KidBase KidBase::WithKidDeletion(const std::string& pKidId, const std::string& p
     base.lstAlsoAfter.clear();
     if (pLiberty) base.LibertyList = pLiberty->ToVector();
     if (pTuto) base.TutoList = pTuto->ToVector();
-    base.lstServerDeleted.insert(base.lstServerDeleted.end(), pServerDeleted.begin(), pServerDeleted.end());
-    for (const auto& digest : base.lstServerDeleted) {
-        if (std::find(base.lstTombstones.begin(), base.lstTombstones.end(), digest) == base.lstTombstones.end()) {
-            base.lstTombstones.push_back(digest);
-        }
-    }
-    if (base.lstTombstones.size() > kMaxTombstones) {
-        base.lstTombstones.erase(base.lstTombstones.begin(),
-                                 base.lstTombstones.end() - static_cast<std::ptrdiff_t>(kMaxTombstones));
-    }
+    for (const auto& digest : base.lstServerDeleted) base.AddTombstoneDigest(digest);
+    for (const auto& digest : pServerDeleted) base.AddTombstoneDigest(digest);
     base.lstServerDeleted.clear();
     base.kidDeleted = true;
     return base;

@@ -347,3 +347,35 @@ TEST_P(SyncTest, ADeletionMadeAfterARestoredCopyStaysDeleted) {
         }
     }
 }
+
+// A kid the restored copy lacks is stored again by the first device that sends
+// it, after the whole line of that device's base: a device whose base is older
+// on that line still takes the deletions made since.
+TEST_P(SyncTest, AKidStoredAgainAfterARestoreKeepsItsLine) {
+    const auto a = Folder("lineA");
+    const auto b = Folder("lineB");
+    const std::string family = "line@example.org";
+    LogIn(a, family);
+    LogIn(b, family);
+    KeepServerCopy();
+    OnDevice(a, true, [] {
+        KidLibrary::Instance().CreateKid("Late", true);
+        KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|x");
+        KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|y");
+    });
+    EXPECT_TRUE(RecordsOn(b).count("0|y"));
+    OnKid(a, "Late", [] { KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|z"); });
+    RestoreServerCopy();
+    OnDevice(a, false, [] {
+        KidLibrary::Instance().SelectKid(KidNamed("Late"));
+        KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|y");
+    });
+    const auto onA = RecordsOn(a);
+    const auto onB = RecordsOn(b);
+    for (const auto& records : {onA, onB}) {
+        EXPECT_FALSE(records.count("0|y"));
+        EXPECT_TRUE(records.count("0|x"));
+        EXPECT_TRUE(records.count("0|z"));
+    }
+    EXPECT_EQ(RecordsOn(a), onB);
+}
