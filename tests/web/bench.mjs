@@ -93,7 +93,7 @@ const stats = (list) => {
 };
 console.log('drawing screen, no touch:   ' + stats(idle));
 console.log('ten fingers painting:       ' + stats(painting));
-console.log(`sound output: ${dry} render quanta of 128 frames ran dry while ten fingers painted`);
+console.log(`sound output: ${dry} render quanta of 128 frames ran dry (or, for the clips of a build that plays the music in the worklet, came late) while ten fingers painted`);
 // A build that renders the music on the main thread times it there; the worklet's is not timed.
 if (music.frames) {
   console.log(`music rendering on the main thread: ${(100 * music.ms / (1000 * music.frames / 48000)).toFixed(1)} % of real time ` +
