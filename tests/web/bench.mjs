@@ -137,7 +137,7 @@ if (notes.length) {
 
 // What a first visit downloads: the page and what it loads, gzipped and as Brotli (at their best levels).
 const loaded = ['index.html', 'sw.js', 'page.js', 'tessary.js', 'tessary.wasm', 'tessary.data', 'audio-worklet.js',
-  'libfluidsynth.js', 'js-synthesizer.min.js', 'music.sf2', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+  'libfluidsynth.js', 'js-synthesizer.min.js', 'js-synthesizer.worklet.min.js', 'music.sf2', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 const sums = { raw: 0, gz: 0, br: 0 };
 for (const name of loaded.filter((n) => fs.existsSync(path.join(root, n)))) {
   const bytes = fs.readFileSync(path.join(root, name));
