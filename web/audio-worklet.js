@@ -3,9 +3,9 @@
 // the synthesizer (libfluidsynth and js-synthesizer's worklet script, loaded
 // before this file) render each quantum, so a note asked for is heard in the
 // next one. The clips come from the page, rendered a little ahead in blocks
-// and played in order; the quanta that ran short of them once they had
-// started, and the loudest sample, are told to the page about twice a
-// second (the browser tests and benchmarks read them). Without an
+// that each start at an audio frame (only those that carry sound); how many
+// quanta late such blocks came in all, and the loudest sample, are told to
+// the page about twice a second (the browser tests and benchmarks read them). Without an
 // AudioWorklet the page runs the same sound on its main thread (TessarySound).
 var tessarySynth = (function () {
   'use strict';
@@ -94,7 +94,6 @@ function TessarySound(rate, tell) {
   this.waiting = [];
   this.blocks = [];
   this.offset = 0;
-  this.started = false;
   this.dry = 0;
   this.peak = 0;
   this.told = {dry: 0, peak: 0};
@@ -116,7 +115,6 @@ TessarySound.prototype.take = function (message) {
   var sound = this;
   if (message.left) {
     this.blocks.push(message);
-    this.started = true;
     return;
   }
   if (message.kind === 'font') {
@@ -159,7 +157,7 @@ TessarySound.prototype.render = function (left, right, now) {
     left.fill(0);
     right.fill(0);
   }
-  this.addClips(left, right);
+  this.addClips(left, right, Math.round(now * this.rate));
   for (var j = 0; j < frames; ++j) this.peak = Math.max(this.peak, Math.abs(left[j]));
   if (++this.quanta % 192 === 0 && (this.dry !== this.told.dry || this.peak !== this.told.peak)) {
     this.told = {dry: this.dry, peak: this.peak};
@@ -167,23 +165,28 @@ TessarySound.prototype.render = function (left, right, now) {
   }
 };
 
-TessarySound.prototype.addClips = function (left, right) {
-  var written = 0;
-  while (written < left.length && this.blocks.length > 0) {
+// frame: the audio frame the quantum starts at. A block that comes late plays from now on.
+TessarySound.prototype.addClips = function (left, right, frame) {
+  var end = frame + left.length;
+  while (this.blocks.length > 0) {
     var block = this.blocks[0];
-    var count = Math.min(left.length - written, block.left.length - this.offset);
+    var start = block.at + this.offset;
+    if (start < frame) {
+      this.dry += Math.ceil((frame - start) / left.length);
+      block.at += frame - start;
+      start = frame;
+    }
+    if (start >= end) return;
+    var count = Math.min(end - start, block.left.length - this.offset);
     for (var i = 0; i < count; ++i) {
-      left[written + i] += block.left[this.offset + i];
-      right[written + i] += block.right[this.offset + i];
+      left[start - frame + i] += block.left[this.offset + i];
+      right[start - frame + i] += block.right[this.offset + i];
     }
-    written += count;
     this.offset += count;
-    if (this.offset === block.left.length) {
-      this.blocks.shift();
-      this.offset = 0;
-    }
+    if (this.offset < block.left.length) return;
+    this.blocks.shift();
+    this.offset = 0;
   }
-  if (this.started && written < left.length) this.dry += 1;
 };
 
 if (typeof registerProcessor === 'function') {

@@ -91,26 +91,30 @@ window.tessaryPage = (function () {
     setInterval(pumpAudio, 10);
   }
 
-  // The clips: the module mixes them on the main thread, a little ahead of the worklet.
+  // The clips: the module mixes them on the main thread, a little ahead of
+  // the worklet; the blocks that carry sound go, each with the audio frame it
+  // starts at.
   var posted = 0;
   var startTime = 0;
 
   function pumpAudio() {
     if (!node || !page.module) return;
     var played = (audio.currentTime - startTime) * audio.sampleRate;
-    if (posted < played) posted = played;
+    if (posted < played) posted = Math.ceil(played);
     var wanted = Math.ceil(played + aheadSeconds * audio.sampleRate - posted);
     if (wanted < 128) return;
     wanted = Math.ceil(wanted / 128) * 128;
     var pointer = page.module._tessary_render_audio(wanted);
     var samples = page.module.HEAPF32.subarray(pointer >> 2, (pointer >> 2) + 2 * wanted);
-    var block = {left: new Float32Array(wanted), right: new Float32Array(wanted)};
+    var at = Math.round(startTime * audio.sampleRate) + posted;
+    posted += wanted;
+    if (!samples.some(function (sample) { return sample !== 0; })) return;
+    var block = {left: new Float32Array(wanted), right: new Float32Array(wanted), at: at};
     for (var i = 0; i < wanted; ++i) {
       block.left[i] = samples[2 * i];
       block.right[i] = samples[2 * i + 1];
     }
     node.port.postMessage(block, [block.left.buffer, block.right.buffer]);
-    posted += wanted;
   }
 
   // Made once the first frame is up: the worklet and the soundfont load

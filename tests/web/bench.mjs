@@ -131,7 +131,7 @@ const stats = (list) => {
 };
 console.log('drawing screen, no touch:   ' + stats(idle));
 console.log('ten fingers painting:       ' + stats(painting));
-console.log(`sound output: ${dry} render quanta of 128 frames ran dry while ten fingers painted`);
+console.log(`sound output: ${dry} render quanta of 128 frames ran dry (or, for the clips of a build that plays the music in the worklet, came late) while ten fingers painted`);
 // A build that renders the music on the main thread times it there; the worklet's is not timed.
 if (music.frames) {
   console.log(`music rendering on the main thread: ${(100 * music.ms / (1000 * music.frames / 48000)).toFixed(1)} % of real time ` +
@@ -175,7 +175,7 @@ if (notes.length) {
 
 // What a first visit downloads: the page and what it loads, gzipped and as Brotli (at their best levels).
 const loaded = ['index.html', 'sw.js', 'page.js', 'tessary.js', 'tessary.wasm', 'tessary.data', 'audio-worklet.js',
-  'libfluidsynth.js', 'js-synthesizer.min.js', 'music.sf2', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+  'libfluidsynth.js', 'js-synthesizer.min.js', 'js-synthesizer.worklet.min.js', 'music.sf2', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 const sums = { raw: 0, gz: 0, br: 0 };
 for (const name of loaded.filter((n) => fs.existsSync(path.join(root, n)))) {
   const bytes = fs.readFileSync(path.join(root, name));
