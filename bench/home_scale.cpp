@@ -100,13 +100,15 @@ void HomeReadyThousandAgainstTen(benchmark::State& pState) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string ten = fileWith(10), thousand = fileWith(1000);
-    // The scene of the last start is dropped in the set-up, untimed.
+    // The scene of the last start is dropped in the set-up, untimed, and its
+    // account before the file is written: the start's own save, still on its
+    // way, would otherwise land over the bytes given.
     std::unique_ptr<Scene> scene;
     const auto given = [&scene](const std::string& pBytes) {
         return [&scene, &pBytes] {
             scene.reset();
-            std::ofstream(ConstantPath::PATH_USER_DATA(), std::ios::binary | std::ios::trunc) << pBytes;
             AccountManager::ResetForTests();
+            std::ofstream(ConstantPath::PATH_USER_DATA(), std::ios::binary | std::ios::trunc) << pBytes;
             ThumbnailCache::Clear();
         };
     };
@@ -150,7 +152,7 @@ void StoreLoad(benchmark::State& pState) {
     for (auto _ : pState) benchmark::DoNotOptimize(FileManager::DeserializeData<UserData>(ConstantPath::PATH_USER_DATA()));
     pState.counters["fileMB"] = FileMB();
 }
-BENCHMARK(StoreLoad)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreLoad)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void RawRead(benchmark::State& pState) {
     Quiet quiet;
@@ -171,7 +173,7 @@ void RawRead(benchmark::State& pState) {
     }
     pState.counters["fileMB"] = FileMB();
 }
-BENCHMARK(RawRead)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawRead)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Gzip.h"
+#include "account/Gzip.h"
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
 
@@ -69,7 +69,7 @@ Json Post(httplib::Client& pClient, const std::string& pPath, const std::string&
           bool pGzip = false) {
     httplib::Headers headers;
     if (pGzip) headers = {{"Content-Encoding", "gzip"}, {"Accept-Encoding", "gzip"}};
-    const auto result = pClient.Post(pPath.c_str(), headers, pGzip ? Gzip::Deflate(pBody) : pBody, "application/json");
+    const auto result = pClient.Post(pPath.c_str(), headers, pGzip ? Gzip::Compress(pBody, Gzip::kFastLevel) : pBody, "application/json");
     if (!result || result->status != 200) {
         std::fprintf(stderr, "POST %s of %zu bytes: %s\n", pPath.c_str(), pBody.size(),
                      result ? (std::to_string(result->status) + " " + result->body.substr(0, 200)).c_str() : "no answer");
@@ -78,7 +78,7 @@ Json Post(httplib::Client& pClient, const std::string& pPath, const std::string&
     pDown = result->body.size();
     std::string text = result->body;
     if (result->get_header_value("Content-Encoding") == "gzip" &&
-        Gzip::Inflate(result->body, 1u << 30, text) != Gzip::Outcome::Done) {
+        Gzip::Decompress(result->body, 1u << 30, text) != Gzip::Outcome::Done) {
         return nullptr;
     }
     return Json::parse(text, nullptr, false);
@@ -136,7 +136,7 @@ void Save(benchmark::State& pState, bool pPostgres, std::vector<int> pDrawingsPe
         const Json answer = Post(client, "/api/chain", body, down, pGzip);
         if (!answer.is_object() || answer["results"][0]["status"] != 200) return pState.SkipWithError("the save failed");
         kid.revision = answer["results"][0]["body"]["kid"]["revision"];
-        up = pGzip ? Gzip::Deflate(body).size() : body.size();
+        up = pGzip ? Gzip::Compress(body, Gzip::kFastLevel).size() : body.size();
         ++round;
     }
     Report(pState, static_cast<double>(up), static_cast<double>(down));

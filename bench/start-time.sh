@@ -4,7 +4,9 @@
 # "cold": the page cache dropped (where the machine allows it) and a fresh
 # data folder; "warm": the same program again right after.
 #
-#   bench/start-time.sh [PROGRAM] (default build/src/tessary; RUNS=3 warm runs)
+#   bench/start-time.sh [PROGRAM] (default build/src/tessary; RUNS=3 warm runs;
+#   DATA_FROM=DIR starts from a copy of that data folder, a library of drawings,
+#   instead of a fresh one)
 set -euo pipefail
 
 app=${1:-build/src/tessary}
@@ -17,6 +19,12 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 export DISPLAY=:97
 sleep 1
+if [ -n "${DATA_FROM:-}" ]; then
+    cp -r "$DATA_FROM" "$work/data"
+    folder="a copy of $DATA_FROM"
+else
+    folder="fresh data folder"
+fi
 
 # One start: prints the milliseconds to the intro's and the home screen's first frames.
 measure() {
@@ -42,7 +50,7 @@ if sync && echo 3 >/proc/sys/vm/drop_caches 2>/dev/null; then
 else
     cache="page cache could not be dropped here"
 fi
-echo "cold ($cache, fresh data folder):"
+echo "cold ($cache, $folder):"
 echo "  with the intro:    $(measure "$work/data" --intro)"
 for i in $(seq 1 "$runs"); do
     echo "warm $i:"

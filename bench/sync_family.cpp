@@ -2,9 +2,13 @@
 // 127.0.0.1: the first upload, then one more drawing saved: bytes up and down
 // (request bodies as sent and before compression, answers as decoded), the time from the save to the
 // server having it, and the main thread's share of one save (the model change,
-// the file write and the chain build).
+// the file write and the chain build), also against its limit of 4 ms
+// (main_thread_vs_limit: the mean over the limit, worst_main_thread_save_ms the
+// longest of the saves), and the longest frame while the chain goes out and
+// its answer is applied (longest_frame_after_save_ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +27,9 @@
 
 namespace {
 
+// What the main thread may spend on one save, whatever the family's size.
+constexpr double kMainThreadLimitMs = 4.0;
+
 // A 240-cell grid with every triangle painted.
 std::string FullyPainted(int pIndex) {
     static const char* pots[] = {"1,0,0", "0,0.5019608,1", "1,0.8509804,0.2392157", "0.2980392,0.7607843,0.4196078"};
@@ -34,10 +41,15 @@ std::string FullyPainted(int pIndex) {
     return record + "|" + pots[pIndex % 4];
 }
 
-bool RunUntilIdle(HeadlessPlatform& pPlatform, Scene& pScene) {
+// Runs frames until the requests are done; pLongestFrame, when given, takes the
+// longest frame's work in seconds (sending the chain, applying its answer).
+bool RunUntilIdle(HeadlessPlatform& pPlatform, Scene& pScene, double* pLongestFrame = nullptr) {
     for (int frame = 0; frame < 200000 && !TaskManager::Instance().Idle(); ++frame) {
         pPlatform.Clock().Advance(1.0 / 60.0);
+        const auto start = std::chrono::steady_clock::now();
         pScene.RunFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (pLongestFrame) *pLongestFrame = std::max(*pLongestFrame, seconds);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return TaskManager::Instance().Idle();
@@ -93,7 +105,8 @@ void BM_FamilySync(benchmark::State& pState) {
         pState.counters["records_MB"] = static_cast<double>(stateBytes) / 1e6;
         pState.counters["gzip_ratio"] = static_cast<double>(Gzip::Compress(FullyPainted(3)).size()) /
                                         static_cast<double>(FullyPainted(3).size());
-        double upBytes = 0, upPlainBytes = 0, downBytes = 0, saveSeconds = 0, mainSeconds = 0;
+        double upBytes = 0, upPlainBytes = 0, downBytes = 0, saveSeconds = 0, mainSeconds = 0, worstMainSeconds = 0,
+               longestFrameSeconds = 0;
         int saves = 0;
         for (auto _ : pState) {
             const std::size_t sent = transport.sentBytes;
@@ -102,9 +115,10 @@ void BM_FamilySync(benchmark::State& pState) {
             const auto start = std::chrono::steady_clock::now();
             library.AddDrawing(KidLibrary::Shelf::Liberty, FullyPainted(saves + 5000));
             const auto saved = std::chrono::steady_clock::now();
-            RunUntilIdle(platform, scene);
+            RunUntilIdle(platform, scene, &longestFrameSeconds);
             const auto done = std::chrono::steady_clock::now();
             mainSeconds += std::chrono::duration<double>(saved - start).count();
+            worstMainSeconds = std::max(worstMainSeconds, std::chrono::duration<double>(saved - start).count());
             saveSeconds += std::chrono::duration<double>(done - start).count();
             upBytes += static_cast<double>(transport.sentBytes - sent);
             upPlainBytes += static_cast<double>(transport.sentPlainBytes - sentPlain);
@@ -116,6 +130,9 @@ void BM_FamilySync(benchmark::State& pState) {
         pState.counters["save_down_MB"] = downBytes / saves / 1e6;
         pState.counters["save_to_server_s"] = saveSeconds / saves;
         pState.counters["main_thread_save_ms"] = mainSeconds / saves * 1e3;
+        pState.counters["worst_main_thread_save_ms"] = worstMainSeconds * 1e3;
+        pState.counters["longest_frame_after_save_ms"] = longestFrameSeconds * 1e3;
+        pState.counters["main_thread_vs_limit"] = mainSeconds / saves * 1e3 / kMainThreadLimitMs;
         pState.counters["gzip_on"] = transport.compressBodies ? 1 : 0;
     }
     AccountManager::ResetForTests();

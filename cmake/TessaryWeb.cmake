@@ -7,6 +7,11 @@ if(NOT EXISTS ${TESSARY_WEB_PREFIX}/lib/libSDL2.a)
 endif()
 
 set(WEB_FLAGS -fexceptions)
+# -O2 rather than -O3: a smaller download, with the same frame times while
+# ten fingers paint (tests/web/bench.mjs).
+foreach(language C CXX)
+  string(REPLACE "-O3" "-O2" CMAKE_${language}_FLAGS_RELEASE "${CMAKE_${language}_FLAGS_RELEASE}")
+endforeach()
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -Wno-deprecated-experimental-coroutine ${WEB_FLAGS})
 add_compile_definitions(TESSARY_SOURCE_ASSETS="/assets")
 include_directories(SYSTEM ${TESSARY_WEB_PREFIX}/include ${TESSARY_WEB_PREFIX}/include/SDL2 ${TESSARY_WEB_PREFIX}/include/fribidi)
@@ -25,7 +30,18 @@ target_link_libraries(tessary_music PUBLIC engine)
 
 tessary_sources(CORE_SOURCES src/canvas src/library src/tutorials src/services src/parents src/account src/ui)
 list(FILTER CORE_SOURCES EXCLUDE REGEX ".*/src/services/music/.*")
+# Code a child's drawing never runs, built for size: the account (its file,
+# sync, share links), the parent area and its screens, the replays, the
+# printer, sharing and the server's transport. The drawing, the library, the
+# text and the music stay at -O3.
+function(tessary_web_cold pList)
+  set(cold ${${pList}})
+  list(FILTER cold INCLUDE REGEX "${WEB_COLD_PATTERN}")
+  set_source_files_properties(${cold} PROPERTIES COMPILE_OPTIONS -Oz)
+endfunction()
+set(WEB_COLD_PATTERN ".*/src/((account|parents)/.*|app/(Account|Dashboard|Gate|Manage|Parent|Replay|SceneDump|SharePanel|SharedPictures|LanguageSheet).*|platform/sdl/DesktopShareSheet.*|platform/web/(WebReplay|WebPrinter|WebShareSheet|WebGallery|WebWebViews?|WebHttp|WebNetwork|WebSettings|WebUrlOpener|Mp4Header).*)\\.cpp$")
 add_library(tessary_core STATIC ${CORE_SOURCES})
+tessary_web_cold(CORE_SOURCES)
 target_link_libraries(tessary_core PUBLIC engine tessary_music)
 
 # The desktop backend's SDL parts (display, text, textures, events, clips,
@@ -35,52 +51,70 @@ list(FILTER SDL_SOURCES EXCLUDE REGEX ".*/(FluidSynthesizer|Ffmpeg.*|VideoPlayba
 tessary_sources(WEB_SOURCES src/platform/web)
 list(FILTER WEB_SOURCES EXCLUDE REGEX ".*(_main|/Worklet[A-Za-z]*)\\.cpp$")
 add_library(platform_web STATIC ${SDL_SOURCES} ${WEB_SOURCES})
+tessary_web_cold(SDL_SOURCES)
+tessary_web_cold(WEB_SOURCES)
 target_link_libraries(platform_web PUBLIC engine tessary_music)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(TessaryApp|EditorApp|EditorScene|.*_main)\\.cpp$")
 add_library(tessary_app STATIC ${APP_SOURCES})
+tessary_web_cold(APP_SOURCES)
 target_link_libraries(tessary_app PUBLIC tessary_core platform_web)
 
 set(WEB_OUT ${CMAKE_BINARY_DIR}/app)
-set(WEB_FONTS
-  /usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf
-  /usr/share/fonts/truetype/tlwg/Loma.ttf)
-# SHELL: keeps CMake from merging the repeated flag.
+# SHELL: keeps CMake from merging the repeated flag. The sounds come from
+# their web copies below.
 set(WEB_PACK "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${TESSARY_WEB_ICONS}@/assets")
-foreach(font IN LISTS WEB_FONTS)
-  list(APPEND WEB_PACK "SHELL:--preload-file ${font}@${font}")
+  "SHELL:--preload-file ${TESSARY_WEB_ICONS}@/assets"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/Sounds/*.wav")
+set(WEB_PACKED)
+
+# The fonts go into the pack cut by fontTools, at the paths the font chains
+# name, without their hinting programs (FreeType draws them unhinted at the
+# app's sizes): pOptions say which characters stay.
+set(TESSARY_FONT_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python with Debian's fontTools")
+function(tessary_web_font pSource pPackedAs pComment)
+  get_filename_component(name ${pSource} NAME)
+  set(cut ${CMAKE_BINARY_DIR}/fonts/${name})
+  add_custom_command(OUTPUT ${cut}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+    COMMAND ${TESSARY_FONT_PYTHON} -m fontTools.subset ${pSource} ${ARGN} --layout-features=* --no-hinting --output-file=${cut}
+    DEPENDS ${pSource} ${CMAKE_SOURCE_DIR}/assets/Translations.txt
+    COMMENT "${pComment}")
+  set(WEB_PACKED ${WEB_PACKED} ${cut} PARENT_SCOPE)
+  set(WEB_PACK ${WEB_PACK} "SHELL:--preload-file ${cut}@${pPackedAs}" PARENT_SCOPE)
+endfunction()
+# The app's own font and the Thai one, whole.
+foreach(font /usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf /usr/share/fonts/truetype/tlwg/Loma.ttf)
+  tessary_web_font(${font} ${font} "Packing ${font}" --unicodes=*)
 endforeach()
 # The CJK fallbacks are megabytes: the pack holds a cut of the one with Hangul,
 # with only the characters of the translation table, at the path the font
 # chains name after the larger one (absent from the pack).
-set(WEB_CJK_FONT /usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf)
-set(WEB_CJK_SUBSET ${CMAKE_BINARY_DIR}/fonts/DroidSansFallback.ttf)
-set(TESSARY_FONT_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python with Debian's fontTools")
-add_custom_command(OUTPUT ${WEB_CJK_SUBSET}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
-  COMMAND ${TESSARY_FONT_PYTHON} -m fontTools.subset ${WEB_CJK_FONT}
-    --text-file=${CMAKE_SOURCE_DIR}/assets/Translations.txt --layout-features=* --output-file=${WEB_CJK_SUBSET}
-  DEPENDS ${WEB_CJK_FONT} ${CMAKE_SOURCE_DIR}/assets/Translations.txt
-  COMMENT "Cutting the CJK font to the translation table's characters")
-add_custom_target(web_cjk_font DEPENDS ${WEB_CJK_SUBSET})
-list(APPEND WEB_PACK "SHELL:--preload-file ${WEB_CJK_SUBSET}@${WEB_CJK_FONT}")
+tessary_web_font(/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf
+  /usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf
+  "Cutting the CJK font to the translation table's characters" --text-file=${CMAKE_SOURCE_DIR}/assets/Translations.txt)
 # The fallback for the other scripts is cut to the letters of the alphabets a
 # parent may type (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic, Georgian,
-# Vietnamese), punctuation, arrows and the common symbols: about 170 KB less to
-# download, at the path the font chains name.
-set(WEB_SANS_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
-set(WEB_SANS_SUBSET ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf)
+# Vietnamese), punctuation, arrows and the common symbols.
 set(WEB_SANS_LETTERS "U+0000-058F,U+0590-06FF,U+0750-077F,U+10A0-10FF,U+1E00-1FFF,U+2000-218F,U+2190-21FF,U+2600-27BF,U+FB00-FDFF,U+FE70-FEFF,U+FFFD")
-add_custom_command(OUTPUT ${WEB_SANS_SUBSET}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
-  COMMAND ${TESSARY_FONT_PYTHON} -m fontTools.subset ${WEB_SANS_FONT}
-    --unicodes=${WEB_SANS_LETTERS} --layout-features=* --output-file=${WEB_SANS_SUBSET}
-  DEPENDS ${WEB_SANS_FONT}
-  COMMENT "Cutting the fallback font to the alphabets")
-add_custom_target(web_sans_font DEPENDS ${WEB_SANS_SUBSET})
-list(APPEND WEB_PACK "SHELL:--preload-file ${WEB_SANS_SUBSET}@${WEB_SANS_FONT}")
+tessary_web_font(/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  "Cutting the fallback font to the alphabets" --unicodes=${WEB_SANS_LETTERS})
+
+# The interface sounds as IMA ADPCM, a quarter of their bytes (SDL decodes it).
+file(GLOB WEB_SOUNDS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/Sounds/*.wav)
+foreach(sound IN LISTS WEB_SOUNDS)
+  get_filename_component(name ${sound} NAME)
+  set(packed ${CMAKE_BINARY_DIR}/sounds/${name})
+  add_custom_command(OUTPUT ${packed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sounds
+    COMMAND ${TESSARY_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/wav-adpcm.py ${sound} ${packed}
+    DEPENDS ${sound} ${CMAKE_SOURCE_DIR}/scripts/wav-adpcm.py
+    COMMENT "Packing the sound ${name}")
+  list(APPEND WEB_PACKED ${packed})
+  list(APPEND WEB_PACK "SHELL:--preload-file ${packed}@/assets/Sounds/${name}")
+endforeach()
+add_custom_target(web_pack_files DEPENDS ${WEB_PACKED})
 
 add_executable(tessary ${CMAKE_SOURCE_DIR}/src/platform/web/web_main.cpp)
 target_link_libraries(tessary PRIVATE tessary_app -Wl,--start-group SDL2_ttf harfbuzz SDL2_image SDL2 freetype png16 z
@@ -95,8 +129,8 @@ set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src
 # The web views and the video player.
 target_link_options(tessary PRIVATE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_media.js")
 set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/tessary_media.js)
-add_dependencies(tessary web_cjk_font web_sans_font)
-set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${WEB_CJK_SUBSET} ${WEB_SANS_SUBSET})
+add_dependencies(tessary web_pack_files)
+set_property(TARGET tessary APPEND PROPERTY LINK_DEPENDS ${WEB_PACKED})
 
 # The music in the audio thread: the sequencer as a module of its own, in one
 # file with the page's AudioWorklet processor (web/audio-worklet.js), which

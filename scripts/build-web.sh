@@ -23,7 +23,7 @@ cp "$modules/js-synthesizer/externals/libfluidsynth-2.4.6.js" "$out/libfluidsynt
 cp "$modules/js-synthesizer/dist/js-synthesizer.min.js" "$modules/js-synthesizer/dist/js-synthesizer.worklet.min.js" "$out/"
 
 soundfont="${TESSARY_SOUNDFONT:-/usr/share/sounds/sf2/TimGM6mb.sf2}"
-if [ ! -f "$out/music.sf2" ] || [ "$out/music.sf2" -ot "$soundfont" ] || [ "$out/music.sf2" -ot assets/Tessary_Soundbank.bnk ]; then
+if [ ! -f "$out/music.sf2" ] || [ "$out/music.sf2" -ot "$soundfont" ] || [ "$out/music.sf2" -ot assets/Tessary_Soundbank.bnk ] || [ "$out/music.sf2" -ot build/tools/tessary-soundfont-cut ]; then
   build/tools/tessary-soundfont-cut "$soundfont" assets/Tessary_Soundbank.bnk "$out/music.sf2"
 fi
 for size in 192 512; do

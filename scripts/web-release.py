@@ -89,6 +89,11 @@ def main():
     index = index.replace('<script src="page.js"></script>', files_script + f'\n<script src="{names["page.js"]}"></script>')
     index = index.replace('<script src="tessary.js"></script>', f'<script src="{names["tessary.js"]}"></script>')
     index = index.replace('<meta charset="utf-8">', f'<meta charset="utf-8">\n<meta name="tessary-build" content="{build}">')
+    # The first frame waits on the program and its data pack: their downloads
+    # start with the page, not once tessary.js has run.
+    preloads = ''.join(f'<link rel="preload" href="{names[name]}" as="fetch" crossorigin{kind}>\n'
+                       for name, kind in (('tessary.wasm', ' type="application/wasm"'), ('tessary.data', '')))
+    index = index.replace('<link rel="manifest"', preloads + '<link rel="manifest"')
     write_if_changed(os.path.join(folder, 'index.html'), index)
 
     with open(sw_template, encoding='utf-8') as source:

@@ -140,7 +140,9 @@ ApiAnswer AccountApi::Fetch(AccountStore& pStore, const Session& pSession,
         const bool listed = std::any_of(kids.begin(), kids.end(), [&id](const Json& pKid) { return pKid["id"] == id; });
         if (listed) continue;
         const auto kid = pStore.FindKid(pSession.accountId, id);
-        if (kid && !kid->active) kids.push_back(Json{{"id", kid->id}, {"revision", kid->revision}, {"active", false}});
+        // Whole, once: what it had and what its copies had deleted tell a copy
+        // put back from before the deletion from drawings made on it since.
+        if (kid && !kid->active) kids.push_back(FullKid(*kid));
     }
     return ApiAnswer::Ok(std::move(answer));
 }

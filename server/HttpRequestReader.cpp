@@ -5,7 +5,7 @@
 
 #include <boost/beast/http.hpp>
 
-#include "Gzip.h"
+#include "account/Gzip.h"
 
 namespace http = boost::beast::http;
 
@@ -130,7 +130,7 @@ HttpRequestReader::State HttpRequestReader::Finish() {
     }
     const std::string coding = Lowered(request.Header("content-encoding"));
     if (coding == "gzip" || coding == "x-gzip") {
-        switch (Gzip::Inflate(message.body(), limits.maxInflatedBytes, request.body)) {
+        switch (Gzip::Decompress(message.body(), limits.maxInflatedBytes, request.body)) {
         case Gzip::Outcome::Done: break;
         case Gzip::Outcome::TooLarge: return Fail(413, "the request is too large");
         case Gzip::Outcome::Damaged: return Fail(400, "the gzip body is damaged");

@@ -13,7 +13,7 @@
 #include "ConnectionPool.h"
 #include "DataFolder.h"
 #include "ForwardedFor.h"
-#include "Gzip.h"
+#include "account/Gzip.h"
 #include "MailOutbox.h"
 #include "PageRoutes.h"
 #include "RequestLog.h"
@@ -186,7 +186,10 @@ void HttpServer::Finish(const HttpRequest& pRequest, HttpResponse& pResponse) co
     }
     if (pResponse.body.size() > kCompressFrom && !pResponse.Has("Content-Encoding") &&
         Gzip::Worthwhile(pResponse.Get("Content-Type")) && pRequest.Accepts("gzip")) {
-        pResponse.body = Gzip::Deflate(pResponse.body);
+        std::string packed = Gzip::Compress(pResponse.body, Gzip::kFastLevel);
+        // Where zlib fails the answer goes as it is.
+        if (packed.empty()) return;
+        pResponse.body = std::move(packed);
         pResponse.Set("Content-Encoding", "gzip");
         const std::string vary = pResponse.Get("Vary");
         if (vary.find("Accept-Encoding") == std::string::npos) {

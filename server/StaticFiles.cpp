@@ -9,7 +9,7 @@
 #include <regex>
 #include <sstream>
 
-#include "Gzip.h"
+#include "account/Gzip.h"
 
 namespace fs = std::filesystem;
 

@@ -210,6 +210,14 @@ window.tessaryPage = (function () {
     });
   }
 
+  // The offline copy is fetched once the app is up: its downloads do not
+  // hold back the first frame's.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    page.registration = navigator.serviceWorker.register('sw.js');
+    page.registration.catch(function (error) { console.warn('Tessary: no offline copy:', error); });
+  }
+
   // A new build is looked for at every start, once the app is up: the
   // browser's own check after a navigation waits for an idle page, which a
   // child's drawing never is. The new build is cached whole by its worker and
@@ -249,6 +257,7 @@ window.tessaryPage = (function () {
       requestAnimationFrame(function () {
         page.marks.interactive = performance.now();
         startAudio();
+        registerWorker();
         checkForUpdate();
         watchForNewVersion();
       });
@@ -260,16 +269,22 @@ window.tessaryPage = (function () {
   page.stored = function () { page.storedCount += 1; };
 
   // Deployment settings (server origin, API key): tessary.conf beside the app,
-  // in the settings file's own key=value form. main() waits for it, while the
-  // module downloads; a missing file leaves the app on the page's own origin.
+  // in the settings file's own key=value form. It is asked for with the page,
+  // while the module downloads (the module's own start comes only once the
+  // program and its data are in), and main() waits for it; a missing file
+  // leaves the app on the page's own origin.
   page.settings = {text: '', source: new URL('tessary.conf', location.href).href};
-  function loadSettings(module) {
-    module.addRunDependency('tessary.conf');
-    fetch('tessary.conf', {cache: 'no-cache'}).then(function (answer) {
+  var settingsAnswer = null;
+  function fetchSettings() {
+    settingsAnswer = fetch('tessary.conf', {cache: 'no-cache'}).then(function (answer) {
       // A static server's HTML answer for an unknown name is no settings file.
       var html = /html/.test(answer.headers.get('Content-Type') || '');
       return answer.ok && !html ? answer.text() : '';
-    }).catch(function () { return ''; }).then(function (text) {
+    }).catch(function () { return ''; });
+  }
+  function loadSettings(module) {
+    module.addRunDependency('tessary.conf');
+    settingsAnswer.then(function (text) {
       page.settings.text = text;
       module.removeRunDependency('tessary.conf');
     });
@@ -359,16 +374,13 @@ window.tessaryPage = (function () {
     ['pointerdown', 'pointermove', 'touchstart', 'touchmove', 'keydown', 'wheel', 'input', 'resize', 'focus', 'visibilitychange'].forEach(function (kind) {
       window.addEventListener(kind, function () { if (page.module && page.marks.started) page.module._tessary_wake(); }, true);
     });
+    fetchSettings();
     // A press or a release is handled at once, in a frame of its own (a tap
     // paints on its release): once the module's own listeners (on the canvas
     // and the document) have queued it, as the event reaches the window.
     ['touchstart', 'touchend', 'touchcancel', 'mousedown', 'mouseup'].forEach(function (kind) {
       window.addEventListener(kind, function () { if (page.module && page.marks.started) page.module._tessary_pointer_now(); });
     });
-    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-      page.registration = navigator.serviceWorker.register('sw.js');
-      page.registration.catch(function (error) { console.warn('Tessary: no offline copy:', error); });
-    }
     var canvas = document.getElementById('canvas');
     var frameStart = 0;
     page.frameMs = [];

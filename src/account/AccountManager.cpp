@@ -29,6 +29,12 @@ std::mutex& CreationMutex() {
     return mutex;
 }
 
+// Guarded by CreationMutex, like the instance it is for.
+std::unique_ptr<AccountFileLoad>& EarlyLoad() {
+    static std::unique_ptr<AccountFileLoad> load;
+    return load;
+}
+
 std::string Trim(const std::string& pText) {
     const auto first = pText.find_first_not_of(" \t\r\n\v\f");
     if (first == std::string::npos) return "";
@@ -40,7 +46,7 @@ std::string Trim(const std::string& pText) {
 // its own, so that attaching never loses a drawing of either side.
 std::shared_ptr<KidState> WithDrawingsOf(const std::shared_ptr<KidState>& pAnonymous, const KidState& pAccount) {
     auto merged = std::make_shared<KidState>(*pAnonymous);
-    const auto append = [](std::vector<std::string>& pInto, const std::vector<std::string>& pFrom) {
+    const auto append = [](RecordList& pInto, const RecordList& pFrom) {
         for (const std::string& record : pFrom) {
             if (std::find(pInto.begin(), pInto.end(), record) == pInto.end()) pInto.push_back(record);
         }
@@ -64,6 +70,7 @@ AccountManager& AccountManager::Instance() {
         auto& instance = Holder();
         if (!instance) {
             instance.reset(new AccountManager());
+            instance->earlyLoad = std::move(EarlyLoad());
             created = true;
         }
         manager = instance.get();
@@ -84,9 +91,17 @@ AccountManager& AccountManager::Instance() {
     return *manager;
 }
 
+void AccountManager::StartLoading() {
+    std::lock_guard lock(CreationMutex());
+    if (Holder() || EarlyLoad()) return;
+    auto load = std::make_unique<AccountFileLoad>();
+    if (load->Start(ConstantPath::PATH_USER_DATA(), UserData::DeviceLanguageCode())) EarlyLoad() = std::move(load);
+}
+
 void AccountManager::ResetForTests() {
     std::lock_guard lock(CreationMutex());
     Holder().reset();
+    EarlyLoad().reset();
 }
 
 std::shared_ptr<KidData> AccountManager::CurrentKid() {
@@ -140,37 +155,34 @@ void AccountManager::KeepDamagedAside(const fs::path& pPath, FileManager::ReadSt
 void AccountManager::LoadUserData() {
     std::lock_guard lock(recordMutex);
     const fs::path path = ConstantPath::PATH_USER_DATA();
-    FileManager::ReadStatus status;
     // The bytes are read again in the rare cases that need them (a damaged
     // file, a copy kept aside): the load itself converts them in place.
     const auto fileBytes = [&path] {
         FileManager::ReadStatus again;
         return FileManager::ReadFile(path, again).value_or("");
     };
-    auto loaded = FileManager::DeserializeData<UserData>(path, &status);
-    if (!loaded) {
-        if (status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(fileBytes());
-        KeepDamagedAside(path, status);
+    std::optional<AccountFileLoad::Outcome> early;
+    if (const std::unique_ptr<AccountFileLoad> load = std::move(earlyLoad)) early = load->Take(path);
+    AccountFileLoad::Outcome loaded = early ? std::move(*early) : AccountFileLoad::Now(path);
+    if (!loaded.record) {
+        if (loaded.status == FileManager::ReadStatus::Damaged) salvaged = DrawingSalvage::FromBytes(fileBytes());
+        KeepDamagedAside(path, loaded.status);
         return;
     }
-    user = std::move(loaded);
+    user = std::move(loaded.record);
     // The current kid becomes the list entry it matches (the last one when
     // several do); the separate copy read from the file is dropped, so a copy
     // that differs from its entry (a hand-edited file) is kept aside first.
-    if (user->currentKid) {
-        std::shared_ptr<KidData> entry;
-        for (const auto& kid : user->kids) {
-            if (kid && KidData::IsSameKid(*kid, *user->currentKid)) entry = kid;
-        }
-        if (!entry) {
+    if (user->currentKid && user->currentKid != loaded.currentEntry) {
+        if (!loaded.currentEntry) {
             Log::Warning("AccountManager: the current kid of " + path.filename().string() + " is not in the kid list");
             KeepCopyAside(path, WithoutToken(*user, fileBytes()));
-        } else if (!entry->SameRecordAs(*user->currentKid)) {
+        } else if (loaded.currentCopyDiffers) {
             Log::Warning("AccountManager: the current kid's copy in " + path.filename().string() +
                          " differs from its entry in the kid list; the entry is used");
             KeepCopyAside(path, WithoutToken(*user, fileBytes()));
         }
-        if (entry) user->currentKid = entry;
+        if (loaded.currentEntry) user->currentKid = loaded.currentEntry;
     }
 }
 
@@ -219,6 +231,8 @@ void AccountManager::TakeSalvagedDrawings() {
 void AccountManager::SaveUserData() {
     std::lock_guard lock(recordMutex);
     if (!user) return;
+    // A write still under way is older than this one: its outcome is noted first.
+    dataFileWriter.Wait();
     NoteBackgroundSaves();
     // A failure is logged by the file manager; the change stays in memory and
     // goes out with the next successful save.
@@ -241,6 +255,8 @@ void AccountManager::WaitForSaves() {
     NoteBackgroundSaves();
 }
 
+void AccountManager::WriteAfterNextSave(std::function<void()> pWrite) { dataFileWriter.WriteAfterNext(std::move(pWrite)); }
+
 void AccountManager::NoteBackgroundSaves() {
     for (const bool saved : dataFileWriter.TakeOutcomes()) NoteSaveResult(saved, ConstantPath::PATH_USER_DATA());
 }
@@ -251,12 +267,14 @@ std::shared_ptr<const UserData> AccountManager::Snapshot() {
     const auto frozen = [&](const std::shared_ptr<KidData>& pKid) -> std::shared_ptr<KidData> {
         if (!pKid) return nullptr;
         if (const auto known = seen.find(pKid.get()); known != seen.end()) return known->second.copy;
-        XmlFileWriter content = XmlFileWriter::Fingerprinting();
+        // By the identity of the records: the last copy keeps its records alive.
+        XmlFileWriter content = XmlFileWriter::IdentityFingerprinting();
         pKid->WriteFile(content, "Kid");
         FrozenKid entry{content.Fingerprint(), nullptr};
         if (const auto last = frozenKids.find(pKid.get()); last != frozenKids.end() && last->second.content == entry.content) {
             entry.copy = last->second.copy;
         } else {
+            // The copy shares the records, which never change: pointers are copied, not drawings.
             entry.copy = std::make_shared<KidData>(*pKid);
             if (pKid->state) entry.copy->state = std::make_shared<KidState>(*pKid->state);
         }

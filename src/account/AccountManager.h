@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/AccountFileLoad.h"
 #include "account/DrawingSalvage.h"
 #include "account/FileManager.h"
 #include "account/KidData.h"
@@ -36,7 +37,11 @@ public:
     // Created under a lock on first use, then loaded: "DataFile.xml", or a fresh
     // record with one kid "Kid". launchCount counts starts on an existing file.
     static AccountManager& Instance();
-    // Drops the instance (tests install a fresh platform each time).
+    // Starts reading "DataFile.xml" on a worker, so that the first Instance()
+    // waits only for what is left of it; nothing once the instance exists or
+    // such a read is on its way. Where no thread can be had, Instance() reads.
+    static void StartLoading();
+    // Drops the instance and a read started for it (tests install a fresh platform each time).
     static void ResetForTests();
 
     std::shared_ptr<UserData> user;
@@ -52,6 +57,7 @@ public:
 
     // The sound setting changes no volume: it only keeps the drawing music and
     // its start cue from being posted, so interface cues and clips still play.
+    // Takes the read StartLoading began when it still holds, else reads the file now.
     void LoadUserData();
     // A failed write keeps the record in memory and is told through
     // StorageProblems(); every later save, and the one at quit, tries again.
@@ -63,7 +69,11 @@ public:
     void SaveUserDataInBackground();
     // Until every save handed to the background is written.
     void WaitForSaves();
-    // Whether a save handed to the background is still to be written (never waits).
+    // A file that agrees with the record (a kid's base): written after the next
+    // save of the record, on the same thread and only once that save is written.
+    void WriteAfterNextSave(std::function<void()> pWrite);
+    // Whether a save handed to the background is still to be written (never
+    // waits); the kids' bases that follow it may still be on their way.
     bool SavesOnTheirWay() { return dataFileWriter.Busy(); }
     // The save at quit: writes the record again when the last save failed.
     // True when nothing is left unwritten (also when no account was opened).
@@ -144,6 +154,8 @@ private:
     void TakeSalvagedDrawings();
 
     std::recursive_mutex recordMutex;
+    // The read StartLoading began, until LoadUserData takes it.
+    std::unique_ptr<AccountFileLoad> earlyLoad;
     std::vector<std::pair<ObserverId, StatusUpdateUserData>> OnUserDataUpdate;
     std::vector<StorageProblem> lstStorageProblems;
     std::optional<DrawingSalvage> salvaged;

@@ -1,6 +1,10 @@
 #include "account/AccountSync.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <pugixml.hpp>
@@ -44,25 +48,19 @@ std::shared_ptr<KidData> AccountSync::KidOf(const KidMessage& pMessage) {
     return kid;
 }
 
-std::string AccountSync::Snapshot(const KidData& pKid) {
-    pugi::xml_document document;
-    pKid.WriteXml(XmlForm::BeginDocument(document, "Kid"));
-    return XmlForm::ToText(document);
+std::uint64_t AccountSync::FormOf(const KidData& pKid) {
+    XmlFileWriter form = XmlFileWriter::IdentityFingerprinting();
+    pKid.WriteFile(form, "Kid");
+    return form.Fingerprint();
 }
 
 bool AccountSync::IsPending(const KidData& pKid) {
     return pKid.flagSend == KidFlagSend::STATE_NONE && pKid.FlagUpdate() != KidFlagUpdate::STATE_NONE;
 }
 
-void AccountSync::SnapshotSentKids(Task& pTask) {
-    for (Task::SentKid& sent : pTask.lstSentKids) {
-        if (sent.sentCopy) sent.subRequest = Snapshot(*std::exchange(sent.sentCopy, nullptr));
-    }
-}
-
 bool AccountSync::CarriedUnchanged(const KidData& pKid, const Task& pTask) {
     for (const Task::SentKid& sent : pTask.lstSentKids) {
-        if (sent.kid.lock().get() == &pKid) return sent.subRequest == Snapshot(pKid);
+        if (sent.kid.lock().get() == &pKid) return sent.sentForm == FormOf(pKid);
     }
     return false;
 }
@@ -78,17 +76,22 @@ EncodeJSON::ChainContent AccountSync::ChainContentNow(RequestChainType pType, Ta
         // Only a pending kid's state goes out; the chain is built off the main
         // thread from a copy of it, while the screens go on changing the kid.
         message.state = nullptr;
-        const auto base = KidData::hasValidID(kid) ? KidBase::Load(*kid->id) : nullptr;
+        const auto base = KidData::hasValidID(kid) ? KidBase::Peek(*kid->id) : nullptr;
         if (base && !base->revision.empty()) {
             message.revision = base->revision;
-            message.history = base->lstAlsoAfter;
+            // The base's own line too: a server put back from a copy without
+            // the kid stores it again after all of it, so that a device on an
+            // older base still sees the kid follow its own.
+            message.history = KidLineage::JoinHistories(base->lstAlsoAfter, base->lstHistory, KidBase::kMaxHistory);
         }
         if (IsPending(*kid)) {
+            // The copies share the records, which never change: no drawing is copied here.
             auto sent = kid->state ? std::make_shared<KidState>(*kid->state) : std::make_shared<KidState>();
             if (kid->state) message.state = sent;
             auto copy = std::make_shared<KidData>(*kid);
             copy->state = sent;
-            pTask.lstSentKids.push_back({kid, std::move(copy), std::string(), std::move(sent), kid->FlagUpdate()});
+            const std::uint64_t form = FormOf(*copy);
+            pTask.lstSentKids.push_back({kid, std::move(copy), form, std::move(sent), kid->FlagUpdate()});
         }
         content.kids.push_back(std::move(message));
         // A kid this chain stores on its base is current once stored: the
@@ -172,14 +175,41 @@ KidMerge::Lineage LineageOf(const KidBase* pBase, const std::string& pRevision, 
     return pBase && pBase->HadRevision(pRevision) ? KidMerge::Lineage::Older : KidMerge::Lineage::Unknown;
 }
 
+// A record's hash in four independent lanes, so that a library of megabytes
+// is hashed at memory speed on the main thread.
+struct RecordHash {
+    std::size_t operator()(std::string_view pRecord) const noexcept {
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+        std::uint64_t lanes[4] = {pRecord.size(), 1, 2, 3};
+        const char* at = pRecord.data();
+        std::size_t left = pRecord.size();
+        for (; left >= 32; left -= 32, at += 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, at, sizeof words);
+            for (int lane = 0; lane < 4; ++lane) {
+                const std::uint64_t mixed = (lanes[lane] ^ words[lane]) * kMultiplier;
+                lanes[lane] = mixed << 29 | mixed >> 35;
+            }
+        }
+        std::uint64_t tail[4] = {};
+        std::memcpy(tail, at, left);
+        std::uint64_t hash = 0;
+        for (int lane = 0; lane < 4; ++lane) hash = (hash ^ lanes[lane] ^ tail[lane]) * kMultiplier;
+        return static_cast<std::size_t>(hash ^ hash >> 31);
+    }
+};
+
 // pFrom without the records of pWithout (as many copies as pWithout has).
-std::vector<std::string> Without(const std::vector<std::string>& pFrom, const std::vector<std::string>& pWithout) {
-    std::vector<std::string> left = pWithout;
+template <class From, class Records>
+std::vector<std::string> Without(const From& pFrom, const Records& pWithout) {
+    if (pFrom.empty()) return {};
+    std::unordered_map<std::string_view, std::size_t, RecordHash> left;
+    for (const auto& record : pWithout) ++left[record];
     std::vector<std::string> kept;
     for (const auto& record : pFrom) {
-        const auto found = std::find(left.begin(), left.end(), record);
-        if (found != left.end()) {
-            left.erase(found);
+        const auto found = left.find(record);
+        if (found != left.end() && found->second > 0) {
+            --found->second;
         } else {
             kept.push_back(record);
         }
@@ -201,10 +231,32 @@ void MarkToSend(KidData& pKid) {
 
 }  // namespace
 
+void AccountSync::SaveBase(const std::string& pKidId, KidBase pBase) {
+    if (auto write = KidBase::SaveLater(pKidId, std::move(pBase))) {
+        AccountManager::Instance().WriteAfterNextSave([write = std::move(write)] { write(); });
+    }
+}
+
+void AccountSync::RemoveBase(const std::string& pKidId) {
+    if (auto remove = KidBase::RemoveLater(pKidId)) {
+        AccountManager::Instance().WriteAfterNextSave([remove = std::move(remove)] { remove(); });
+    }
+}
+
 void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
-                          const KidState& pAgreed, std::vector<std::string> pAlsoAfter) {
+                          const KidState& pAgreed, std::vector<std::string> pAlsoAfter,
+                          const std::vector<std::string>* pServerDeleted) {
     if (!KidData::hasValidID(&pKid)) return;
-    const auto old = KidBase::Load(*pKid.id);
+    std::shared_ptr<const KidBase> old = KidBase::Peek(*pKid.id);
+    if (!old) {
+        // A kid made again: its first base keeps what it had deleted.
+        const std::string remade = KidBase::KeyOfRemade(pKid.firstname.value_or(""));
+        if (auto kept = KidBase::Load(remade)) {
+            kept->revision.clear();
+            old = std::move(kept);
+            RemoveBase(remade);
+        }
+    }
     KidBase base;
     base.revision = pRevision;
     // A stored change answers no history: it follows the old base.
@@ -217,6 +269,11 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
     base.lstAlsoAfter = std::move(pAlsoAfter);
     base.LibertyList = pAgreed.LibertyList;
     base.TutoList = pAgreed.TutoList;
+    if (pServerDeleted) {
+        base.lstServerDeleted = *pServerDeleted;
+    } else if (old) {
+        base.lstServerDeleted = old->lstServerDeleted;
+    }
     if (old) {
         base.lstTombstones = old->lstTombstones;
         // What was agreed before, is no longer and is gone here too is deleted: it
@@ -230,14 +287,46 @@ void AccountSync::AgreeOn(const KidData& pKid, const std::string& pRevision, std
         for (const auto& record : Without(Without(old->TutoList, pAgreed.TutoList), local.TutoList)) {
             base.AddTombstone(record);
         }
+        // What was agreed before (or kept so), is no longer, and is still here
+        // was kept through a merge with a server that lost it.
+        const auto keep = [&](const std::vector<std::string>& pBefore, const std::vector<std::string>& pAgreedNow,
+                              const std::vector<std::string>& pHere) {
+            for (const auto& record : Without(pHere, pAgreedNow)) {
+                const bool before = std::find(pBefore.begin(), pBefore.end(), record) != pBefore.end() ||
+                                    old->WasKeptFromBefore(record);
+                const std::string digest = KidBase::RecordDigest(record);
+                if (before && std::find(base.lstKeptFromBefore.begin(), base.lstKeptFromBefore.end(), digest) ==
+                                  base.lstKeptFromBefore.end()) {
+                    base.lstKeptFromBefore.push_back(digest);
+                }
+            }
+        };
+        keep(old->LibertyList, pAgreed.LibertyList, local.LibertyList);
+        keep(old->TutoList, pAgreed.TutoList, local.TutoList);
+        // Kept so, and gone here since: deleted here, it must not come back either.
+        std::unordered_set<std::string> present;
+        for (const auto* records : {&local.LibertyList, &local.TutoList, &pAgreed.LibertyList, &pAgreed.TutoList}) {
+            for (const auto& record : *records) present.insert(KidBase::RecordDigest(record));
+        }
+        for (const auto& digest : old->lstKeptFromBefore) {
+            if (!present.count(digest)) base.AddTombstoneDigest(digest);
+        }
     }
-    KidBase::Save(*pKid.id, base);
+    SaveBase(*pKid.id, std::move(base));
 }
 
 void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     const KidData& remote = *pRemote.kid;
-    if (!KidData::hasValidID(&pLocal)) pLocal.id = remote.id;
-    const auto base = KidBase::Load(*pLocal.id);
+    const bool remade = !KidData::hasValidID(&pLocal);
+    if (remade) pLocal.id = remote.id;
+    std::shared_ptr<const KidBase> base = KidBase::Peek(*pLocal.id);
+    // A kid made here again meets its server kid: what it had deleted stays deleted.
+    if (remade && !base) {
+        if (auto kept = KidBase::Load(KidBase::KeyOfRemade(pLocal.firstname.value_or("")))) {
+            kept->revision.clear();
+            base = std::move(kept);
+        }
+    }
     const KidMerge::Lineage lineage = LineageOf(base.get(), pRemote.revision, pRemote.history);
     if (lineage != KidMerge::Lineage::Descends) {
         Log::Warning("AccountSync: the server's copy of a kid does not follow this device's; nothing is deleted on its word");
@@ -277,7 +366,7 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
         alsoAfter = KidLineage::JoinHistories(before, alsoAfter, KidBase::kMaxHistory);
         history = KidLineage::JoinHistories(pRemote.history, alsoAfter, KidBase::kMaxHistory);
     }
-    AgreeOn(pLocal, pRemote.revision, std::move(history), *remoteState, std::move(alsoAfter));
+    AgreeOn(pLocal, pRemote.revision, std::move(history), *remoteState, std::move(alsoAfter), &pRemote.deleted);
     if (pLocal.FlagUpdate() == KidFlagUpdate::STATE_DELETE) return;
     if (same && !(wasPending && pLocal.FlagUpdate() == KidFlagUpdate::STATE_UPDATE_WITH_AVATAR)) {
         MarkDone(pLocal);
@@ -286,13 +375,27 @@ void AccountSync::MergeKid(KidData& pLocal, const RemoteKid& pRemote) {
     }
 }
 
-bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored) {
-    const auto base = KidBase::Load(*pKid->id);
-    KidBase::Remove(*pKid->id);
+bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const RemoteKid* pDeletion) {
+    const auto base = KidBase::Peek(*pKid->id);
+    if (pRestored) {
+        RemoveBase(*pKid->id);
+    } else {
+        const KidState* gone = pDeletion && pDeletion->kid->state ? pDeletion->kid->state.get() : nullptr;
+        SaveBase(*pKid->id, KidBase::WithKidDeletion(*pKid->id, pDeletion ? pDeletion->revision : std::string(),
+                                                     pDeletion ? pDeletion->deleted : std::vector<std::string>(),
+                                                     gone ? &gone->LibertyList : nullptr,
+                                                     gone ? &gone->TutoList : nullptr));
+    }
     if (pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) return true;
     if (!pRestored && base && !IsPending(*pKid)) return true;
-    // What the device has that the server never got goes back as a new kid.
+    // What the device has that the server never got goes back as a new kid;
+    // what it deleted since its base stays deleted in a kid of that name.
     if (base && !pRestored && pKid->state) {
+        KidBase remade;
+        remade.lstTombstones = base->lstTombstones;
+        for (const auto& record : Without(base->LibertyList, pKid->state->LibertyList)) remade.AddTombstone(record);
+        for (const auto& record : Without(base->TutoList, pKid->state->TutoList)) remade.AddTombstone(record);
+        if (!remade.lstTombstones.empty()) SaveBase(KidBase::KeyOfRemade(pKid->firstname.value_or("")), std::move(remade));
         pKid->state->LibertyList = Without(pKid->state->LibertyList, base->LibertyList);
         pKid->state->TutoList = Without(pKid->state->TutoList, base->TutoList);
     }
@@ -301,6 +404,47 @@ bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pR
     pKid->SetFlagUpdate(KidFlagUpdate::STATE_NONE);
     pKid->SetFlagUpdate(KidFlagUpdate::STATE_CREATE);
     return false;
+}
+
+bool AccountSync::DeletesAgain(const RemoteKid& pRemote) {
+    AccountManager& account = AccountManager::Instance();
+    if (!KidData::hasValidID(pRemote.kid)) return false;
+    for (const auto& kid : account.ListKids(true)) {
+        if (KidData::hasValidID(kid) && kid->id == pRemote.kid->id) return false;
+    }
+    const auto deletion = KidBase::Peek(*pRemote.kid->id);
+    if (!deletion || !deletion->kidDeleted || deletion->revision.empty() ||
+        Descends(deletion.get(), pRemote.revision, pRemote.history)) {
+        return false;
+    }
+    Log::Warning("AccountSync: the server lists a kid again whose deletion it had stored; the deletion goes out again");
+    const auto kid = pRemote.kid;
+    const KidState none;
+    const KidState& remoteState = kid->state ? *kid->state : none;
+    // What the server's copy has and the deleted kid had not came from a device
+    // that never heard of the deletion: it goes back as a new kid of that name.
+    const auto addedSince = [&deletion](const std::vector<std::string>& pRecords, const std::vector<std::string>& pDeleted) {
+        std::vector<std::string> added;
+        for (const auto& record : Without(pRecords, pDeleted)) {
+            if (!deletion->IsTombstone(record)) added.push_back(record);
+        }
+        return added;
+    };
+    auto rest = std::make_shared<KidState>(remoteState);
+    rest->LibertyList = addedSince(remoteState.LibertyList, deletion->LibertyList);
+    rest->TutoList = addedSince(remoteState.TutoList, deletion->TutoList);
+    AgreeOn(*kid, pRemote.revision, pRemote.history, remoteState, {}, &pRemote.deleted);
+    kid->SetFlagUpdate(KidFlagUpdate::STATE_DELETE);
+    kid->flagSend = KidFlagSend::STATE_NONE;
+    account.user->kids.push_back(kid);
+    if (rest->LibertyList.empty() && rest->TutoList.empty()) return true;
+    auto again = std::make_shared<KidData>();
+    again->firstname = kid->firstname;
+    again->gender = kid->gender;
+    again->state = std::move(rest);
+    again->SetFlagUpdate(KidFlagUpdate::STATE_CREATE);
+    account.user->kids.push_back(again);
+    return true;
 }
 
 std::shared_ptr<KidData> AccountSync::TwinOf(const std::shared_ptr<KidData>& pKid) {
@@ -313,6 +457,14 @@ std::shared_ptr<KidData> AccountSync::TwinOf(const std::shared_ptr<KidData>& pKi
 void AccountSync::JoinInto(KidData& pInto, const KidData& pFrom) {
     if (!pFrom.state) return;
     if (!pInto.state) pInto.state = std::make_shared<KidState>();
+    // pFrom made again here: what it had deleted leaves the kid it joins.
+    const std::string remadeKey = KidBase::KeyOfRemade(pFrom.firstname.value_or(""));
+    if (const auto remade = KidBase::Peek(remadeKey)) {
+        RemoveBase(remadeKey);
+        const auto deleted = [&remade](const std::string& pRecord) { return remade->IsTombstone(pRecord); };
+        pInto.state->LibertyList.RemoveIf(deleted);
+        pInto.state->TutoList.RemoveIf(deleted);
+    }
     const std::vector<std::string> none;
     pInto.state->LibertyList = KidMerge::Merge(none, pInto.state->LibertyList, pFrom.state->LibertyList,
                                                KidMerge::Lineage::Descends, nullptr);
@@ -345,12 +497,16 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
     if (pFetch.email) account.user->email = pFetch.email;
 
     std::vector<std::shared_ptr<KidData>> seen;
-    std::vector<std::shared_ptr<KidData>> deletedElsewhere;
+    std::vector<std::pair<std::shared_ptr<KidData>, const RemoteKid*>> deletedElsewhere;
     for (const RemoteKid& remote : pFetch.remote) {
         if (!remote.active) {
             for (const auto& kid : account.ListKids(true)) {
-                if (KidData::hasValidID(kid) && kid->id == remote.kid->id) deletedElsewhere.push_back(kid);
+                if (KidData::hasValidID(kid) && kid->id == remote.kid->id) deletedElsewhere.emplace_back(kid, &remote);
             }
+            continue;
+        }
+        if (!remote.unchanged && DeletesAgain(remote)) {
+            seen.push_back(remote.kid);
             continue;
         }
         auto local = LocalMatch(remote);
@@ -361,7 +517,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
         if (!local) {
             local = remote.kid;
             MarkDone(*local);
-            AgreeOn(*local, remote.revision, remote.history, local->state ? *local->state : KidState());
+            AgreeOn(*local, remote.revision, remote.history, local->state ? *local->state : KidState(), {}, &remote.deleted);
             account.user->kids.push_back(local);
         } else {
             MergeKid(*local, remote);
@@ -376,8 +532,10 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             left.push_back(kid);
             continue;
         }
-        const auto base = KidBase::Load(*kid->id);
-        const bool deleted = std::find(deletedElsewhere.begin(), deletedElsewhere.end(), kid) != deletedElsewhere.end();
+        const auto base = KidBase::Peek(*kid->id);
+        const auto deletion = std::find_if(deletedElsewhere.begin(), deletedElsewhere.end(),
+                                           [&kid](const auto& pDeleted) { return pDeleted.first == kid; });
+        const bool deleted = deletion != deletedElsewhere.end();
         if (!deleted && base && !base->revision.empty()) {
             // Agreed on, neither listed nor deleted: the server was put back
             // from a copy older than the kid, which goes back to it whole.
@@ -386,7 +544,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             left.push_back(kid);
             continue;
         }
-        if (!ForgetOrRecreate(kid, !deleted && !base)) left.push_back(kid);
+        if (!ForgetOrRecreate(kid, !deleted && !base, deleted ? deletion->second : nullptr)) left.push_back(kid);
     }
     account.user->kids = std::move(left);
     const auto current = account.user->currentKid;
@@ -394,7 +552,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
         account.user->currentKid = nullptr;
         account.SetCurrentKidFirstNonDelete();
     }
-    account.SaveUserData();
+    account.SaveUserDataInBackground();
     return true;
 }
 
@@ -426,7 +584,9 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
             if (IsPending(*kid) && CarriedUnchanged(*kid, pTask)) MarkDone(*kid);
         } else if (status == 200) {
             if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) {
-                KidBase::Remove(*answered->id);
+                // What the kid had when deleted, and the records its last change took away.
+                AgreeOn(*kid, answered->revision.value_or(""), {}, *sent.sentState);
+                SaveBase(*answered->id, KidBase::WithKidDeletion(*answered->id, answered->revision.value_or("")));
                 std::erase(account.user->kids, kid);
                 continue;
             }
@@ -449,7 +609,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         } else if (status == 409 && answered) {
             RemoteKid remote = RemoteOf(*answered);
             if (!remote.active) {
-                if (ForgetOrRecreate(kid, false)) std::erase(account.user->kids, kid);
+                if (ForgetOrRecreate(kid, false, &remote)) std::erase(account.user->kids, kid);
             } else {
                 MergeKid(*kid, remote);
             }
@@ -457,7 +617,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         } else if (status == 404 && KidData::hasValidID(kid)) {
             // A kid deleted elsewhere answers 409; one the server has no trace of
             // comes from a store put back without it, so it goes back whole.
-            if (ForgetOrRecreate(kid, true)) std::erase(account.user->kids, kid);
+            if (ForgetOrRecreate(kid, true, nullptr)) std::erase(account.user->kids, kid);
             outcome.sendAgain = true;
         }
     }
@@ -470,7 +630,7 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
         if (pResults[i].status == 401) outcome.sessionRefused = true;
         if (pResults[i].status != 200 && !outcome.failedStatus) outcome.failedStatus = pResults[i].status;
     }
-    account.SaveUserData();
+    account.SaveUserDataInBackground();
     return outcome;
 }
 
@@ -480,7 +640,7 @@ std::vector<std::pair<std::string, std::string>> AccountSync::KnownRevisions() {
     std::vector<std::pair<std::string, std::string>> known;
     for (const auto& kid : account.ListKids(true)) {
         if (!KidData::hasValidID(kid)) continue;
-        const auto base = KidBase::Load(*kid->id);
+        const auto base = KidBase::Peek(*kid->id);
         if (base && !base->revision.empty()) known.emplace_back(*kid->id, base->revision);
     }
     return known;
@@ -491,7 +651,7 @@ bool AccountSync::NeedsFetchFirst() {
     std::lock_guard lock(account.Mutex());
     for (const auto& kid : account.ListKids(true)) {
         if (!kid || !IsPending(*kid) || kid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) continue;
-        if (!KidData::hasValidID(kid) || !KidBase::Load(*kid->id)) return true;
+        if (!KidData::hasValidID(kid) || !KidBase::Peek(*kid->id)) return true;
     }
     return false;
 }

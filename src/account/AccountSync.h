@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "account/KidBase.h"
 #include "account/KidData.h"
 #include "account/Task.h"
 #include "account/messages/DecodeJSON.h"
@@ -34,11 +36,9 @@ public:
 
     // The chain content of the account and the stores now; pTask remembers
     // each kid it carries and how many stored reports ride along.
-    // States are copied: the chain may be built off the main thread.
+    // States are copied (sharing their records): the chain may be built off
+    // the main thread.
     static EncodeJSON::ChainContent ChainContentNow(RequestChainType pType, Task& pTask);
-    // The form of each carried kid as it went out (off the main thread, from
-    // the copies ChainContentNow kept), to tell later whether it changed since.
-    static void SnapshotSentKids(Task& pTask);
 
     // An enter answer: keeps the anonymous data for a later attachment, then
     // starts the session.
@@ -92,18 +92,33 @@ public:
     static bool NeedsFetchFirst();
 
 private:
-    static std::string Snapshot(const KidData& pKid);
+    // What tells whether a kid changed since it went out: the fingerprint of
+    // its file form, its records taken by identity (the task's copy keeps the
+    // sent ones alive). A record put back with the same text counts as a
+    // change: the kid goes out once more, nothing is lost.
+    static std::uint64_t FormOf(const KidData& pKid);
     static bool IsPending(const KidData& pKid);
     static bool CarriedUnchanged(const KidData& pKid, const Task& pTask);
     // Merges one server kid into the local one.
     static void MergeKid(KidData& pLocal, const RemoteKid& pRemote);
     // A kid the server no longer has: gone, or new again with what was added since the base.
-    static bool ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored);
+    // pDeletion: what the server said of the kid's deletion (revision, deleted digests).
+    static bool ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pRestored, const RemoteKid* pDeletion);
+    // A kid whose deletion the device had agreed on, listed again by a server
+    // put back from an older copy: taken only to be deleted again (what was
+    // added to it since goes back as a new kid). Returns whether it was.
+    static bool DeletesAgain(const RemoteKid& pRemote);
     // The kid's base becomes pAgreed at pRevision; pAlsoAfter: what the next
-    // stored change must tell the server it came after (none once told).
+    // stored change must tell the server it came after (none once told);
+    // pServerDeleted: the server's deleted digests, when its answer gave them.
     static void AgreeOn(const KidData& pKid, const std::string& pRevision, std::vector<std::string> pHistory,
-                        const KidState& pAgreed, std::vector<std::string> pAlsoAfter = {});
+                        const KidState& pAgreed, std::vector<std::string> pAlsoAfter = {},
+                        const std::vector<std::string>* pServerDeleted = nullptr);
     static std::shared_ptr<KidData> LocalMatch(const RemoteKid& pRemote);
+    // The kid's base changes at once; its file is written after the next save
+    // of the account file, off the main thread.
+    static void SaveBase(const std::string& pKidId, KidBase pBase);
+    static void RemoveBase(const std::string& pKidId);
     // Another kid of the account with pKid's id.
     static std::shared_ptr<KidData> TwinOf(const std::shared_ptr<KidData>& pKid);
     // pFrom's drawings that pInto lacks join pInto, which goes out again.

@@ -1,6 +1,8 @@
 #include "account/DataFileWriter.h"
 
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "account/FileManager.h"
 
@@ -11,11 +13,39 @@ DataFileWriter::~DataFileWriter() {
     }
     queueChanged.notify_all();
     if (worker.joinable()) worker.join();
+    // What still waits for a record that never came is not written: a base
+    // ahead of the account file could take a drawing for deleted.
 }
 
 bool DataFileWriter::WriteNow(const UserData& pRecord, const std::filesystem::path& pPath) {
     Wait();
-    return Write(pRecord, pPath);
+    const bool written = Write(pRecord, pPath);
+    if (!written) return false;
+    std::vector<std::function<void()>> after;
+    {
+        std::lock_guard lock(queueMutex);
+        after = std::exchange(lstHeld, {});
+    }
+    RunAll(after);
+    return true;
+}
+
+void DataFileWriter::WriteAfterNext(std::function<void()> pWrite) {
+    std::lock_guard lock(queueMutex);
+    lstHeld.push_back(std::move(pWrite));
+}
+
+void DataFileWriter::Hold(std::vector<std::function<void()>>& pWrites) {
+    // An account file that was not written: its bases wait for the next one that is.
+    lstHeld.insert(lstHeld.begin(), std::make_move_iterator(pWrites.begin()), std::make_move_iterator(pWrites.end()));
+    pWrites.clear();
+}
+
+void DataFileWriter::RunAll(std::vector<std::function<void()>>& pWrites) {
+    for (auto& write : pWrites) {
+        if (write) write();
+    }
+    pWrites.clear();
 }
 
 void DataFileWriter::Hand(std::shared_ptr<const UserData> pSnapshot, std::filesystem::path pPath) {
@@ -23,6 +53,9 @@ void DataFileWriter::Hand(std::shared_ptr<const UserData> pSnapshot, std::filesy
         std::lock_guard lock(queueMutex);
         waiting = std::move(pSnapshot);
         waitingPath = std::move(pPath);
+        // A newer record holds the older one's changes: what followed it follows this one.
+        for (auto& write : lstHeld) lstAfterWaiting.push_back(std::move(write));
+        lstHeld.clear();
         if (!worker.joinable() && !noThread) {
             try {
                 worker = std::thread([this] { Run(); });
@@ -38,13 +71,17 @@ void DataFileWriter::Hand(std::shared_ptr<const UserData> pSnapshot, std::filesy
     // No thread to be had: written here and now.
     std::shared_ptr<const UserData> snapshot;
     std::filesystem::path path;
+    std::vector<std::function<void()>> after;
     {
         std::lock_guard lock(queueMutex);
         snapshot = std::exchange(waiting, nullptr);
         path = waitingPath;
+        after = std::exchange(lstAfterWaiting, {});
     }
     const bool written = Write(*snapshot, path);
+    if (written) RunAll(after);
     std::lock_guard lock(queueMutex);
+    if (!written) Hold(after);
     lstOutcomes.push_back(written);
 }
 
@@ -55,7 +92,7 @@ void DataFileWriter::Wait() {
 
 bool DataFileWriter::Busy() {
     std::lock_guard lock(queueMutex);
-    return waiting || writing;
+    return waiting || writingRecord;
 }
 
 std::vector<bool> DataFileWriter::TakeOutcomes() {
@@ -79,10 +116,17 @@ void DataFileWriter::Run() {
         if (!waiting) return;
         const std::shared_ptr<const UserData> snapshot = std::exchange(waiting, nullptr);
         const std::filesystem::path path = waitingPath;
+        std::vector<std::function<void()>> after = std::exchange(lstAfterWaiting, {});
         writing = true;
+        writingRecord = true;
         lock.unlock();
         const bool written = Write(*snapshot, path);
         lock.lock();
+        writingRecord = false;
+        lock.unlock();
+        if (written) RunAll(after);
+        lock.lock();
+        if (!written) Hold(after);
         writing = false;
         lstOutcomes.push_back(written);
         queueChanged.notify_all();

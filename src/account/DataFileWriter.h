@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,10 @@
 // all the older one's changes), a write in progress always finishing. The same
 // bytes are not written twice. Where no thread can be started (the browser
 // build), a snapshot is written at once on the caller's thread.
+//
+// Other files that agree with the account file (a kid's base) are written
+// after it, on the same thread: a crash between the two then finds the
+// account file ahead of its bases, never behind them.
 class DataFileWriter {
 public:
     DataFileWriter() = default;
@@ -29,8 +34,12 @@ public:
     // After what was handed over before; true when the file holds the record.
     bool WriteNow(const UserData& pRecord, const std::filesystem::path& pPath);
     void Hand(std::shared_ptr<const UserData> pSnapshot, std::filesystem::path pPath);
+    // pWrite runs after the next record handed over (or written now) is
+    // written, in the order given; held until then.
+    void WriteAfterNext(std::function<void()> pWrite);
     // Until nothing waits and nothing is being written.
     void Wait();
+    // Whether a record is still to be written (the files that follow it may still be).
     bool Busy();
     // The outcomes of the handed-over writes since the last call, in order.
     std::vector<bool> TakeOutcomes();
@@ -38,6 +47,9 @@ public:
 private:
     bool Write(const UserData& pRecord, const std::filesystem::path& pPath);
     void Run();
+    static void RunAll(std::vector<std::function<void()>>& pWrites);
+    // Under queueMutex.
+    void Hold(std::vector<std::function<void()>>& pWrites);
 
     // Guards everything below; held while a write runs.
     std::mutex fileMutex;
@@ -45,7 +57,11 @@ private:
     std::condition_variable queueChanged;
     std::shared_ptr<const UserData> waiting;
     std::filesystem::path waitingPath;
+    // Held for the next record handed over, and those that follow the waiting one.
+    std::vector<std::function<void()>> lstHeld;
+    std::vector<std::function<void()>> lstAfterWaiting;
     bool writing = false;
+    bool writingRecord = false;
     bool stopping = false;
     std::vector<bool> lstOutcomes;
     std::thread worker;

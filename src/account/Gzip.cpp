@@ -7,9 +7,9 @@ namespace {
 constexpr int kGzipWindow = 31;
 }  // namespace
 
-std::string Gzip::Compress(std::string_view pBytes) {
+std::string Gzip::Compress(std::string_view pBytes, int pLevel) {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    if (deflateInit2(&stream, pLevel, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
     std::string out(deflateBound(&stream, static_cast<uLong>(pBytes.size())), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pBytes.data()));
     stream.avail_in = static_cast<uInt>(pBytes.size());
@@ -21,23 +21,38 @@ std::string Gzip::Compress(std::string_view pBytes) {
     return result == Z_STREAM_END ? out : std::string();
 }
 
-std::optional<std::string> Gzip::Decompress(std::string_view pBytes, std::size_t pMaxBytes) {
+Gzip::Outcome Gzip::Decompress(std::string_view pBytes, std::size_t pMaxBytes, std::string& pOut) {
+    pOut.clear();
     z_stream stream{};
-    if (inflateInit2(&stream, kGzipWindow) != Z_OK) return std::nullopt;
+    if (inflateInit2(&stream, kGzipWindow) != Z_OK) return Outcome::Damaged;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pBytes.data()));
     stream.avail_in = static_cast<uInt>(pBytes.size());
-    std::string out;
-    char buffer[16384];
+    char chunk[64 * 1024];
     int result = Z_OK;
     while (result == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
         result = inflate(&stream, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END) break;
-        out.append(buffer, sizeof buffer - stream.avail_out);
-        if (out.size() > pMaxBytes) result = Z_MEM_ERROR;
+        const std::size_t produced = sizeof chunk - stream.avail_out;
+        if (pOut.size() + produced > pMaxBytes) {
+            inflateEnd(&stream);
+            pOut.clear();
+            return Outcome::TooLarge;
+        }
+        pOut.append(chunk, produced);
+        // Cut short: nothing more comes in and nothing more comes out.
+        if (result == Z_OK && produced == 0 && stream.avail_in == 0) break;
     }
+    // Bytes after the stream's end are no part of it: the body is not what was sent.
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
     inflateEnd(&stream);
-    if (result != Z_STREAM_END) return std::nullopt;
-    return out;
+    if (!whole) pOut.clear();
+    return whole ? Outcome::Done : Outcome::Damaged;
+}
+
+bool Gzip::Worthwhile(const std::string& pContentType) {
+    return pContentType.rfind("text/", 0) == 0 || pContentType.find("json") != std::string::npos ||
+           pContentType.find("javascript") != std::string::npos || pContentType == "application/wasm" ||
+           pContentType == "image/svg+xml" || pContentType == "application/xml";
 }

@@ -18,12 +18,12 @@ void KidLibrary::ResetForTests() {
     library.mergedRetries = 0;
 }
 
-std::vector<std::string>& KidLibrary::ShelfOf(KidData& pKid, Shelf pShelf) {
+RecordList& KidLibrary::ShelfOf(KidData& pKid, Shelf pShelf) {
     if (!pKid.state) pKid.state = std::make_shared<KidState>();
     return pShelf == Shelf::Tuto ? pKid.state->TutoList : pKid.state->LibertyList;
 }
 
-std::vector<std::string> KidLibrary::Records(Shelf pShelf, std::shared_ptr<KidData> pKid) {
+RecordList KidLibrary::Records(Shelf pShelf, std::shared_ptr<KidData> pKid) {
     AccountManager& account = AccountManager::Instance();
     std::lock_guard lock(account.Mutex());
     if (!pKid) pKid = account.CurrentKid();
@@ -80,7 +80,18 @@ void KidLibrary::RewriteRecords(Shelf pShelf, const std::function<bool(std::vect
     {
         std::lock_guard lock(account.Mutex());
         kid = account.CurrentKid();
-        if (!kid || !kid->state || !pRewrite(ShelfOf(*kid, pShelf))) return;
+        if (!kid || !kid->state) return;
+        RecordList& records = ShelfOf(*kid, pShelf);
+        std::vector<std::string> texts = records.ToVector();
+        if (!pRewrite(texts)) return;
+        // Only the records that changed become new ones, so that the others stay shared.
+        if (texts.size() != records.size()) {
+            records = std::move(texts);
+        } else {
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                if (texts[i] != records[i]) records.Set(i, std::move(texts[i]));
+            }
+        }
     }
     Commit(kid, std::nullopt);
 }

@@ -27,8 +27,9 @@ public:
     // Forgets the queued sync, whose chain the emptied queue dropped (tests).
     static void ResetForTests();
 
-    // A copy of a shelf of the kid (the current kid when none is given).
-    std::vector<std::string> Records(Shelf pShelf, std::shared_ptr<KidData> pKid = nullptr);
+    // A copy of a shelf of the kid (the current kid when none is given); it
+    // shares the records, so it costs no copy of the drawings.
+    RecordList Records(Shelf pShelf, std::shared_ptr<KidData> pKid = nullptr);
 
     // The current kid's drawings. A new drawing goes first.
     void AddDrawing(Shelf pShelf, const std::string& pRecord);
@@ -63,7 +64,7 @@ public:
 
 private:
     KidLibrary() = default;
-    static std::vector<std::string>& ShelfOf(KidData& pKid, Shelf pShelf);
+    static RecordList& ShelfOf(KidData& pKid, Shelf pShelf);
     // Saves the record; with pFlag set flags pKid and queues the sync; then notifies.
     void Commit(const std::shared_ptr<KidData>& pKid, std::optional<KidFlagUpdate> pFlag);
     void Notify();

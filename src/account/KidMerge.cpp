@@ -19,14 +19,22 @@ int CountIn(const std::unordered_map<std::string, int>& pCounts, const std::stri
 }
 
 // How many copies of a record the merge keeps.
-int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pTombstone, bool pRemoteDeleted) {
+// pKeptFromBefore: the device kept the record through a merge with a server
+// that had lost it (an older copy put back), so having it is no new add here.
+int Kept(int pBase, int pLocal, int pRemote, KidMerge::Lineage pLineage, bool pTombstone, bool pRemoteDeleted,
+         bool pKeptFromBefore) {
     if (pLineage == KidMerge::Lineage::Older) return pLocal;
     if (pLineage == KidMerge::Lineage::Unknown) {
         if (pLocal < pBase) return pLocal;
-        if (pLocal == 0 && pTombstone) return 0;
-        if (pRemoteDeleted && pLocal <= pBase) return std::min(pLocal, pRemote);
+        if (pLocal == 0 && (pTombstone || pKeptFromBefore)) return 0;
+        if (pRemoteDeleted && (pLocal <= pBase || pKeptFromBefore)) return std::min(pLocal, pRemote);
         return std::max(pLocal, pRemote);
     }
+    // Kept through a restore, deleted since on the server's line: the deletion
+    // came after what the device kept.
+    if (pKeptFromBefore && pRemoteDeleted && pBase == 0 && pRemote == 0) return 0;
+    // Kept through a restore and gone here since: deleted here.
+    if (pKeptFromBefore && pLocal == 0 && pBase == 0) return 0;
     // A record deleted here that the server's copy brings back came from a
     // device that never heard of the deletion (a server put back from an older
     // copy lost it): it stays deleted.
@@ -51,10 +59,11 @@ std::vector<std::string> KidMerge::Merge(const std::vector<std::string>& pBase, 
     const auto decide = [&](const std::string& pRecord) {
         if (left.count(pRecord)) return;
         const bool tombstone = pTombstones && pTombstones->IsTombstone(pRecord);
-        const bool remoteDeleted = !pRemoteDeleted.empty() && pLineage == Lineage::Unknown &&
+        const bool remoteDeleted = !pRemoteDeleted.empty() && pLineage != Lineage::Older &&
                                    pRemoteDeleted.count(KidBase::RecordDigest(pRecord)) > 0;
+        const bool keptFromBefore = pTombstones && pTombstones->WasKeptFromBefore(pRecord);
         left[pRecord] = Kept(CountIn(base, pRecord), CountIn(local, pRecord), CountIn(remote, pRecord), pLineage,
-                             tombstone, remoteDeleted);
+                             tombstone, remoteDeleted, keptFromBefore);
     };
     for (const auto& record : pLocal) decide(record);
     for (const auto& record : pRemote) decide(record);

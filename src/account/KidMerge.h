@@ -20,6 +20,8 @@ class KidBase;
 // A record the server's copies deleted (pRemoteDeleted, digests) and that the
 // device has not added again since its base is deleted here too, whatever the
 // lineage but an older server.
+// A record the device kept through such a merge (the base records it) that the
+// server's copies deleted since is deleted here too, whatever the lineage.
 // When the server's list is known to be older than the base (its revision is
 // one the base came after), the device's list stands as it is.
 // Order: the server's new records first, then the device's list in its order.

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "account/DateTime.h"
+#include "account/RecordList.h"
 #include "account/XmlFileWriter.h"
 
 // A kid's saved state: the drawing records and the play times.
@@ -15,9 +16,10 @@ class KidState {
 public:
     static constexpr const char* XmlRoot = "KidState";
 
-    // Saved free drawings and tutorial drawings, one record string each.
-    std::vector<std::string> LibertyList;
-    std::vector<std::string> TutoList;
+    // Saved free drawings and tutorial drawings, one record string each; a
+    // copy of the state shares the records.
+    RecordList LibertyList;
+    RecordList TutoList;
     // Time of the kid's last change (UTC).
     DateTime lastUpdate;
     // As received from the server; 0 and the minimum date for a local kid.

@@ -226,7 +226,6 @@ void RequestManager::SendChain(RequestCallback pCallback, RequestChainType pType
         [task, content, pType, compress] {
             task->param = EncodeJSON::CreateParam_RequestChain(pType, *content).value_or("");
             if (compress && task->param.size() >= Gzip::kMinBytes) task->compressedParam = Gzip::Compress(task->param);
-            AccountSync::SnapshotSentKids(*task);
         },
         [this, task] { ExecuteTask(task); });
 }
@@ -400,7 +399,8 @@ void RequestManager::ParseChain(const std::shared_ptr<Task>& pTask, const std::o
             if (*success && !stored) error = "HTTP " + std::to_string(outcome.failedStatus);
             const RequestError kind = *success ? RequestErrorOf::FromStatus(stored ? 200 : outcome.failedStatus)
                                                : KindOf(*pTask, false, pHttpStatus);
-            CallBack(*pTask, ResponseRequest(pTask->typeTask, error, stored ? pResponse : std::nullopt, pTask->param, stored,
+            // Without the chain's body: megabytes of drawings no caller reads, copied on the main thread.
+            CallBack(*pTask, ResponseRequest(pTask->typeTask, error, stored ? pResponse : std::nullopt, std::string(), stored,
                                              stored ? pHttpStatus : (*success ? outcome.failedStatus : pHttpStatus), kind));
             if (*success) AccountManager::Instance().NotifyUserUpdate();
         });

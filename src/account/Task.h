@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,9 +40,9 @@ struct Task {
     // it, and how many stored reports of each store rode along.
     struct SentKid {
         std::weak_ptr<KidData> kid;
-        // The kid as it went out, until SnapshotSentKids writes its form.
+        // The kid as it went out (sharing its records), and the fingerprint of its form then.
         std::shared_ptr<KidData> sentCopy;
-        std::string subRequest;
+        std::uint64_t sentForm = 0;
         // What went out: it becomes the kid's base once the server stored it.
         std::shared_ptr<KidState> sentState;
         KidFlagUpdate sentFlag = KidFlagUpdate::STATE_NONE;

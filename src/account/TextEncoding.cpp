@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::string DeclaredEncoding(std::string_view pBytes) {
@@ -133,6 +137,21 @@ TextEncoding::Conversion TextEncoding::ConvertUtf16Le(const char* pIn, std::size
         return conversion;
     };
     while (i < pUnits) {
+#if defined(__SSE2__)
+        // Sixteen units at a time while they are ASCII; both halves are read
+        // before the sixteen bytes are written, which in place end before them.
+        if (i + 16 <= pUnits) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * i));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * i + 16));
+            const __m128i high = _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+                out += 16;
+                i += 16;
+                continue;
+            }
+        }
+#endif
         // The files are almost all ASCII: four units at a time while they are.
         // Each takes half its room, so in place the writing never catches up.
         if (i + 4 <= pUnits) {

@@ -8,6 +8,8 @@
 
 namespace {
 
+thread_local std::optional<std::string> deviceLanguageOnThisThread;
+
 void WriteKid(pugi::xml_node pParent, const char* pName, const std::shared_ptr<KidData>& pKid) {
     if (pKid) pKid->WriteXml(pParent.append_child(pName));
 }
@@ -18,7 +20,9 @@ std::shared_ptr<KidData> ReadKid(pugi::xml_node pElement) {
 
 }  // namespace
 
-UserData::UserData() : currentLanguage(DeviceLanguageCode()) {}
+UserData::UserData() : currentLanguage(deviceLanguageOnThisThread ? *deviceLanguageOnThisThread : DeviceLanguageCode()) {}
+
+void UserData::SetDeviceLanguageOnThisThread(std::optional<std::string> pCode) { deviceLanguageOnThisThread = std::move(pCode); }
 
 std::string UserData::DeviceLanguageCode() {
     SystemLanguage language = SystemLanguage::Unknown;

@@ -46,6 +46,10 @@ public:
     // the English name of the default locale's language matched against the
     // platform's languages; one outside availableLanguage gives "en".
     static std::string DeviceLanguageCode();
+    // Records made on this thread from now on take pCode as the device's
+    // language instead of asking the platform (none: they ask it again), so
+    // that a load on a worker leaves the platform alone.
+    static void SetDeviceLanguageOnThisThread(std::optional<std::string> pCode);
 
     void WriteXml(pugi::xml_node pRoot) const;
     // The whole file through the file writer; pWriteKid, when given, writes

@@ -13,16 +13,22 @@ UserDataFile::Built UserDataFile::Build(const UserData& pUser) {
     pUser.WriteFile(lastFile, [&](XmlFileWriter& pWriter, const KidData& pKid, std::string_view pName) {
         auto [known, fresh] = contents.try_emplace(&pKid, 0);
         if (fresh) {
-            XmlFileWriter content = XmlFileWriter::Fingerprinting();
+            // By the records' identity; the kept element holds on to its records.
+            XmlFileWriter content = XmlFileWriter::IdentityFingerprinting();
             pKid.WriteFile(content, "Kid");
             known->second = content.Fingerprint();
         }
         KeptKid& kept = keptKids[KidKey(&pKid, std::string(pName), pWriter.Depth())];
-        if (kept.bytes.empty() || kept.content != known->second) {
+        if (kept.bytes.empty() || kept.identity != known->second) {
             XmlFileWriter fragment = XmlFileWriter::Fragment(pWriter.Depth());
             pKid.WriteFile(fragment, pName);
             kept.bytes = fragment.TakeBytes();
-            kept.content = known->second;
+            kept.identity = known->second;
+            kept.records = pKid.state ? std::make_shared<const KidState>(*pKid.state) : nullptr;
+            // The file's fingerprint takes the bytes, so that equal files have equal fingerprints.
+            XmlFileWriter content = XmlFileWriter::Fingerprinting();
+            content.Text("", kept.bytes);
+            kept.content = content.Fingerprint();
             ++encodedInLastBuild;
         }
         kept.used = true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -29,8 +30,13 @@ public:
 
 private:
     struct KeptKid {
+        // Of the kid with its records by identity (see XmlFileWriter::IdentityFingerprinting),
+        // and of the bytes.
+        std::uint64_t identity = 0;
         std::uint64_t content = 0;
         std::string bytes;
+        // The records the bytes were written from, alive while their identity is compared.
+        std::shared_ptr<const KidState> records;
         bool used = false;
     };
     // By kid, element name and depth: the current kid is written twice.

@@ -92,6 +92,12 @@ XmlFileWriter XmlFileWriter::Fingerprinting() {
     return writer;
 }
 
+XmlFileWriter XmlFileWriter::IdentityFingerprinting() {
+    XmlFileWriter writer = Fingerprinting();
+    writer.byIdentity = true;
+    return writer;
+}
+
 std::uint64_t XmlFileWriter::Fingerprint() const {
     std::uint64_t hash = lanes[0] ^ Rotate(lanes[1], 17) ^ Rotate(lanes[2], 31) ^ Rotate(lanes[3], 47);
     hash ^= hash >> 33;
@@ -187,6 +193,20 @@ void XmlFileWriter::Text(std::string_view pName, std::string_view pValue) {
 }
 
 void XmlFileWriter::StringList(std::string_view pName, const std::vector<std::string>& pItems) {
+    Open(pName);
+    for (const std::string& item : pItems) Text("string", item);
+    Close();
+}
+
+void XmlFileWriter::StringList(std::string_view pName, const RecordList& pItems) {
+    if (byIdentity) {
+        std::vector<const void*> identities(pItems.size());
+        for (std::size_t i = 0; i < pItems.size(); ++i) identities[i] = pItems.Shared(i).get();
+        Mix("[");
+        Mix(pName);
+        Mix(std::string_view(reinterpret_cast<const char*>(identities.data()), identities.size() * sizeof(const void*)));
+        return;
+    }
     Open(pName);
     for (const std::string& item : pItems) Text("string", item);
     Close();

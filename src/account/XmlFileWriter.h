@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "account/RecordList.h"
+
 // The record files' bytes written straight from the records, the same bytes
 // the document writer of XmlForm gives for the same elements (UTF-16
 // little-endian with a byte-order mark, the declaration, two spaces per level,
@@ -29,6 +31,11 @@ public:
     // attribute and text it is given, in order: what a kept fragment must
     // still match to be written again unchanged.
     static XmlFileWriter Fingerprinting();
+    // The same, but a list of shared records is taken by the identity of its
+    // records, not their text: as cheap as a look at the pointers, and exact as
+    // long as the caller keeps the records of the fingerprint it compares with
+    // alive (records never change, and a live one's address is its own).
+    static XmlFileWriter IdentityFingerprinting();
     std::uint64_t Fingerprint() const;
 
     // <pName attributes>, children, </pName>; "<pName ... />" when nothing came in between.
@@ -38,6 +45,7 @@ public:
     void Text(std::string_view pName, std::string_view pValue);
     // One element holding one <string> per item.
     void StringList(std::string_view pName, const std::vector<std::string>& pItems);
+    void StringList(std::string_view pName, const RecordList& pItems);
     // The bytes of a fragment written at the current depth, kept by the caller
     // (not copied) until the pieces have been written out.
     void AppendKept(std::string_view pFragmentBytes);
@@ -48,7 +56,9 @@ public:
     // All of it as one text.
     std::string TakeBytes();
     // Room for this many more bytes, so that a large file is not copied as it grows.
-    void Reserve(std::size_t pBytes) { bytes.reserve(bytes.size() + pBytes); }
+    void Reserve(std::size_t pBytes) {
+        if (!fingerprinting) bytes.reserve(bytes.size() + pBytes);
+    }
 
 private:
     explicit XmlFileWriter(int pDepth);
@@ -66,6 +76,7 @@ private:
     // An element whose start tag still lacks its ">" (it may yet become "<Name />").
     bool startPending = false;
     bool fingerprinting = false;
+    bool byIdentity = false;
     std::uint64_t lanes[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
     std::vector<std::string_view> lstOpenNames;
 };

@@ -176,6 +176,11 @@ void XmlForm::AddStringList(pugi::xml_node pParent, const char* pName, const std
     for (const auto& item : pItems) AddText(list, "string", item);
 }
 
+void XmlForm::AddStringList(pugi::xml_node pParent, const char* pName, const RecordList& pItems) {
+    pugi::xml_node list = pParent.append_child(pName);
+    for (const auto& item : pItems) AddText(list, "string", item);
+}
+
 bool XmlForm::IsNil(pugi::xml_node pElement) {
     for (pugi::xml_attribute attribute : pElement.attributes()) {
         const std::string_view name = attribute.name();

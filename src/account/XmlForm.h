@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "account/DateTime.h"
+#include "account/RecordList.h"
 
 // A value that cannot be read ("yes" for a boolean, an unknown enumeration
 // member): a document from the server that holds one is refused whole; in a
@@ -71,6 +72,7 @@ public:
     static void AddInt(pugi::xml_node pParent, const char* pName, std::int64_t pValue);
     static void AddDateTime(pugi::xml_node pParent, const char* pName, const DateTime& pValue);
     static void AddStringList(pugi::xml_node pParent, const char* pName, const std::vector<std::string>& pItems);
+    static void AddStringList(pugi::xml_node pParent, const char* pName, const RecordList& pItems);
 
     // Readers of one element; they throw XmlFormError on a bad value.
     static bool IsNil(pugi::xml_node pElement);

@@ -40,8 +40,10 @@ constexpr float kSlideTime = 0.35f;
 constexpr Vector2 kPageButton{560, 170};
 constexpr Vector2 kLinkButton{560, 130};
 constexpr float kReferenceHeight = 1536.0f;
-// The main page's cards, page buttons and links, top to bottom.
-constexpr float kMainDesignHeight = kReferenceHeight;
+// The main page's title row, which stays on screen while the rest scrolls.
+constexpr float kMainTitleRowHeight = 190.0f;
+// The main page's cards, page buttons and links, top to bottom, under its title row.
+constexpr float kMainDesignHeight = kReferenceHeight - kMainTitleRowHeight;
 
 // A button that plays the click and then does its work.
 Button& Wire(Button& pButton, DashboardController& pDashboard, std::function<void()> pAction) {
@@ -150,17 +152,22 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     Object& page = AddStretched(pRoot, "menuMain");
     ContentMenuMain& main = page.AddComponent<ContentMenuMain>();
     main.titleCode = "dashboard";
-    Object& scroll = AddStretched(page, "scrollMain");
+    Object& scroll = page.AddUiChild("scrollMain", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kMainTitleRowHeight}}, {0, -kMainTitleRowHeight * 0.5f, 0});
     Object& area = AddScrollArea(scroll, "panMainContent", kMainDesignHeight, true);
     // The page stays active under the closed dashboard: its drag catcher goes with the page's visibility.
     main.imgDragCatcher = scroll.GetComponent<Image>();
     main.imgDragCatcher->SetEnabled(false);
 
-    Object& top = AddAt(area, "panTop", {0.5f, 1}, {1960, 720}, {0, -370, 0});
-    main.panTop = &AddSlide(top, {0, 1.2f}, kSlideTime, true);
-    AddText(top, "lblDashboardTitle", "dashboard", {0.5f, 1}, {1200, 130}, {0, -95, 0}, 84.0f);
-    Wire(LibraryLook::AddIconButton(top, "btnCloseDashboard", "Palette/back", {0, 1}, 170, {100, -95, 0}), pDashboard,
+    // Above the scrolling part, so that a parent can always leave; what scrolls goes under it.
+    Object& titleRow = page.AddUiChild("panMainTitleRow", {{0, 1}, {1, 1}, {0.5f, 1}, {0, kMainTitleRowHeight}});
+    AddCard(titleRow, kPage, 0.0f);
+    main.panTitleRow = &AddSlide(titleRow, {0, 1.2f}, kSlideTime, true);
+    AddText(titleRow, "lblDashboardTitle", "dashboard", {0.5f, 1}, {1200, 130}, {0, -105, 0}, 84.0f);
+    Wire(LibraryLook::AddIconButton(titleRow, "btnCloseDashboard", "Palette/back", {0, 1}, 170, {100, -105, 0}), pDashboard,
          [&pDashboard] { pDashboard.Back(); });
+
+    Object& top = AddAt(area, "panTop", {0.5f, 1}, {1960, 720}, {0, -370 + kMainTitleRowHeight, 0});
+    main.panTop = &AddSlide(top, {0, 1.2f}, kSlideTime, true);
     const AccountBlocks account = BuildAccountCard(top);
     main.panOnline = account.online;
     main.panOffline = account.offline;
@@ -195,9 +202,9 @@ ContentMenuMain& BuildMainPage(Object& pRoot, DashboardController& pDashboard, c
     // Over the account card, clear of the back button's corner on every screen.
     Object& hint = AddAt(top, "panWhyLoginPopup", {0.5f, 0}, {760, 180}, {-400, 445, 0});
     AddCard(hint, kOrange, 40.0f);
-    AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {720, 165}, {}, 44.0f, Color::White());
+    AddText(hint, "lblWhyLogin", "dashboard_whyLogin", {0.5f, 0.5f}, {720, 165}, {}, 44.0f, TextOn(kOrange));
     main.panWhyLoginPopup = &AddSlide(hint, {-2.5f, 0}, kSlideTime, true);
-    Label& notice = AddText(area, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25, 0}, 40.0f, kRed);
+    Label& notice = AddText(area, "lblStorageNotice", "", {0.5f, 0.5f}, {1900, 120}, {0, -25 + kMainTitleRowHeight * 0.5f, 0}, 40.0f, kRed);
     notice.GetObject().SetActive(false);
     main.lblStorageNotice = &notice;
     BuildNewVersionSign(top, notice.GetObject(), pDashboard);
@@ -234,7 +241,8 @@ Toggle& AddSwitch(Object& pPage, const std::string& pName, const std::string& pL
     Image& on = AddCard(AddAt(holder, "imgOn", {0.5f, 0.5f}, {260, 140}), kGreen, 70.0f);
     Toggle& toggle = holder.AddComponent<Toggle>();
     // The caption follows changes only: it starts as the switch does.
-    Label& state = AddText(holder, "lbl" + pName + "State", toggle.isOn ? "settings_on" : "settings_off", {0.5f, 0.5f}, {230, 120}, {}, 46.0f, kInk);
+    Label& state = AddText(holder, "lbl" + pName + "State", toggle.isOn ? "settings_on" : "settings_off", {0.5f, 0.5f}, {230, 120}, {}, 46.0f,
+                           TextOn(toggle.isOn ? kGreen : kKey));
     toggle.targetGraphic = &track;
     toggle.graphic = &on;
     toggle.interactable = false;
@@ -242,6 +250,7 @@ Toggle& AddSwitch(Object& pPage, const std::string& pName, const std::string& pL
         auto* caption = state.GetObject().GetComponent<TranslatedText>();
         caption->textId = pOn ? "settings_on" : "settings_off";
         caption->Translate();
+        state.color = TextOn(pOn ? kGreen : kKey);
     });
     Object& press = AddStretched(holder, "btn" + pName);
     press.AddComponent<Image>().color = Color::Clear();
@@ -264,6 +273,10 @@ ContentMenuSettings& BuildSettingsPage(Object& pBody, DashboardController& pDash
         const float y = -220.0f - static_cast<float>(i / 5) * (size.y + 24);
         Button& button = AddTextButton(page, "btnLanguage_" + codes[i], "language_" + codes[i], {0.5f, 1}, size, {x, y, 0}, kBlue, 50.0f);
         CountryButton& country = button.GetObject().AddComponent<CountryButton>();
+        // The chosen one stays filled with white text; the others, paler, take the ink.
+        country.lblCaption = button.GetObject().FindChild("lblCaption")->GetComponent<Label>();
+        country.selectedTextColor = TextOn(kBlue);
+        country.unselectedTextColor = kInk;
         country.menuSettings = &settings;
         country.countryCode = codes[i];
         country.btnCountry = &button;

@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 
+#include "account/AccountManager.h"
 #include "app/LibraryScreens.h"
 #include "app/ParentScreens.h"
 #include "engine/Camera.h"
@@ -13,6 +14,8 @@ const Color kSky = Color::FromBytes(0xFF, 0xF4, 0xD9);
 }  // namespace
 
 void BuildMainScene(Scene& pScene) {
+    // The account file is read meanwhile; the home rows' first frame waits for what is left.
+    AccountManager::StartLoading();
     pScene.CreateObject("EventSystem").AddComponent<EventSystem>();
     Camera& camera = pScene.CreateObject("MainCamera").AddComponent<Camera>();
     camera.orthographicSize = 5.0f;

@@ -1,5 +1,7 @@
 #include "app/ParentLook.h"
 
+#include <cmath>
+
 #include "app/LibraryLook.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,7 +13,21 @@
 #include "ui/UIFade.h"
 #include "ui/UISlide.h"
 
+namespace {
+float Linear(float pChannel) { return pChannel <= 0.04045f ? pChannel / 12.92f : std::pow((pChannel + 0.055f) / 1.055f, 2.4f); }
+
+// Relative luminance, as contrast ratios are reckoned.
+float Luminance(const Color& pColor) { return 0.2126f * Linear(pColor.r) + 0.7152f * Linear(pColor.g) + 0.0722f * Linear(pColor.b); }
+}  // namespace
+
 namespace ParentLook {
+Color TextOn(const Color& pGround) {
+    const float ground = Luminance(pGround);
+    const float onWhite = 1.05f / (ground + 0.05f);
+    const float onInk = (ground + 0.05f) / (Luminance(kInk) + 0.05f);
+    return onWhite >= onInk ? Color::White() : kInk;
+}
+
 Label& AddText(Object& pParent, const std::string& pName, const std::string& pKey, Vector2 pAnchor, Vector2 pSize, Vector3 pPosition,
                float pFontSize, const Color& pColor, TextAnchor pAlignment) {
     Object& object = LibraryLook::AddAt(pParent, pName, pAnchor, pSize, pPosition);
@@ -30,8 +46,7 @@ Button& AddTextButton(Object& pParent, const std::string& pName, const std::stri
                       Vector3 pPosition, const Color& pColor, float pFontSize) {
     Object& object = LibraryLook::AddAt(pParent, pName, pAnchor, pSize, pPosition);
     Image& face = AddCard(object, pColor, pSize.y * 0.3f);
-    AddText(object, "lblCaption", pKey, {0.5f, 0.5f}, {pSize.x - 30, pSize.y - 10}, {}, pFontSize,
-            pColor == kKey || pColor == kCard ? kInk : Color::White());
+    AddText(object, "lblCaption", pKey, {0.5f, 0.5f}, {pSize.x - 30, pSize.y - 10}, {}, pFontSize, TextOn(pColor));
     Button& button = object.AddComponent<Button>();
     button.targetGraphic = &face;
     return button;

@@ -20,9 +20,12 @@ inline const Color kPage = Color::FromBytes(0xF4, 0xF7, 0xFB);
 inline const Color kCard = Color::White();
 inline const Color kInk = Color::FromBytes(0x2B, 0x33, 0x45);
 inline const Color kSoftInk = Color::FromBytes(0x5C, 0x67, 0x7D);
-inline const Color kBlue = Color::FromBytes(0x3D, 0x7C, 0xFF);
-inline const Color kGreen = Color::FromBytes(0x2E, 0xB8, 0x6B);
-inline const Color kRed = Color::FromBytes(0xE5, 0x48, 0x4D);
+// Deep enough that white text on them, and they as text on the page, the
+// cards and the keys, keep a contrast of at least 4.5:1.
+inline const Color kBlue = Color::FromBytes(0x1D, 0x5F, 0xE0);
+inline const Color kGreen = Color::FromBytes(0x13, 0x7A, 0x3A);
+inline const Color kRed = Color::FromBytes(0xC9, 0x30, 0x2C);
+// Bright: it takes the ink, not white.
 inline const Color kOrange = Color::FromBytes(0xFF, 0x9F, 0x1C);
 inline const Color kKey = Color::FromBytes(0xE8, 0xEE, 0xF8);
 inline const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
@@ -30,6 +33,8 @@ inline const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr float kMinTouch = 130.0f;
 constexpr float kTitleBarHeight = 1536.0f * 0.145f;
 
+// The ink or white, whichever stands out more on pGround.
+Color TextOn(const Color& pGround);
 // A label child at an anchor point; a non-empty key makes it a translated text.
 Label& AddText(Object& pParent, const std::string& pName, const std::string& pKey, Vector2 pAnchor, Vector2 pSize, Vector3 pPosition,
                float pFontSize, const Color& pColor = kInk, TextAnchor pAlignment = TextAnchor::MiddleCenter);

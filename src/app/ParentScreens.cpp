@@ -26,6 +26,8 @@ namespace {
 constexpr int kDashboardSortingOrder = 6;
 constexpr int kEditorSortingOrder = 7;
 constexpr int kGateSortingOrder = 8;
+// Canvas units: the widest parent page with its margins.
+constexpr float kParentPageWidth = 2000.0f;
 
 // In the bottom-right corner, clear of the rows, the padlock and the
 // current-kid widget; the whole card is the button.
@@ -55,7 +57,11 @@ ParentScreens BuildParentScreens(Scene& pScene, ControllerMenu& pController) {
     Object& dashboardCanvas = LibraryLook::AddCanvas(pScene, "canvasDashboard", kDashboardSortingOrder);
     Object& editorCanvas = LibraryLook::AddCanvas(pScene, "canvasKidEditor", kEditorSortingOrder);
     // A grown-up's buttons are finger-sized on every display; a page that no longer fits scrolls.
-    for (Object* canvas : {&dashboardCanvas, &editorCanvas}) canvas->GetComponent<Canvas>()->fingerUnits = ParentLook::kMinTouch;
+    // The widest page (the main page's two cards, the settings' five columns) stays whole on the smallest phones.
+    for (Object* canvas : {&dashboardCanvas, &editorCanvas}) {
+        canvas->GetComponent<Canvas>()->fingerUnits = ParentLook::kMinTouch;
+        canvas->GetComponent<Canvas>()->leastWidthUnits = kParentPageWidth;
+    }
     screens.kidNameEditor = &BuildKidNameEditor(editorCanvas);
     screens.menuEquation = &BuildGateScreen(LibraryLook::AddCanvas(pScene, "canvasGate", kGateSortingOrder));
     screens.dashboard = &BuildDashboardScreen(dashboardCanvas, *screens.kidNameEditor);

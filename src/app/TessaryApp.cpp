@@ -129,6 +129,8 @@ int TessaryApp::Run() {
         }
     }
     PlatformServices& services = InstallPlatform(script.has_value());
+    // Read while the window opens and the first scene is built.
+    AccountManager::StartLoading();
     if (RemembersWindow(script.has_value())) WindowPlacement::Restore(options, *services.preferences);
     std::unique_ptr<SdlDisplay> display = OpenDisplay();
     if (!display) return 1;

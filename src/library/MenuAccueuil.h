@@ -76,7 +76,7 @@ private:
     // One row's records and the entries that show them.
     struct RowModel {
         Object* content = nullptr;
-        std::vector<std::string> lstRecords;
+        RecordList lstRecords;
         // Indices in lstRecords of the readable records, in order.
         std::vector<int> lstShown;
         int fillers = 0;

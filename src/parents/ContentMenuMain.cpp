@@ -34,6 +34,7 @@ void SetShown(Object* pObject, bool pShown) {
 void ContentMenuMain::SetVisibility(bool pIsShown) {
     if (pIsShown) GetObject().SetActive(true);
     if (imgDragCatcher) imgDragCatcher->SetEnabled(pIsShown);
+    Slide(panTitleRow, pIsShown);
     Slide(panTop, pIsShown);
     Slide(panBottom, pIsShown);
     if (!pIsShown) Slide(panWhyLoginPopup, false);

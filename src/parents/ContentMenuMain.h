@@ -20,6 +20,8 @@ class ContentMenuMain : public AbstractContentMenu {
 public:
     static constexpr float whyLoginDelay = 1.0f;
 
+    // The title and the back button, held above the page's scrolling part.
+    UISlide* panTitleRow = nullptr;
     UISlide* panTop = nullptr;
     UISlide* panBottom = nullptr;
     UISlide* panWhyLoginPopup = nullptr;

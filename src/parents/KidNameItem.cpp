@@ -14,7 +14,8 @@
 #include "parents/KidNameEditor.h"
 
 namespace {
-const Color kBlue(61.0f / 255.0f, 124.0f / 255.0f, 1.0f, 1.0f);
+// The parent area's deep blue: the white name on it keeps a contrast of 4.5:1.
+const Color kBlue = Color::FromBytes(0x1D, 0x5F, 0xE0);
 const Color kGrey(136.0f / 255.0f, 158.0f / 255.0f, 172.0f / 255.0f, 1.0f);
 const Color kName(0.1f, 0.1f, 0.1f, 1.0f);
 }  // namespace

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "account/Gzip.h"
 #include "account/KidBase.h"
 #include "account/KidMerge.h"
+#include "account/FileManager.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 using Records = std::vector<std::string>;
 using Lineage = KidMerge::Lineage;
@@ -15,6 +16,9 @@ TEST(KidMerge, EachSideKeepsItsChangesAndTakesTheOthers) {
         Lineage lineage;
         Records tombstones;
         Records merged;
+        // Kept through a merge with a server that had lost them; deleted on the server's line.
+        Records keptFromBefore = {};
+        Records remoteDeleted = {};
     };
     const Case cases[] = {
         {"nothing changed", {"a", "b"}, {"a", "b"}, {"a", "b"}, Lineage::Descends, {}, {"a", "b"}},
@@ -34,12 +38,24 @@ TEST(KidMerge, EachSideKeepsItsChangesAndTakesTheOthers) {
          {"x", "n", "a", "b"}},
         {"unknown server: a deletion here stays", {"a", "b"}, {"b"}, {"a", "b"}, Lineage::Unknown, {}, {"b"}},
         {"unknown server: a tombstone is not taken back", {"b"}, {"b"}, {"d", "b"}, Lineage::Unknown, {"d"}, {"b"}},
+        {"kept through a restore, deleted there since", {"a"}, {"k", "a"}, {"a"}, Lineage::Descends, {}, {"a"}, {"k"}, {"k"}},
+        {"kept through a restore, not deleted there: it stays", {"a"}, {"k", "a"}, {"a"}, Lineage::Descends, {}, {"k", "a"},
+         {"k"}, {}},
+        {"a new add of a drawing deleted there stays", {"a"}, {"k", "a"}, {"a"}, Lineage::Descends, {}, {"k", "a"}, {}, {"k"}},
+        {"unknown server: kept through a restore, deleted there", {"a"}, {"k", "a"}, {"a"}, Lineage::Unknown, {}, {"a"},
+         {"k"}, {"k"}},
+        {"kept through a restore, then deleted here", {"a"}, {"a"}, {"k", "a"}, Lineage::Descends, {}, {"a"}, {"k"}, {}},
+        {"unknown server: kept through a restore, then deleted here", {"a"}, {"a"}, {"k", "a"}, Lineage::Unknown, {}, {"a"},
+         {"k"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KidBase base;
         for (const auto& record : c.tombstones) base.AddTombstone(record);
-        EXPECT_EQ(KidMerge::Merge(c.base, c.local, c.remote, c.lineage, &base), c.merged);
+        for (const auto& record : c.keptFromBefore) base.lstKeptFromBefore.push_back(KidBase::RecordDigest(record));
+        std::unordered_set<std::string> remoteDeleted;
+        for (const auto& record : c.remoteDeleted) remoteDeleted.insert(KidBase::RecordDigest(record));
+        EXPECT_EQ(KidMerge::Merge(c.base, c.local, c.remote, c.lineage, &base, remoteDeleted), c.merged);
     }
 }
 
@@ -55,12 +71,33 @@ TEST(KidMerge, TombstonesAreBoundedAndDigestsStable) {
     for (const char* id : {"", "../x", "a/b", "a b", "..", "x\n"}) EXPECT_FALSE(KidBase::PathOf(id)) << id;
 }
 
-TEST(Gzip, ABodyGoesAndComesBackAndABombIsRefused) {
-    std::string chain;
-    for (int i = 0; i < 2000; ++i) chain += "0|8|6|1,0,0|0,0,1|" + std::to_string(i % 7) + ",";
-    const std::string packed = Gzip::Compress(chain);
-    EXPECT_LT(packed.size() * 10, chain.size());
-    EXPECT_EQ(Gzip::Decompress(packed, chain.size()), chain);
-    EXPECT_FALSE(Gzip::Decompress(packed, chain.size() - 1));
-    EXPECT_FALSE(Gzip::Decompress("not gzip at all", 1000));
+// A deleted kid's base is kept, marked, with what the kid had: a server copy
+// that lists the kid again can then be told to be older than the deletion.
+TEST(KidMerge, AKidsDeletionIsKeptInItsBaseFile) {
+    HeadlessPlatform platform;
+    KidBase agreed;
+    agreed.revision = "r1";
+    agreed.lstHistory = {"r0"};
+    agreed.LibertyList = {"0|a"};
+    agreed.AddTombstone("0|b");
+    agreed.lstAlsoAfter = {"q1"};
+    ASSERT_TRUE(KidBase::Save("kid1", agreed));
+    // A base that is not a deletion keeps the form it had.
+    EXPECT_EQ(FileManager::DeserializeDataFromString<KidBase>(FileManager::SerializeDataToString(agreed).value())->kidDeleted, false);
+    EXPECT_EQ(FileManager::SerializeDataToString(agreed)->find("KidDeleted"), std::string::npos);
+
+    ASSERT_TRUE(KidBase::Save("kid1", KidBase::WithKidDeletion("kid1", "r2")));
+    const auto kept = KidBase::Load("kid1");
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->kidDeleted);
+    EXPECT_EQ(kept->revision, "r2");
+    EXPECT_EQ(kept->lstHistory, (Records{"r1", "r0"}));
+    EXPECT_EQ(kept->LibertyList, (Records{"0|a"}));
+    EXPECT_TRUE(kept->IsTombstone("0|b"));
+    EXPECT_TRUE(kept->lstAlsoAfter.empty());
+    // A kid never agreed on leaves a mark all the same.
+    ASSERT_TRUE(KidBase::Save("kid2", KidBase::WithKidDeletion("kid2", "")));
+    ASSERT_TRUE(KidBase::Load("kid2"));
+    EXPECT_TRUE(KidBase::Load("kid2")->kidDeleted);
+    EXPECT_TRUE(KidBase::Load("kid2")->revision.empty());
 }

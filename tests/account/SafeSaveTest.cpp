@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -264,4 +265,34 @@ TEST_F(AccountTest, AFailedSaveIsToldUntilASaveSucceedsAndIsRetriedAtQuit) {
     // Nothing opened, nothing to save.
     AccountManager::ResetForTests();
     EXPECT_TRUE(AccountManager::SaveBeforeQuit());
+}
+
+// A background write still under way when a direct save succeeds is the older
+// of the two: its failure must not be told after the newer success.
+TEST_F(AccountTest, AnOlderBackgroundFailureIsNotToldAfterANewerSaveSucceeds) {
+    AccountManager& account = AccountManager::Instance();
+    account.WaitForSaves();
+    const std::string temporary = DataFile().string() + ".tmp";
+    // A pipe in the temporary file's place holds the background write until it
+    // is read, and then fails it: a pipe cannot be flushed to a disk.
+    ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+    auto& drawings = account.CurrentKid()->state->LibertyList;
+    drawings.push_back(Drawing(0));
+    account.SaveUserDataInBackground();
+    std::thread reader([&temporary] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int end = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        char buffer[4096];
+        while (end >= 0 && ::read(end, buffer, sizeof buffer) > 0) {
+        }
+        if (end >= 0) ::close(end);
+    });
+    drawings.push_back(Drawing(1));
+    LogCapture log;
+    account.SaveUserData();
+    reader.join();
+    EXPECT_TRUE(log.Contains("FileManager: cannot flush"));
+    EXPECT_TRUE(account.StorageProblems().empty());
+    Restart();
+    EXPECT_EQ(AccountManager::Instance().CurrentKid()->state->LibertyList, (std::vector<std::string>{Drawing(0), Drawing(1)}));
 }

@@ -150,3 +150,21 @@ TEST(TextEncoding, TheConversionGivesTheUtf8OfEveryCodePoint) {
     utf8.resize(*length);
     EXPECT_EQ(utf8, expected);
 }
+
+// Long ASCII runs go sixteen units at a time: a character of each UTF-8 length
+// (and a broken pair) at every place of such a run, after every length of text
+// in front, reads as the parser's own conversion read it, in place or not.
+TEST(TextEncoding, ACharacterAnywhereInALongAsciiRunStopsTheFastSteps) {
+    const std::u16string others[] = {u"\u00e9", u"\u4e2d", u"\U0001F600", u"\x7f", u"\xD83D", u"\xDE00"};
+    for (const std::u16string& other : others) {
+        for (std::size_t front = 0; front < 17; ++front) {
+            for (std::size_t at = 0; at < 40; ++at) {
+                std::u16string run(70, u'0');
+                for (std::size_t i = 0; i < run.size(); i += 3) run[i] = u'|';
+                run.replace(at, 1, other);
+                const std::u16string document = u"<a>" + std::u16string(front, u'x') + u"<b>" + run + u"</b></a>";
+                ExpectSameReading(Utf16Le(document), "front " + std::to_string(front) + ", at " + std::to_string(at));
+            }
+        }
+    }
+}

@@ -54,7 +54,11 @@ void RandomChange(UserData& pUser, std::mt19937& pRandom) {
         break;
     case 4:
         if (auto kid = someKid(); kid && kid->state && !kid->state->LibertyList.empty()) {
-            kid->state->LibertyList[pRandom() % kid->state->LibertyList.size()][0] = static_cast<char>('0' + pRandom() % 10);
+            auto& records = kid->state->LibertyList;
+            const std::size_t at = pRandom() % records.size();
+            std::string edited = records[at];
+            edited[0] = static_cast<char>('0' + pRandom() % 10);
+            records.Set(at, std::move(edited));
         }
         break;
     case 5:

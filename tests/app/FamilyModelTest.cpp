@@ -32,18 +32,8 @@ public:
     int nextKid = 0;
     std::string log;
     bool withRestore = true;
-    // Drawings deleted after a restored copy was taken may come back with it
-    // (the family chose to restore it). Nothing saved is lost, also not the
-    // drawings of a kid made after the copy, which the restored server lacks.
-    int copyMark = -1;
-    int recordsInRestoredCopy = 0;
-
-    static int NumberOf(const std::string& pText) {
-        const auto digits = pText.find_first_of("0123456789", pText.find_first_not_of("01|"));
-        return digits == std::string::npos ? -1 : std::atoi(pText.c_str() + digits);
-    }
-
-    bool MayComeBack(const std::string& pRecord) const { return NumberOf(pRecord.substr(2)) < recordsInRestoredCopy; }
+    // A restore needs a copy kept before it.
+    bool copyKept = false;
 
     int Pick(int pCount) { return std::uniform_int_distribution<int>(0, pCount - 1)(random); }
 
@@ -75,13 +65,15 @@ public:
     }
 
     // One sync of a device; one the server no longer knows (a restored store
-    // lacks its session) is logged in again by its parent, as the app asks.
+    // lacks its session) is logged in again by its parent, as the app asks,
+    // and then syncs: the login merges what it kept pending, a sync sends it.
     void Sync(Device& pDevice) {
         refused = false;
         OnDevice(pDevice, [] { KidLibrary::Instance().QueueSync(); });
         if (!refused) return;
         test.LogIn(pDevice.folder, kFamily);
         log += " relogin";
+        OnDevice(pDevice, [] { KidLibrary::Instance().QueueSync(); });
     }
 
     std::string Tag(const std::shared_ptr<KidData>& pKid) { return pKid ? pKid->gender.value_or("") : ""; }
@@ -112,13 +104,12 @@ public:
         } else if (roll < 97) {
             test.RestartServer();
             log += " restart";
-        } else if (roll < 98 && test.CanRestore() && withRestore) {
+        } else if (roll < 98 && withRestore) {
             test.KeepServerCopy();
-            copyMark = nextRecord;
+            copyKept = true;
             log += " copy";
-        } else if (roll < 99 && test.CanRestore() && withRestore && copyMark >= 0) {
+        } else if (roll < 99 && withRestore && copyKept) {
             test.RestoreServerCopy();
-            recordsInRestoredCopy = std::max(recordsInRestoredCopy, copyMark);
             log += " restore";
         } else {
             test.LogIn(device.folder, kFamily);
@@ -248,7 +239,8 @@ TEST_P(SyncTest, AFamilyOfThreeDevicesNeverLosesOrResurrectsADrawing) {
     const int steps = EnvironmentNumber("TESSARY_MODEL_STEPS", 700);
     std::cout << "family model seed " << seed << " (TESSARY_MODEL_SEED), " << steps << " steps\n";
     FamilyModel model(*this, seed);
-    model.withRestore = EnvironmentNumber("TESSARY_MODEL_RESTORE", 0) != 0;
+    // Restores of an older server copy are steps of every run; 0 leaves them out.
+    model.withRestore = EnvironmentNumber("TESSARY_MODEL_RESTORE", 1) != 0;
     for (const char* name : {"device1", "device2", "device3"}) {
         model.devices.push_back({Folder(name), true});
         LogIn(model.devices.back().folder, FamilyModel::kFamily);
@@ -289,7 +281,7 @@ TEST_P(SyncTest, AFamilyOfThreeDevicesNeverLosesOrResurrectsADrawing) {
         for (const auto& kid : view) present.insert(kid.second.begin(), kid.second.end());
         for (const auto& record : expected) EXPECT_EQ(present.count(record), 1u) << "missing " << record;
         for (const auto& record : present) {
-            EXPECT_FALSE(model.deleted.count(record) && !model.MayComeBack(record)) << "deleted but back: " << record;
+            EXPECT_FALSE(model.deleted.count(record)) << "deleted but back: " << record;
             EXPECT_EQ(present.count(record), 1u) << "twice: " << record;
         }
     }

@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "PostgresCluster.h"
 #include "SelfSignedCertificate.h"
 #include "ServerProcess.h"
 #include "account/AccountManager.h"
@@ -205,9 +207,16 @@ bool Contains(const std::vector<std::string>& pRecords, const std::string& pReco
 }
 }  // namespace
 
-class SyncFaultsOnScreenTest : public ::testing::TestWithParam<FaultCase> {
+// Each case on a store of each kind: SQLite, and PostgreSQL in a throwaway cluster.
+class SyncFaultsOnScreenTest : public ::testing::TestWithParam<std::tuple<FaultCase, bool>> {
 public:
+    const FaultCase& Fault() const { return std::get<0>(GetParam()); }
+
     void SetUp() override {
+        if (std::get<1>(GetParam())) {
+            if (PostgresCluster::BinaryFolder().empty()) GTEST_SKIP() << "PostgreSQL is not installed";
+            cluster = std::make_unique<PostgresCluster>();
+        }
         setenv("TESSARY_API_KEY", ServerProcess::kApiKey, 1);
         serverData = (scratch.PersistentDataPath() / "server-data").string();
         fs::create_directories(serverData);
@@ -216,6 +225,7 @@ public:
     void TearDown() override {
         FreshProcess();
         server.reset();
+        cluster.reset();
         unsetenv("TESSARY_SERVER_PROD");
         unsetenv("TESSARY_API_KEY");
         AppSettings::ReloadDeploymentSettings();
@@ -224,7 +234,8 @@ public:
     void StartServer() {
         ServerProcess::Options options;
         options.dataFolder = serverData;
-        options.arguments = GetParam().serverArguments;
+        if (cluster) options.database = cluster->Url();
+        options.arguments = Fault().serverArguments;
         server = std::make_unique<ServerProcess>(options);
         PointAppAt(server->Origin());
     }
@@ -238,12 +249,14 @@ public:
         StopServer();
         fs::remove_all(serverData + "-copy");
         fs::copy(serverData, serverData + "-copy", fs::copy_options::recursive);
+        if (cluster) cluster->SaveCopy("server-copy");
         StartServer();
     }
     void RestoreServerCopy() {
         StopServer();
         fs::remove_all(serverData);
         fs::copy(serverData + "-copy", serverData, fs::copy_options::recursive);
+        if (cluster) cluster->RestoreCopy("server-copy");
         StartServer();
     }
 
@@ -259,10 +272,11 @@ public:
 
     HeadlessFileSystem scratch;
     std::string serverData;
+    std::unique_ptr<PostgresCluster> cluster;
     std::unique_ptr<ServerProcess> server;
 };
 
-TEST_P(SyncFaultsOnScreenTest, TheParentSeesItAndNothingIsLost) { GetParam().run(*this); }
+TEST_P(SyncFaultsOnScreenTest, TheParentSeesItAndNothingIsLost) { Fault().run(*this); }
 
 namespace {
 // A kid state over the account's cap is refused inside a chain that the
@@ -433,5 +447,8 @@ const FaultCase kFaults[] = {
 };
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Faults, SyncFaultsOnScreenTest, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<FaultCase>& pInfo) { return std::string(pInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, SyncFaultsOnScreenTest, ::testing::Combine(::testing::ValuesIn(kFaults), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<FaultCase, bool>>& pInfo) {
+                             return std::string(std::get<0>(pInfo.param).name) +
+                                    (std::get<1>(pInfo.param) ? "_PostgreSQL" : "_SQLite");
+                         });

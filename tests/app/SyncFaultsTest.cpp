@@ -38,6 +38,21 @@ void Add(const std::filesystem::path& pFolder, bool pOnline, const std::string& 
     SyncTest::OnDevice(pFolder, pOnline, [&] { KidLibrary::Instance().AddDrawing(Shelf::Liberty, pRecord); });
 }
 
+std::shared_ptr<KidData> KidNamed(const std::string& pName) {
+    for (const auto& kid : AccountManager::Instance().ListKids(false)) {
+        if (kid->firstname == pName) return kid;
+    }
+    return nullptr;
+}
+
+// On pFolder, online: pAct with the kid of that name made current.
+void OnKid(const std::filesystem::path& pFolder, const std::string& pName, const std::function<void()>& pAct) {
+    SyncTest::OnDevice(pFolder, true, [&] {
+        KidLibrary::Instance().SelectKid(KidNamed(pName));
+        pAct();
+    });
+}
+
 }  // namespace
 
 // The faults a family met with two devices and one server, each a case on the
@@ -92,32 +107,30 @@ TEST_P(SyncTest, WhatAFamilyMetWithTwoDevicesHoldsNow) {
     // 6. A server restored from an older copy gets the device's newer drawings back,
     // also those of a kid made after the copy, which stays one kid; and a drawing
     // deleted on the restored server is deleted everywhere.
-    if (CanRestore()) {
-        KeepServerCopy();
-        Add(a, true, "0|after-the-copy");
-        OnDevice(a, true, [] {
-            KidLibrary::Instance().CreateKid("Late", true);
-            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|late-kid");
-            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|late-kid-2");
-        });
-        EXPECT_TRUE(RecordsOn(b).count("0|late-kid"));
-        RestoreServerCopy();
-        EXPECT_TRUE(RecordsOn(a).count("0|after-the-copy"));
-        EXPECT_TRUE(RecordsOn(b).count("0|after-the-copy"));
-        EXPECT_TRUE(RecordsOn(b).count("0|late-kid"));
-        OnDevice(b, true, [] {
-            for (const auto& kid : AccountManager::Instance().ListKids(false)) {
-                if (kid->firstname == "Late") KidLibrary::Instance().SelectKid(kid);
-            }
-            KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|late-kid-2");
-        });
-        const auto onA = RecordsOn(a);
-        EXPECT_TRUE(onA.count("0|late-kid"));
-        EXPECT_FALSE(onA.count("0|late-kid-2"));
-        EXPECT_FALSE(RecordsOn(b).count("0|late-kid-2"));
-        EXPECT_EQ(KidsNamed(a, "Late"), 1);
-        EXPECT_EQ(KidsNamed(b, "Late"), 1);
-    }
+    KeepServerCopy();
+    Add(a, true, "0|after-the-copy");
+    OnDevice(a, true, [] {
+        KidLibrary::Instance().CreateKid("Late", true);
+        KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|late-kid");
+        KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|late-kid-2");
+    });
+    EXPECT_TRUE(RecordsOn(b).count("0|late-kid"));
+    RestoreServerCopy();
+    EXPECT_TRUE(RecordsOn(a).count("0|after-the-copy"));
+    EXPECT_TRUE(RecordsOn(b).count("0|after-the-copy"));
+    EXPECT_TRUE(RecordsOn(b).count("0|late-kid"));
+    OnDevice(b, true, [] {
+        for (const auto& kid : AccountManager::Instance().ListKids(false)) {
+            if (kid->firstname == "Late") KidLibrary::Instance().SelectKid(kid);
+        }
+        KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|late-kid-2");
+    });
+    const auto onA = RecordsOn(a);
+    EXPECT_TRUE(onA.count("0|late-kid"));
+    EXPECT_FALSE(onA.count("0|late-kid-2"));
+    EXPECT_FALSE(RecordsOn(b).count("0|late-kid-2"));
+    EXPECT_EQ(KidsNamed(a, "Late"), 1);
+    EXPECT_EQ(KidsNamed(b, "Late"), 1);
 
     // 6. A session the server no longer knows keeps every change and asks for a new login.
     RestartServer();
@@ -275,4 +288,94 @@ TEST_P(SyncTest, AChainWhoseAnswerWasLostGoesAgainUnderItsId) {
     const auto c = Folder("newTablet");
     LogIn(c, family);
     EXPECT_EQ(RecordsOn(c, false).size(), static_cast<std::size_t>(kDrawings + 2));
+}
+
+// A deletion made after the copy that the server was put back from is not
+// undone by it: the device that made it sends it again, also when a device that
+// never heard of it synced first. What was drawn since on such a device stays.
+TEST_P(SyncTest, ADeletionMadeAfterARestoredCopyStaysDeleted) {
+    struct Case {
+        const char* name;
+        // On tablet A, after the copy was taken and before it is put back.
+        std::function<void(const std::filesystem::path&)> deleteOnA;
+        // On tablet B, which never heard of the deletion, after the restore.
+        std::function<void(const std::filesystem::path&)> drawOnB;
+        std::set<std::string> gone;
+        std::set<std::string> kept;
+        int kidsNamedLate;
+    };
+    const std::vector<Case> cases = {
+        {"a drawing",
+         [](const auto& pA) { OnKid(pA, "Late", [] { KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|doomed"); }); },
+         nullptr, {"0|doomed"}, {"0|kept", "0|late"}, 1},
+        {"a kid", [](const auto& pA) { OnDevice(pA, true, [] { KidLibrary::Instance().DeleteKid(KidNamed("Late")); }); },
+         nullptr, {"0|doomed", "0|late"}, {"0|kept"}, 0},
+        {"a kid drawn on since by a device that never heard of it",
+         [](const auto& pA) { OnDevice(pA, true, [] { KidLibrary::Instance().DeleteKid(KidNamed("Late")); }); },
+         [](const auto& pB) { OnKid(pB, "Late", [] { KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|drawn-after"); }); },
+         {"0|doomed", "0|late"}, {"0|kept", "0|drawn-after"}, 1},
+    };
+    int index = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string suffix = std::to_string(index++);
+        const auto a = Folder("restoreA" + suffix);
+        const auto b = Folder("restoreB" + suffix);
+        const std::string family = "restore" + suffix + "@example.org";
+        LogIn(a, family);
+        Add(a, true, "0|kept");
+        OnDevice(a, true, [] {
+            KidLibrary::Instance().CreateKid("Late", true);
+            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|late");
+            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|doomed");
+        });
+        LogIn(b, family);
+        KeepServerCopy();
+        test.deleteOnA(a);
+        RestoreServerCopy();
+        if (test.drawOnB) test.drawOnB(b);
+        for (int round = 0; round < 2; ++round) {
+            RecordsOn(b);
+            RecordsOn(a);
+        }
+        for (const auto& folder : {a, b}) {
+            SCOPED_TRACE(folder.filename().string());
+            const auto records = RecordsOn(folder);
+            for (const auto& record : test.gone) EXPECT_FALSE(records.count(record)) << record;
+            for (const auto& record : test.kept) EXPECT_TRUE(records.count(record)) << record;
+            EXPECT_EQ(KidsNamed(folder, "Late"), test.kidsNamedLate);
+        }
+    }
+}
+
+// A kid the restored copy lacks is stored again by the first device that sends
+// it, after the whole line of that device's base: a device whose base is older
+// on that line still takes the deletions made since.
+TEST_P(SyncTest, AKidStoredAgainAfterARestoreKeepsItsLine) {
+    const auto a = Folder("lineA");
+    const auto b = Folder("lineB");
+    const std::string family = "line@example.org";
+    LogIn(a, family);
+    LogIn(b, family);
+    KeepServerCopy();
+    OnDevice(a, true, [] {
+        KidLibrary::Instance().CreateKid("Late", true);
+        KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|x");
+        KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|y");
+    });
+    EXPECT_TRUE(RecordsOn(b).count("0|y"));
+    OnKid(a, "Late", [] { KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|z"); });
+    RestoreServerCopy();
+    OnDevice(a, false, [] {
+        KidLibrary::Instance().SelectKid(KidNamed("Late"));
+        KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|y");
+    });
+    const auto onA = RecordsOn(a);
+    const auto onB = RecordsOn(b);
+    for (const auto& records : {onA, onB}) {
+        EXPECT_FALSE(records.count("0|y"));
+        EXPECT_TRUE(records.count("0|x"));
+        EXPECT_TRUE(records.count("0|z"));
+    }
+    EXPECT_EQ(RecordsOn(a), onB);
 }

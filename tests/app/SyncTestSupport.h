@@ -64,12 +64,13 @@ public:
         StartServer();
     }
 
-    // A copy of the server's store, kept to be restored later (an older backup).
-    bool CanRestore() const { return !cluster; }
+    // A copy of the server's store, kept to be restored later (an older backup):
+    // its data folder, and on PostgreSQL a dump of its database.
     void KeepServerCopy() {
         server.reset();
         std::filesystem::remove_all(serverCopy);
         std::filesystem::copy(serverData, serverCopy, std::filesystem::copy_options::recursive);
+        if (cluster) cluster->SaveCopy(kCopyName);
         StartServer();
     }
     void RestoreServerCopy() {
@@ -77,8 +78,10 @@ public:
         server.reset();
         std::filesystem::remove_all(serverData);
         std::filesystem::copy(serverCopy, serverData, std::filesystem::copy_options::recursive);
+        if (cluster) cluster->RestoreCopy(kCopyName);
         StartServer();
     }
+    static constexpr const char* kCopyName = "server-copy";
 
     void StartServer() {
         ServerProcess::Options options;

@@ -194,3 +194,29 @@ TEST(Canvas, FingerUnitsAreNineMillimetresOnEveryDisplay) {
     Screen::height = static_cast<int>(saved[1]);
     Screen::dpi = saved[2];
 }
+
+// A floor of canvas width stops that growth where a page would no longer fit
+// across: on a small phone the canvas keeps the floor's width, elsewhere the
+// floor changes nothing.
+TEST(Canvas, AWidthFloorStopsTheFingerGrowthOnNarrowScreens) {
+    struct Case {
+        int width, height;
+        float dpi;
+        float scale;
+    };
+    const float saved[] = {static_cast<float>(Screen::width), static_cast<float>(Screen::height), Screen::dpi};
+    for (const Case& c : {Case{640, 360, 153, 640.0f / 2000}, Case{844, 390, 153, 9.0f / 25.4f * 153 / 130},
+                          Case{1600, 900, 96, 900.0f / 1536.0f}, Case{2340, 1080, 400, 9.0f / 25.4f * 400 / 130}}) {
+        Screen::width = c.width;
+        Screen::height = c.height;
+        Screen::dpi = c.dpi;
+        Canvas canvas;
+        canvas.fingerUnits = 130;
+        canvas.leastWidthUnits = 2000;
+        EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f) << c.width << "x" << c.height;
+        EXPECT_GE(canvas.CanvasRect().width + 1e-2f, 2000.0f) << c.width << "x" << c.height;
+    }
+    Screen::width = static_cast<int>(saved[0]);
+    Screen::height = static_cast<int>(saved[1]);
+    Screen::dpi = saved[2];
+}

@@ -217,6 +217,8 @@ TEST_F(ParentAreaTest, ThePotShapesSwitchPutsShapesOnThePotsAndOffLeavesTheFileA
 
 TEST_F(ParentAreaTest, AFailedSaveIsToldOnTheDashboardWithItsFileUntilASaveWorks) {
     Start();
+    // The start's own save may still be writing its temporary file.
+    AccountManager::Instance().WaitForSaves();
     std::filesystem::create_directory(platform.DataFolder() / "DataFile.xml.tmp");
     Paint(StartNewDrawing(), 6);
     Controller().Back();

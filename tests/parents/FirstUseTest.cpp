@@ -45,6 +45,8 @@ TEST_F(ParentServerTest, LoggingOutEmptiesTheLoginForm) {
     Wait(2.5);
     Dashboard().Back();
     Wait(0.6);
+    // The kid page that faded in after the login sent its sync; its answer is saved off the main thread.
+    ASSERT_TRUE(Settle());
     Tap(Named("btnLogout"));
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(AccountManager::Instance().IsConnected());

@@ -48,12 +48,14 @@ protected:
         }
         return pDone();
     }
-    // Until no request is queued or in flight and no answer is being decoded,
-    // for a few frames: a decoded answer's callback may queue the next request.
+    // Until no request is queued or in flight, no answer is being decoded and no
+    // save is on its way (answers are saved off the main thread), for a few
+    // frames: a decoded answer's callback may queue the next request.
     bool Settle() {
         int quiet = 0;
         return FramesUntil([&quiet] {
-            const bool busy = RequestQueue::Instance().HaveTask() || TaskManager::Instance().HasJobs();
+            const bool busy = RequestQueue::Instance().HaveTask() || TaskManager::Instance().HasJobs() ||
+                              AccountManager::Instance().SavesOnTheirWay();
             quiet = busy ? 0 : quiet + 1;
             return quiet >= 5;
         });

@@ -22,13 +22,17 @@ struct Shape {
     int width;
     int height;
     float dpi;
+    // What the parent area's smallest button measures at least.
+    float leastMillimetres = 9.0f;
 };
 
 // 844x390 is a phone's size in points, three pixels to a point at 460 pixels
-// per inch: 153 points per inch, the same millimetres.
+// per inch: 153 points per inch, the same millimetres. 640x360 is a small
+// phone's: 106 mm across, too narrow for the parent pages at 9 mm, which
+// stay whole there with buttons of about 6.9 mm.
 const Shape kShapes[] = {
     {800, 600, 96},   {1024, 768, 132},  {1366, 768, 112}, {1920, 1080, 96}, {2340, 1080, 400},
-    {2400, 1080, 400}, {2732, 2048, 264}, {844, 390, 153},  {900, 1600, 96},
+    {2400, 1080, 400}, {2732, 2048, 264}, {844, 390, 153},  {900, 1600, 96}, {640, 360, 153, 6.5f},
 };
 
 bool Overlap(const Rect& pA, const Rect& pB) {
@@ -88,7 +92,19 @@ protected:
             Control control{&object, object.name, RectLayout::ScreenRect(object), {}};
             control.visible = control.whole;
             for (const Object* parent = object.Parent(); parent; parent = parent->Parent()) {
-                if (parent->GetComponent<ScrollView>() && parent->rect) control.visible = Intersect(control.visible, RectLayout::ScreenRect(*parent));
+                const auto* scroll = parent->GetComponent<ScrollView>();
+                if (!scroll || !parent->rect) continue;
+                // Only the way a view scrolls brings a cut control back: across it, a cut stays cut.
+                Rect view = RectLayout::ScreenRect(*parent);
+                if (!scroll->horizontal) {
+                    view.x = control.visible.x;
+                    view.width = control.visible.width;
+                }
+                if (!scroll->vertical) {
+                    view.y = control.visible.y;
+                    view.height = control.visible.height;
+                }
+                control.visible = Intersect(control.visible, view);
             }
             if (control.visible.width < 1 || control.visible.height < 1) continue;
             // The dimmed zones around popups close them: they are the screen, not a control.
@@ -108,17 +124,41 @@ protected:
         return controls;
     }
 
-    // The page under pView at its top, middle and bottom: what does not fit scrolls into view.
-    void ExpectUsableScrolled(const std::string& pScreen, const std::string& pView) {
+    // The page under pView at its top, middle and bottom: what does not fit
+    // scrolls into view, and pBack, the way out, stays whole on the screen.
+    void ExpectUsableScrolled(const std::string& pScreen, const std::string& pView, const std::string& pBack) {
         ScrollView* scroll = Named(pView).GetComponent<ScrollView>();
         ASSERT_NE(scroll, nullptr) << pView;
         for (const float position : {1.0f, 0.5f, 0.0f}) {
             scroll->SetVerticalNormalizedPosition(position);
             Frames(2);
-            ExpectUsable(pScreen + " scrolled to " + std::to_string(position).substr(0, 3), true);
+            const std::string at = pScreen + " scrolled to " + std::to_string(position).substr(0, 3);
+            ExpectUsable(at, true);
+            ExpectWayOut(at, pBack);
         }
         scroll->SetVerticalNormalizedPosition(1.0f);
         Frames(2);
+    }
+    // pBack is on the screen, uncut, finger-sized, and a tap on its middle reaches it.
+    void ExpectWayOut(const std::string& pScreen, const std::string& pBack) {
+        const std::vector<Control> controls = ReachableControls();
+        const auto back = std::find_if(controls.begin(), controls.end(), [&pBack](const Control& pControl) { return pControl.name == pBack; });
+        ASSERT_NE(back, controls.end()) << pScreen << ": " << pBack << " cannot be tapped";
+        const Rect& r = back->whole;
+        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= Screen::width + 0.5f && r.y + r.height <= Screen::height + 0.5f)
+            << pScreen << ": " << pBack << " leaves the screen: " << Describe(r);
+        EXPECT_TRUE(back->visible.width + 0.5f >= r.width && back->visible.height + 0.5f >= r.height)
+            << pScreen << ": " << pBack << " is cut by a scrolling view: " << Describe(back->visible);
+        EXPECT_GE(std::min(r.width, r.height) + 0.5f, GetParam().leastMillimetres / 25.4f * Screen::dpi)
+            << pScreen << ": " << pBack << " is under " << GetParam().leastMillimetres << " mm";
+        EXPECT_EQ(PressTarget(EventSystem::Raycast(*scene, r.Center())), back->object) << pScreen << ": a tap on " << pBack << " lands elsewhere";
+    }
+    // Taps pBack with the page under pView scrolled to its bottom, as far from the top as a parent gets.
+    void LeaveFromTheBottom(const std::string& pView, const std::string& pBack) {
+        Named(pView).GetComponent<ScrollView>()->SetVerticalNormalizedPosition(0.0f);
+        Frames(2);
+        Tap(Named(pBack));
+        Wait(1);
     }
     // A button of the main page, scrolled into view first where the page scrolls.
     void TapOnMainPage(const std::string& pName) {
@@ -131,14 +171,14 @@ protected:
     void ExpectUsable(const std::string& pScreen, bool pFingerSized) {
         const std::vector<Control> controls = ReachableControls();
         EXPECT_GT(controls.size(), 0u) << pScreen;
-        const float nineMillimetres = 9.0f / 25.4f * Screen::dpi;
+        const float leastSize = GetParam().leastMillimetres / 25.4f * Screen::dpi;
         for (const Control& control : controls) {
             const Rect& r = control.visible;
             EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= Screen::width + 0.5f && r.y + r.height <= Screen::height + 0.5f)
                 << pScreen << ": " << control.name << " leaves the " << Screen::width << "x" << Screen::height << " screen: " << Describe(r);
             if (pFingerSized) {
-                EXPECT_GE(std::min(control.whole.width, control.whole.height) + 0.5f, nineMillimetres)
-                    << pScreen << ": " << control.name << " is under 9 mm: " << Describe(control.whole);
+                EXPECT_GE(std::min(control.whole.width, control.whole.height) + 0.5f, leastSize)
+                    << pScreen << ": " << control.name << " is under " << GetParam().leastMillimetres << " mm: " << Describe(control.whole);
             }
         }
         // A control held inside another (a list row's edit button) is drawn over it and takes the taps there.
@@ -185,13 +225,15 @@ TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
     AnswerGate();
     Wait(2.5);
     ExpectUsable("dashboard", true);
-    ExpectUsableScrolled("dashboard", "scrollMain");
+    ExpectUsableScrolled("dashboard", "scrollMain", "btnCloseDashboard");
     for (const char* page : {"btn_account", "btn_settings", "btn_feedback", "btn_guide"}) {
         TapOnMainPage(page);
-        ExpectUsableScrolled(page, "panBody");
-        Dashboard().Back();
-        Wait(1);
+        ExpectUsableScrolled(page, "panBody", "btnBackSubPage");
+        LeaveFromTheBottom("panBody", "btnBackSubPage");
+        EXPECT_EQ(Dashboard().currentMenu, Dashboard().mainMenu) << page << ": its back button did not lead back";
     }
+    LeaveFromTheBottom("scrollMain", "btnCloseDashboard");
+    EXPECT_FALSE(Dashboard().IsOpen()) << "the dashboard's back button did not close it";
     // Logged in: the account page lists the kids, with its log-out band.
     LogIn();
     KidLibrary::Instance().CreateKid("Léa", false);
@@ -201,13 +243,14 @@ TEST_P(ScreenTableTest, EveryScreenFitsWithControlsApartAndBigEnough) {
     Dashboard().SetCurrentMenu(Dashboard().mainMenu);
     Wait(1.5);
     ExpectUsable("dashboard logged in", true);
+    ExpectUsableScrolled("dashboard logged in", "scrollMain", "btnCloseDashboard");
     TapOnMainPage("btn_account");
     // The kids' chains are built on a worker and their failure comes back in
     // real time; each answer rebuilds the kid list. The current kid's row pops
     // when the list opens or is rebuilt.
     for (int frame = 0; frame < 3000 && (TaskManager::Instance().HasJobs() || RequestQueue::Instance().HaveTask()); ++frame) Frames(1);
     Wait(1.5);
-    ExpectUsableScrolled("kid list", "panBody");
+    ExpectUsableScrolled("kid list", "panBody", "btnBackSubPage");
     Dashboard().SetCurrentMenu(nullptr);
     Wait(1);
     Editor().ShowToCreate(nullptr);

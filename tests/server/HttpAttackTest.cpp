@@ -11,7 +11,7 @@
 #include <thread>
 
 
-#include "Gzip.h"
+#include "account/Gzip.h"
 #include "RawConnection.h"
 #include "ServerTestBase.h"
 
@@ -48,7 +48,7 @@ std::string Chunked(const std::string& pData, std::size_t pChunk) {
 TEST_P(HttpAttackTest, EachAttackIsRefusedAndTheServerGoesOn) {
     const std::string deep = "{\"requests\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     // Past the inflated cap (64 MiB), in about 250 KB on the wire.
-    const std::string bomb = Gzip::Deflate(std::string(256u * 1024u * 1024u, '0'));
+    const std::string bomb = Gzip::Compress(std::string(256u * 1024u * 1024u, '0'), Gzip::kFastLevel);
     struct Case {
         const char* name;
         std::string bytes;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Gzip.h"
+#include "account/Gzip.h"
 #include "HttpRequestReader.h"
 
 namespace {
@@ -26,8 +26,8 @@ struct Case {
 std::vector<Case> Cases() {
     const std::string json = "{\"user\":{\"email\":\"a@example.org\"}}";
     const std::string big(70 * 1024, 'b');
-    const std::string zipped = Gzip::Deflate(json);
-    const std::string bomb = Gzip::Deflate(std::string(1024 * 1024, '0'));
+    const std::string zipped = Gzip::Compress(json);
+    const std::string bomb = Gzip::Compress(std::string(1024 * 1024, '0'));
     return {
         {"a GET with a query", "GET /api/fetch?token=abc&known=1 HTTP/1.1\r\nHost: x\r\n\r\n", State::Complete, 0, "GET",
          "/api/fetch", "token=abc&known=1", ""},

@@ -15,7 +15,7 @@
 
 #include <zlib.h>
 
-#include "Gzip.h"
+#include "account/Gzip.h"
 #include "RawConnection.h"
 #include "SelfSignedCertificate.h"
 #include "ServerTestBase.h"
@@ -155,7 +155,7 @@ TEST_P(HttpTransportTest, GzipBodiesAreTakenAndLargeAnswersGoGzipped) {
     // A gzipped request body.
     const std::string body = EnterBody("zipped@example.org", "crayons").dump();
     RawConnection connection(server->Port());
-    connection.Send(RawPost("/api/enter", Gzip::Deflate(body), "Content-Encoding: gzip\r\n"));
+    connection.Send(RawPost("/api/enter", Gzip::Compress(body), "Content-Encoding: gzip\r\n"));
     auto answer = connection.Read();
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200) << answer->body;

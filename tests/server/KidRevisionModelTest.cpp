@@ -76,14 +76,20 @@ protected:
         for (const ModelKid* kid : Newest()) {
             if (kid->active) active.push_back(kid);
         }
-        std::set<std::string> deletedKnown;
+        // A deleted kid the device knew comes after them, in full, marked deleted.
+        std::map<std::string, const ModelKid*> deletedKnown;
         for (const ModelKid& kid : kids_) {
-            if (!kid.active && pKnown.count(kid.id)) deletedKnown.insert(Json{{"id", kid.id}, {"revision", kid.revision}, {"active", false}}.dump());
+            if (!kid.active && pKnown.count(kid.id)) deletedKnown[kid.id] = &kid;
         }
         ASSERT_EQ(kids.size(), active.size() + deletedKnown.size()) << pWhere << ": " << pBody.dump().substr(0, 300);
         std::set<std::string> deletedListed;
-        for (std::size_t i = active.size(); i < kids.size(); ++i) deletedListed.insert(kids[i].dump());
-        EXPECT_EQ(deletedListed, deletedKnown) << pWhere;
+        for (std::size_t i = active.size(); i < kids.size(); ++i) {
+            const std::string id = kids[i].value("id", "");
+            deletedListed.insert(id);
+            EXPECT_EQ(kids[i].value("active", true), false) << pWhere;
+            if (deletedKnown.count(id)) ExpectFull(kids[i], *deletedKnown[id], pWhere + " deleted kid");
+        }
+        EXPECT_EQ(deletedListed.size(), deletedKnown.size()) << pWhere;
         for (std::size_t i = 0; i < active.size(); ++i) {
             const ModelKid& model = *active[i];
             const auto known = pKnown.find(model.id);

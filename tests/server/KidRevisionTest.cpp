@@ -213,9 +213,13 @@ TEST_P(KidRevisionTest, AFetchSkipsTheKidsTheDeviceIsCurrentOn) {
         }
         EXPECT_EQ(body["user"]["email"], "family@example.org");
         const Json& kids = body["kids"];
-        // Newest first; the deleted kid the device knew only marked deleted, after them.
+        // Newest first; the deleted kid the device knew marked deleted, after them, with
+        // what it had when deleted (a copy put back from before then is told by it).
         ASSERT_EQ(kids.size(), 3u) << body;
-        EXPECT_EQ(kids[2], (Json{{"id", cyId}, {"revision", cyDeleted.body["kid"]["revision"]}, {"active", false}}));
+        EXPECT_EQ(kids[2]["id"], cyId);
+        EXPECT_EQ(kids[2]["revision"], cyDeleted.body["kid"]["revision"]);
+        EXPECT_EQ(kids[2]["active"], false);
+        EXPECT_EQ(DrawingsOf(kids[2]), std::vector<std::string>{"0|1|1|0,0,1|0,0,1"});
         EXPECT_EQ(kids[0]["id"], benId);
         EXPECT_EQ(DrawingsOf(kids[0]), std::vector<std::string>{"0|1|1|0,1,0|0,1,0"});
         EXPECT_EQ(kids[0]["revision"], ben["revision"]);

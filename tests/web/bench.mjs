@@ -1,28 +1,23 @@
 // Browser measurements of the web build (reported, never asserted): time to
-// the first frame, to interactive and to home, cold and cached; frame times while ten
-// fingers paint; the music's rendering load; the download sizes, gzipped.
-// Usage: node bench.mjs (after make web)
+// the first frame, to interactive and to home, cold (the median of several
+// fresh starts) and cached; the bytes a cold start takes from the network;
+// frame times while ten fingers paint; the music's rendering load; the
+// download sizes, gzipped and as Brotli.
+// Usage: node bench.mjs (after make web); TESSARY_BENCH_COLD=N fresh starts (5).
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+import { staticFiles } from './static-files.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // TESSARY_WEB_ROOT measures another built app folder (an older build, for a before and after).
-const root = process.env.TESSARY_WEB_ROOT || path.resolve(here, '../../build-web/app');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((request, answer) => {
-  let file = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-  if (file.endsWith('/')) file += 'index.html';
-  const full = path.join(root, path.normalize(file));
-  fs.readFile(full, (error, bytes) => {
-    if (error || !full.startsWith(root)) { answer.writeHead(404); answer.end(); return; }
-    answer.writeHead(200, { 'Content-Type': types[path.extname(full)] || 'application/octet-stream', 'Cache-Control': 'max-age=3600' });
-    answer.end(bytes);
-  });
-});
+const root = path.resolve(process.env.TESSARY_WEB_ROOT || path.join(here, '../../build-web/app'));
+// As tessary-server serves the app: the .br sibling where the browser takes it.
+const files = staticFiles(root);
+const server = http.createServer((request, answer) => files.serve(request, answer));
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -43,13 +38,56 @@ const homeAt = async (page) => {
 const fmt = (m, home) => `first frame ${m.firstFrame.toFixed(0)} ms, interactive ${m.interactive.toFixed(0)} ms, ` +
   `music ${m.music ? m.music.toFixed(0) + ' ms' : '-'}, home (after the intro) ${home.toFixed(0)} ms`;
 
+// Fresh starts, each in a context of its own (no cache, no service worker):
+// their median, and what the first one took from the network until the music played.
+const coldRuns = Math.max(1, Number(process.env.TESSARY_BENCH_COLD || 5));
+const cold = [];
+for (let i = 0; i < coldRuns; ++i) {
+  const fresh = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+  const start = await fresh.newPage();
+  files.sent = {};
+  await start.goto(url);
+  await ready(start);
+  await start.waitForFunction(() => tessaryPage.marks.music, null, { timeout: 30000 });
+  const marks = await start.evaluate(() => tessaryPage.marks);
+  if (i === 0) {
+    const sent = Object.entries(files.sent).sort((a, b) => b[1] - a[1]);
+    const total = sent.reduce((sum, [, bytes]) => sum + bytes, 0);
+    console.log(`cold start on the wire: ${(total / 1024).toFixed(0)} KB (` +
+      sent.slice(0, 6).map(([name, bytes]) => `${name.replace(/^\//, '')} ${(bytes / 1024).toFixed(0)} KB`).join(', ') + ', ...)');
+  }
+  cold.push(marks);
+  await fresh.close();
+}
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const spread = (key) => {
+  const list = cold.map((m) => m[key]);
+  return `${median(list).toFixed(0)} ms (${Math.min(...list).toFixed(0)}-${Math.max(...list).toFixed(0)})`;
+};
+console.log(`cold (median of ${coldRuns}): first frame ${spread('firstFrame')}, interactive ${spread('interactive')}, music ${spread('music')}`);
+
+// A fresh start on a slower line (20 Mbit/s, 20 ms each way), where what the first frame waits for shows.
+{
+  const fresh = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
+  const start = await fresh.newPage();
+  const cdp = await fresh.newCDPSession(start);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 5e6 / 8 });
+  await start.goto(url);
+  await ready(start);
+  await start.waitForFunction(() => tessaryPage.marks.music, null, { timeout: 60000 });
+  const marks = await start.evaluate(() => tessaryPage.marks);
+  console.log(`cold at 20 Mbit/s: first frame ${marks.firstFrame.toFixed(0)} ms, interactive ${marks.interactive.toFixed(0)} ms, music ${marks.music.toFixed(0)} ms`);
+  await fresh.close();
+}
+
 const context = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true });
 const page = await context.newPage();
 await page.goto(url);
 await ready(page);
 let home = await homeAt(page);
 await settle(page, 30);
-console.log('cold:   ' + fmt(await page.evaluate(() => tessaryPage.marks), home));
+console.log('cold, with home: ' + fmt(await page.evaluate(() => tessaryPage.marks), home));
 for (let i = 0; i < 2; ++i) {
   await page.reload();
   await ready(page);

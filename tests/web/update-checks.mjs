@@ -121,7 +121,7 @@ export async function updateChecks({ browser, root, out, check, expect, locate, 
       await frames(page, 30);
       const again = sum();
       console.log(`     bytes: first visit ${first} (${(first / 1e6).toFixed(2)} MB), start with nothing changed ${again}: ${JSON.stringify(files.sent)}`);
-      expect(first <= 3.5e6, 'the first visit downloads ' + first + ' bytes');
+      expect(first <= 2.5e6, 'the first visit downloads ' + first + ' bytes');
       expect(again <= 50e3, 'a start with nothing changed downloads ' + again + ' bytes');
       await context.close();
     });

@@ -12,7 +12,9 @@ float Canvas::ScaleFactor() const {
     const float scale = std::pow(2.0f, logWidth + (logHeight - logWidth) * matchWidthOrHeight);
     if (fingerUnits <= 0 || Screen::dpi <= 0) return scale;
     const float fingerPixels = kFingerMillimetres / 25.4f * Screen::dpi;
-    return std::max(scale, fingerPixels / fingerUnits);
+    float grown = fingerPixels / fingerUnits;
+    if (leastWidthUnits > 0) grown = std::min(grown, Screen::width / leastWidthUnits);
+    return std::max(scale, grown);
 }
 
 Rect Canvas::CanvasRect() const {

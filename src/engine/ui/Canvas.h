@@ -20,6 +20,10 @@ public:
     // grows past the reference's so that they do, and the canvas gets fewer
     // units. 0: the reference alone decides.
     float fingerUnits = 0.0f;
+    // The growth stops where the canvas would get narrower than this many
+    // units: a page laid out that wide stays whole on a very small screen,
+    // its buttons then a little under 9 mm. 0: no such floor.
+    float leastWidthUnits = 0.0f;
 
     float ScaleFactor() const;
     // The canvas itself in canvas units: (0, 0) to the screen size over the scale.

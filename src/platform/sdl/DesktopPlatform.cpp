@@ -34,7 +34,9 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
     services.gallery = std::make_unique<DesktopGallery>();
     services.share = std::make_unique<DesktopShareSheet>();
     services.http = std::make_unique<CurlHttp>();
-    services.printer = std::make_unique<DesktopPrinter>();
+    auto desktopPrinter = std::make_unique<DesktopPrinter>();
+    printer = desktopPrinter.get();
+    services.printer = std::move(desktopPrinter);
     services.audio = DesktopSound::CreateAudio(*services.resources);
     services.music = DesktopSound::CreateMusicEngine(services.resources->Root());
     services.video = std::make_unique<VideoPlayback>(*services.clock, true);
@@ -46,7 +48,10 @@ DesktopPlatform::DesktopPlatform(fs::path pDataFolder, std::unique_ptr<IClock> p
 
 DesktopPlatform::~DesktopPlatform() { PlatformServices::Install(previous); }
 
-void DesktopPlatform::FollowWindow(SDL_Window* pWindow) { webViews->Follow(pWindow); }
+void DesktopPlatform::FollowWindow(SDL_Window* pWindow) {
+    webViews->Follow(pWindow);
+    printer->Follow(pWindow);
+}
 
 fs::path DesktopPlatform::AssetsFolder() {
     const char* overridden = std::getenv("TESSARY_ASSETS");

@@ -6,6 +6,7 @@
 #include "engine/platform/PlatformServices.h"
 
 struct SDL_Window;
+class DesktopPrinter;
 class DesktopWebViews;
 
 // The desktop registry, installed while it lives: steady clock, XDG data and
@@ -21,7 +22,8 @@ public:
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
     PlatformServices& Services() { return services; }
-    // The window web views are shown over; until one is given they cannot show.
+    // The window web views are shown over (until one is given they cannot show)
+    // and the print dialog belongs to.
     void FollowWindow(SDL_Window* pWindow);
 
     // $TESSARY_ASSETS, else the installed assets beside the program's folder,
@@ -32,4 +34,5 @@ private:
     PlatformServices services;
     PlatformServices* previous = nullptr;
     DesktopWebViews* webViews = nullptr;
+    DesktopPrinter* printer = nullptr;
 };

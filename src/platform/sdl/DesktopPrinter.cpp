@@ -1,5 +1,8 @@
 #include "platform/sdl/DesktopPrinter.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -66,6 +69,7 @@ void DesktopPrinter::Print(const PrintDocument& pDocument, Done pDone) {
     g_signal_connect(operation, "draw-page", G_CALLBACK(OnDrawPage), this);
     g_signal_connect(operation, "done", G_CALLBACK(OnDone), this);
     g_signal_connect(operation, "preview", G_CALLBACK(OnPreview), this);
+    g_signal_connect(operation, "create-custom-widget", G_CALLBACK(OnCreateCustomWidget), this);
     previewed = false;
     GError* error = nullptr;
     const GtkPrintOperationResult result =
@@ -112,6 +116,39 @@ int DesktopPrinter::OnPreview(GtkPrintOperation*, void*, GtkPrintContext*, void*
     static_cast<DesktopPrinter*>(pSelf)->previewed = true;
     // GTK's own previewer shows the pages.
     return FALSE;
+}
+
+GObject* DesktopPrinter::OnCreateCustomWidget(GtkPrintOperation*, void* pSelf) {
+    const GType dialogType = g_type_from_name("GtkPrintUnixDialog");
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at; at = at->next) {
+        auto* window = static_cast<GtkWidget*>(at->data);
+        if (!dialogType || !G_TYPE_CHECK_INSTANCE_TYPE(window, dialogType) || !gtk_widget_is_toplevel(window)) continue;
+        if (gtk_widget_get_realized(window)) OnDialogRealized(window, pSelf);
+        else g_signal_connect_after(window, "realize", G_CALLBACK(OnDialogRealized), pSelf);
+    }
+    g_list_free(windows);
+    // No tab of our own in the dialog.
+    return nullptr;
+}
+
+// A window manager keeps a transient window above the one it belongs to, full screen or not.
+void DesktopPrinter::OnDialogRealized(GtkWidget* pDialog, void* pSelf) {
+    auto* self = static_cast<DesktopPrinter*>(pSelf);
+    g_signal_handlers_disconnect_by_func(pDialog, reinterpret_cast<gpointer>(&DesktopPrinter::OnDialogRealized), pSelf);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    GdkWindow* foreign = nullptr;
+    if (self->followed && SDL_GetWindowWMInfo(self->followed, &info) && info.subsystem == SDL_SYSWM_X11) {
+        foreign = gdk_x11_window_foreign_new_for_display(gtk_widget_get_display(pDialog), info.info.x11.window);
+    }
+    if (!foreign) {
+        Log::Warning("DesktopPrinter: no window to hold the print dialog; it is only kept above the others");
+        gtk_window_set_keep_above(GTK_WINDOW(pDialog), TRUE);
+        return;
+    }
+    gdk_window_set_transient_for(gtk_widget_get_window(pDialog), foreign);
+    g_object_unref(foreign);
 }
 
 void DesktopPrinter::Finish(Outcome pOutcome) {

@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "services/music/SoundBank.h"
 
 namespace {
-constexpr int kDrumChannel = 9;
 constexpr int kDrumBank = 128;
 constexpr int kGeneratorInstrument = 41;
 constexpr int kGeneratorSample = 53;
+constexpr int kGeneratorKeyRange = 43;
 // Zero sample points the format asks for after each sample.
 constexpr std::uint32_t kSamplePadding = 46;
 
@@ -65,17 +67,64 @@ struct Zones {
     std::size_t bagField;  // where a header holds its first bag
 };
 
-// Copies headers pKeep with their zones; pRemap renumbers the generator
+using Keys = std::set<int>;
+// The bags kept of each header kept, in header order.
+using Kept = std::map<std::size_t, std::vector<std::size_t>>;
+
+std::size_t FirstBag(const Zones& pZones, std::size_t pHeader) { return Read16(pZones.headers.Record(pHeader), pZones.bagField); }
+std::size_t EndBag(const Zones& pZones, std::size_t pHeader) { return Read16(pZones.headers.Record(pHeader + 1), pZones.bagField); }
+
+// The value of generator pId in pBag, if the bag has one.
+std::optional<std::uint16_t> Generator(const Zones& pZones, std::size_t pBag, int pId) {
+    for (std::size_t g = Read16(pZones.bags.Record(pBag), 0); g < Read16(pZones.bags.Record(pBag + 1), 0); ++g) {
+        const std::string generator = pZones.generators.Record(g);
+        if (Read16(generator, 0) == pId) return Read16(generator, 2);
+    }
+    return std::nullopt;
+}
+
+// The keys of pKeys inside the range a zone's key range generator gives (low byte, high byte).
+Keys InRange(const Keys& pKeys, std::optional<std::uint16_t> pRange) {
+    if (!pRange) return pKeys;
+    const int low = *pRange & 0xff;
+    const int high = *pRange >> 8;
+    return {pKeys.lower_bound(low), pKeys.upper_bound(high)};
+}
+
+// The zones of header pHeader that sound for one of pKeys (a leading global
+// zone always stays, its key range the default of the others); what they
+// point to through pPointer gathers the keys it is reached with.
+std::vector<std::size_t> PlayingBags(const Zones& pZones, std::size_t pHeader, const Keys& pKeys, int pPointer,
+                                     std::map<std::uint16_t, Keys>& pReached) {
+    std::vector<std::size_t> bags;
+    std::optional<std::uint16_t> globalRange;
+    for (std::size_t bag = FirstBag(pZones, pHeader); bag < EndBag(pZones, pHeader); ++bag) {
+        const auto pointer = Generator(pZones, bag, pPointer);
+        const auto range = Generator(pZones, bag, kGeneratorKeyRange);
+        if (!pointer) {
+            if (bag == FirstBag(pZones, pHeader)) {
+                globalRange = range;
+                bags.push_back(bag);
+            }
+            continue;
+        }
+        const Keys keys = InRange(InRange(pKeys, globalRange), range);
+        if (keys.empty()) continue;
+        bags.push_back(bag);
+        pReached[*pointer].insert(keys.begin(), keys.end());
+    }
+    return bags;
+}
+
+// Copies the headers and zones of pKeep; pRemap renumbers the generator
 // pPointer that names the level below (instrument or sample).
-void CopyZones(const Zones& pFrom, const std::vector<std::size_t>& pKeep, int pPointer,
-                      const std::map<std::uint16_t, std::uint16_t>& pRemap, Zones& pTo, const std::string& pTerminal) {
-    for (const std::size_t header : pKeep) {
+void CopyZones(const Zones& pFrom, const Kept& pKeep, int pPointer, const std::map<std::uint16_t, std::uint16_t>& pRemap,
+               Zones& pTo, const std::string& pTerminal) {
+    for (const auto& [header, bags] : pKeep) {
         std::string record = pFrom.headers.Record(header);
-        const std::size_t firstBag = Read16(record, pFrom.bagField);
-        const std::size_t endBag = Read16(pFrom.headers.Record(header + 1), pFrom.bagField);
         Write16(record, pFrom.bagField, static_cast<std::uint16_t>(pTo.bags.Count()));
         pTo.headers.bytes += record;
-        for (std::size_t bag = firstBag; bag < endBag; ++bag) {
+        for (const std::size_t bag : bags) {
             const std::string bagRecord = pFrom.bags.Record(bag);
             const std::string nextBag = pFrom.bags.Record(bag + 1);
             std::string copied(4, '\0');
@@ -102,22 +151,6 @@ void CopyZones(const Zones& pFrom, const std::vector<std::size_t>& pKeep, int pP
     pTo.generators.bytes += std::string(pFrom.generators.size, '\0');
 }
 
-// What the headers pKeep reach through pPointer generators, in order.
-std::vector<std::size_t> Reached(const Zones& pZones, const std::vector<std::size_t>& pKeep, int pPointer) {
-    std::set<std::size_t> reached;
-    for (const std::size_t header : pKeep) {
-        const std::size_t firstBag = Read16(pZones.headers.Record(header), pZones.bagField);
-        const std::size_t endBag = Read16(pZones.headers.Record(header + 1), pZones.bagField);
-        for (std::size_t bag = firstBag; bag < endBag; ++bag) {
-            for (std::size_t g = Read16(pZones.bags.Record(bag), 0); g < Read16(pZones.bags.Record(bag + 1), 0); ++g) {
-                const std::string generator = pZones.generators.Record(g);
-                if (Read16(generator, 0) == pPointer) reached.insert(Read16(generator, 2));
-            }
-        }
-    }
-    return {reached.begin(), reached.end()};
-}
-
 std::map<std::uint16_t, std::uint16_t> Renumbered(const std::vector<std::size_t>& pKept) {
     std::map<std::uint16_t, std::uint16_t> numbers;
     for (std::size_t i = 0; i < pKept.size(); ++i) numbers[static_cast<std::uint16_t>(pKept[i])] = static_cast<std::uint16_t>(i);
@@ -140,15 +173,19 @@ bool Consistent(const Zones& pZones) {
 
 SoundFontSubset::Presets SoundFontSubset::PresetsOf(const SoundBank& pBank) {
     Presets presets;
-    auto add = [&](const SoundBank::Sound& pSound) {
-        presets.insert({pSound.bank, pSound.program});
-        // FluidSynth plays a missing bank from bank 0, and the drum channel from bank 128.
-        presets.insert({0, pSound.program});
-        if (pSound.channel == kDrumChannel) presets.insert({kDrumBank, pSound.program});
-    };
-    for (const auto& track : pBank.lstTracks) add(track.sound);
-    for (const auto& cue : pBank.lstCues) add(cue.sound);
-    if (pBank.piano.present) add(pBank.piano.sound);
+    auto keys = [&](const SoundBank::Sound& pSound) -> std::set<int>& { return presets[{pSound.bank, pSound.program}]; };
+    for (const auto& track : pBank.lstTracks) {
+        auto& played = keys(track.sound);
+        for (const auto& note : track.lstNotes) played.insert(note.key);
+    }
+    for (const auto& cue : pBank.lstCues) {
+        auto& played = keys(cue.sound);
+        for (const auto& note : cue.lstNotes) played.insert(note.key);
+    }
+    if (pBank.piano.present) {
+        auto& played = keys(pBank.piano.sound);
+        for (int key = pBank.piano.lowKey; key <= pBank.piano.highKey; ++key) played.insert(key);
+    }
     return presets;
 }
 
@@ -185,19 +222,36 @@ std::optional<std::string> SoundFontSubset::Cut(const std::string& pFont, const 
         return std::nullopt;
     }
 
-    std::vector<std::size_t> keptPresets;
+    // What the synthesizer plays for each asked preset: the preset itself, or
+    // when the font lacks it the bank 0 and drum bank presets of its program.
+    std::map<std::pair<int, int>, std::size_t> headerOf;
     for (std::size_t p = 0; p + 1 < presets.headers.Count(); ++p) {
         const std::string record = presets.headers.Record(p);
-        if (pKeep.count({Read16(record, 22), Read16(record, 20)})) keptPresets.push_back(p);
+        headerOf.emplace(std::pair<int, int>{Read16(record, 22), Read16(record, 20)}, p);
     }
-    const auto keptInstruments = Reached(presets, keptPresets, kGeneratorInstrument);
-    auto keptSamples = Reached(instruments, keptInstruments, kGeneratorSample);
-    for (const std::size_t s : keptInstruments) {
-        if (s + 1 >= instruments.headers.Count()) {
+    std::map<std::size_t, Keys> presetKeys;
+    for (const auto& [preset, keys] : pKeep) {
+        std::vector<std::pair<int, int>> played{preset};
+        if (!headerOf.count(preset)) played = {{0, preset.second}, {kDrumBank, preset.second}};
+        for (const auto& one : played) {
+            if (const auto found = headerOf.find(one); found != headerOf.end()) presetKeys[found->second].insert(keys.begin(), keys.end());
+        }
+    }
+
+    std::map<std::uint16_t, Keys> instrumentKeys;
+    Kept keptPresets;
+    for (const auto& [header, keys] : presetKeys) keptPresets[header] = PlayingBags(presets, header, keys, kGeneratorInstrument, instrumentKeys);
+    std::map<std::uint16_t, Keys> sampleKeys;
+    Kept keptInstruments;
+    for (const auto& [instrument, keys] : instrumentKeys) {
+        if (std::size_t{instrument} + 1 >= instruments.headers.Count()) {
             pError = "a preset names an instrument the soundfont lacks";
             return std::nullopt;
         }
+        keptInstruments[instrument] = PlayingBags(instruments, instrument, keys, kGeneratorSample, sampleKeys);
     }
+    std::vector<std::size_t> keptSamples;
+    for (const auto& reached : sampleKeys) keptSamples.push_back(reached.first);
     // Stereo halves travel together.
     for (std::size_t i = 0; i < keptSamples.size(); ++i) {
         if (keptSamples[i] + 1 >= samples.Count()) {
@@ -211,7 +265,9 @@ std::optional<std::string> SoundFontSubset::Cut(const std::string& pFont, const 
             keptSamples.push_back(link);
         }
     }
-    const auto instrumentNumbers = Renumbered(keptInstruments);
+    std::vector<std::size_t> instrumentOrder;
+    for (const auto& kept : keptInstruments) instrumentOrder.push_back(kept.first);
+    const auto instrumentNumbers = Renumbered(instrumentOrder);
     const auto sampleNumbers = Renumbered(keptSamples);
 
     Zones newPresets{{"", 38}, {"", 4}, {"", 10}, {"", 4}, 24};
