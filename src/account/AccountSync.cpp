@@ -488,6 +488,22 @@ std::shared_ptr<KidData> AccountSync::LocalMatch(const RemoteKid& pRemote) {
     return nullptr;
 }
 
+bool AccountSync::LeaveWhatKidsOfThatNameDeleted(KidData& pNew) {
+    if (!pNew.state) return false;
+    std::unordered_set<std::string> deleted;
+    for (const auto& kid : AccountManager::Instance().ListKids(true)) {
+        if (!kid || kid.get() == &pNew || !KidData::hasValidID(kid)) continue;
+        if (!NameFold::Same(kid->firstname.value_or(""), pNew.firstname.value_or(""))) continue;
+        if (const auto base = KidBase::Peek(*kid->id)) deleted.insert(base->lstTombstones.begin(), base->lstTombstones.end());
+    }
+    if (deleted.empty()) return false;
+    const std::size_t before = pNew.state->LibertyList.size() + pNew.state->TutoList.size();
+    const auto left = [&deleted](const std::string& pRecord) { return deleted.count(KidBase::RecordDigest(pRecord)) > 0; };
+    pNew.state->LibertyList.RemoveIf(left);
+    pNew.state->TutoList.RemoveIf(left);
+    return pNew.state->LibertyList.size() + pNew.state->TutoList.size() != before;
+}
+
 bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
     if (!pFetch.hasKids) return false;
     AccountManager& account = AccountManager::Instance();
@@ -518,6 +534,7 @@ bool AccountSync::ApplyFetch(const DecodedFetch& pFetch, const Task*) {
             local = remote.kid;
             MarkDone(*local);
             AgreeOn(*local, remote.revision, remote.history, local->state ? *local->state : KidState(), {}, &remote.deleted);
+            if (LeaveWhatKidsOfThatNameDeleted(*local)) MarkToSend(*local);
             account.user->kids.push_back(local);
         } else {
             MergeKid(*local, remote);

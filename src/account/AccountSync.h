@@ -108,6 +108,10 @@ private:
     // put back from an older copy: taken only to be deleted again (what was
     // added to it since goes back as a new kid). Returns whether it was.
     static bool DeletesAgain(const RemoteKid& pRemote);
+    // A server kid new here that has the name of a kid here (the same kid to
+    // the server, made twice over a store put back from an older copy) leaves
+    // out what this device deleted from the latter; whether it left any.
+    static bool LeaveWhatKidsOfThatNameDeleted(KidData& pNew);
     // The kid's base becomes pAgreed at pRevision; pAlsoAfter: what the next
     // stored change must tell the server it came after (none once told);
     // pServerDeleted: the server's deleted digests, when its answer gave them.

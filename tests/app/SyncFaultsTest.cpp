@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "SyncTestSupport.h"
+#include "account/AccountSync.h"
 #include "account/ConstantPath.h"
 #include "account/FileManager.h"
+#include "account/KidBase.h"
 #include "account/KidState.h"
 #include "account/KidLibrary.h"
 
@@ -378,4 +380,71 @@ TEST_P(SyncTest, AKidStoredAgainAfterARestoreKeepsItsLine) {
         EXPECT_TRUE(records.count("0|z"));
     }
     EXPECT_EQ(RecordsOn(a), onB);
+}
+
+// Over stores put back from older copies the server can come to hold two kids
+// of one name, the same kid to it: one a device deleted a drawing from, and
+// one made again from a copy that still had that drawing. When the device
+// meets the latter, the drawing it deleted stays deleted there too and the
+// deletion goes out; a kid of another name keeps everything.
+TEST_P(SyncTest, AKidOfTheSameNameMadeAgainElsewhereLeavesOutWhatWasDeletedHere) {
+    struct Case {
+        const char* name;
+        const char* otherName;
+        std::set<std::string> kept;
+        bool pending;
+    };
+    const std::vector<Case> cases = {
+        {"the same name", "Twin", {"0|other"}, true},
+        {"the same name in other letters", "TWIN", {"0|other"}, true},
+        {"another name", "Other", {"0|gone", "0|other"}, false},
+    };
+    int index = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto a = Folder("twinA" + std::to_string(index++));
+        LogIn(a, "twin" + std::to_string(index) + "@example.org");
+        OnDevice(a, true, [] {
+            KidLibrary::Instance().CreateKid("Twin", true);
+            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|gone");
+            KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|stays");
+        });
+        OnKid(a, "Twin", [] { KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|gone"); });
+        OnDevice(a, false, [&] {
+            AccountSync::DecodedFetch fetch;
+            fetch.hasKids = true;
+            {
+                std::lock_guard lock(AccountManager::Instance().Mutex());
+                for (const auto& kid : AccountManager::Instance().ListKids(false)) {
+                    AccountSync::RemoteKid known;
+                    known.kid = std::make_shared<KidData>();
+                    known.kid->id = kid->id;
+                    known.revision = KidBase::Peek(*kid->id)->revision;
+                    known.unchanged = true;
+                    fetch.remote.push_back(known);
+                }
+            }
+            AccountSync::RemoteKid other;
+            other.kid = std::make_shared<KidData>();
+            other.kid->id = "madeAgainElsewhere";
+            other.kid->firstname = test.otherName;
+            other.kid->state = std::make_shared<KidState>();
+            other.kid->state->LibertyList = std::vector<std::string>{"0|gone", "0|other"};
+            other.revision = "revisionElsewhere";
+            fetch.remote.push_back(other);
+            fetch.kids.push_back(other.kid);
+            ASSERT_TRUE(AccountSync::ApplyFetch(fetch, nullptr));
+            std::lock_guard lock(AccountManager::Instance().Mutex());
+            bool found = false;
+            for (const auto& kid : AccountManager::Instance().ListKids(false)) {
+                if (kid->id != std::optional<std::string>("madeAgainElsewhere")) continue;
+                found = true;
+                const auto& records = kid->state->LibertyList;
+                EXPECT_EQ(std::set<std::string>(records.begin(), records.end()), test.kept);
+                const bool pending = kid->flagSend == KidFlagSend::STATE_NONE && kid->FlagUpdate() != KidFlagUpdate::STATE_NONE;
+                EXPECT_EQ(pending, test.pending);
+            }
+            EXPECT_TRUE(found);
+        });
+    }
 }
