@@ -381,10 +381,12 @@ bool AccountSync::ForgetOrRecreate(const std::shared_ptr<KidData>& pKid, bool pR
         RemoveBase(*pKid->id);
     } else {
         const KidState* gone = pDeletion && pDeletion->kid->state ? pDeletion->kid->state.get() : nullptr;
-        SaveBase(*pKid->id, KidBase::WithKidDeletion(*pKid->id, pDeletion ? pDeletion->revision : std::string(),
-                                                     pDeletion ? pDeletion->deleted : std::vector<std::string>(),
-                                                     gone ? &gone->LibertyList : nullptr,
-                                                     gone ? &gone->TutoList : nullptr));
+        KidBase deleted = KidBase::WithKidDeletion(*pKid->id, pDeletion ? pDeletion->revision : std::string(),
+                                                   pDeletion ? pDeletion->deleted : std::vector<std::string>(),
+                                                   gone ? &gone->LibertyList : nullptr,
+                                                   gone ? &gone->TutoList : nullptr);
+        deleted.nameKey = NameFold::Key(pKid->firstname.value_or(""));
+        SaveBase(*pKid->id, std::move(deleted));
     }
     if (pKid->FlagUpdate() == KidFlagUpdate::STATE_DELETE) return true;
     if (!pRestored && base && !IsPending(*pKid)) return true;
@@ -496,6 +498,8 @@ bool AccountSync::LeaveWhatKidsOfThatNameDeleted(KidData& pNew) {
         if (!NameFold::Same(kid->firstname.value_or(""), pNew.firstname.value_or(""))) continue;
         if (const auto base = KidBase::Peek(*kid->id)) deleted.insert(base->lstTombstones.begin(), base->lstTombstones.end());
     }
+    // Also those of the deleted kids of that name.
+    for (auto& digest : KidBase::DeletedFromKidsNamed(pNew.firstname.value_or(""))) deleted.insert(std::move(digest));
     if (deleted.empty()) return false;
     const std::size_t before = pNew.state->LibertyList.size() + pNew.state->TutoList.size();
     const auto left = [&deleted](const std::string& pRecord) { return deleted.count(KidBase::RecordDigest(pRecord)) > 0; };
@@ -603,7 +607,9 @@ AccountSync::ChainOutcome AccountSync::ApplyChainResults(const Task& pTask,
             if (sent.sentFlag == KidFlagUpdate::STATE_DELETE) {
                 // What the kid had when deleted, and the records its last change took away.
                 AgreeOn(*kid, answered->revision.value_or(""), {}, *sent.sentState);
-                SaveBase(*answered->id, KidBase::WithKidDeletion(*answered->id, answered->revision.value_or("")));
+                KidBase deleted = KidBase::WithKidDeletion(*answered->id, answered->revision.value_or(""));
+                deleted.nameKey = NameFold::Key(kid->firstname.value_or(""));
+                SaveBase(*answered->id, std::move(deleted));
                 std::erase(account.user->kids, kid);
                 continue;
             }

@@ -231,6 +231,30 @@ KidBase KidBase::WithKidDeletion(const std::string& pKidId, const std::string& p
     return base;
 }
 
+std::vector<std::string> KidBase::DeletedFromKidsNamed(const std::string& pName) {
+    std::vector<std::string> deleted;
+    const std::string key = NameFold::Key(pName);
+    const std::string prefix = "KidBase-";
+    const std::string suffix = ".xml";
+    const std::filesystem::path folder = ConstantPath::InDataFolder("/").parent_path();
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    // Read once per run and then kept (Peek): this runs only when a kid new to
+    // the device comes from the server.
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string file = entry->path().filename().string();
+        if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const auto base = Peek(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
+        if (!base || !base->kidDeleted || base->nameKey.empty() || base->nameKey != key) continue;
+        deleted.insert(deleted.end(), base->lstTombstones.begin(), base->lstTombstones.end());
+    }
+    if (error) Log::Warning("KidBase: the data folder does not list: " + error.message());
+    return deleted;
+}
+
 void KidBase::WriteXml(pugi::xml_node pElement) const {
     XmlForm::AddText(pElement, "revision", revision);
     XmlForm::AddStringList(pElement, "Drawings", LibertyList);
@@ -241,6 +265,7 @@ void KidBase::WriteXml(pugi::xml_node pElement) const {
     if (!lstServerDeleted.empty()) XmlForm::AddStringList(pElement, "ServerDeleted", lstServerDeleted);
     if (!lstKeptFromBefore.empty()) XmlForm::AddStringList(pElement, "KeptFromBefore", lstKeptFromBefore);
     if (kidDeleted) XmlForm::AddBool(pElement, "KidDeleted", true);
+    if (!nameKey.empty()) XmlForm::AddText(pElement, "NameKey", nameKey);
 }
 
 std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
@@ -264,6 +289,8 @@ std::shared_ptr<KidBase> KidBase::ReadXml(pugi::xml_node pElement) {
             if (!XmlForm::IsNil(pChild)) base->lstServerDeleted = XmlForm::ReadStringList(pChild);
         } else if (pName == "KidDeleted") {
             base->kidDeleted = XmlForm::ReadBool(pChild);
+        } else if (pName == "NameKey") {
+            base->nameKey = XmlForm::ReadString(pChild).value_or("");
         }
     });
     return base;

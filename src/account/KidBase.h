@@ -46,6 +46,10 @@ public:
     // than the deletion, which goes out again. The lists and tombstones stay as
     // they were, to tell what the deleted kid had.
     bool kidDeleted = false;
+    // Of a deleted kid: its folded name (NameFold::Key), so that a kid of that
+    // name that comes later leaves out what was deleted from this one. Empty in
+    // bases kept before it was.
+    std::string nameKey;
 
     static constexpr std::size_t kMaxHistory = 256;
 
@@ -80,6 +84,8 @@ public:
                                   const std::vector<std::string>& pServerDeleted = {},
                                   const RecordList* pLiberty = nullptr,
                                   const RecordList* pTuto = nullptr);
+    // The digests deleted from the deleted kids of this name whose bases keep it.
+    static std::vector<std::string> DeletedFromKidsNamed(const std::string& pName);
     // The key under which a kid made again (its server kid deleted elsewhere)
     // keeps, until its creation is agreed on, the drawings it had deleted: the
     // server may join the creation to a kid of that name that still has them.

@@ -386,18 +386,22 @@ TEST_P(SyncTest, AKidStoredAgainAfterARestoreKeepsItsLine) {
 // of one name, the same kid to it: one a device deleted a drawing from, and
 // one made again from a copy that still had that drawing. When the device
 // meets the latter, the drawing it deleted stays deleted there too and the
-// deletion goes out; a kid of another name keeps everything.
+// deletion goes out, also when the device has deleted its kid of that name
+// since; a kid of another name keeps everything.
 TEST_P(SyncTest, AKidOfTheSameNameMadeAgainElsewhereLeavesOutWhatWasDeletedHere) {
     struct Case {
         const char* name;
         const char* otherName;
+        bool kidDeletedHere;
         std::set<std::string> kept;
         bool pending;
     };
     const std::vector<Case> cases = {
-        {"the same name", "Twin", {"0|other"}, true},
-        {"the same name in other letters", "TWIN", {"0|other"}, true},
-        {"another name", "Other", {"0|gone", "0|other"}, false},
+        {"the same name", "Twin", false, {"0|other"}, true},
+        {"the same name in other letters", "TWIN", false, {"0|other"}, true},
+        {"another name", "Other", false, {"0|gone", "0|other"}, false},
+        {"the same name, its kid deleted here since", "twin", true, {"0|other"}, true},
+        {"another name, its kid deleted here since", "Other", true, {"0|gone", "0|other"}, false},
     };
     int index = 0;
     for (const Case& test : cases) {
@@ -410,6 +414,10 @@ TEST_P(SyncTest, AKidOfTheSameNameMadeAgainElsewhereLeavesOutWhatWasDeletedHere)
             KidLibrary::Instance().AddDrawing(Shelf::Liberty, "0|stays");
         });
         OnKid(a, "Twin", [] { KidLibrary::Instance().DeleteDrawing(Shelf::Liberty, "0|gone"); });
+        if (test.kidDeletedHere) {
+            OnDevice(a, true, [] { KidLibrary::Instance().DeleteKid(KidNamed("Twin")); });
+            ASSERT_EQ(KidsNamed(a, "Twin"), 0);
+        }
         OnDevice(a, false, [&] {
             AccountSync::DecodedFetch fetch;
             fetch.hasKids = true;
