@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "account/KidBase.h"
 #include "account/KidMerge.h"
 #include "account/FileManager.h"
+#include "account/NameFold.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 using Records = std::vector<std::string>;
@@ -100,4 +103,39 @@ TEST(KidMerge, AKidsDeletionIsKeptInItsBaseFile) {
     ASSERT_TRUE(KidBase::Load("kid2"));
     EXPECT_TRUE(KidBase::Load("kid2")->kidDeleted);
     EXPECT_TRUE(KidBase::Load("kid2")->revision.empty());
+}
+
+// The base of a deleted kid keeps its folded name, so that what was deleted from
+// it is found by that name; a base kept before it did still reads, and only
+// deleted kids count.
+TEST(KidMerge, WhatWasDeletedFromTheDeletedKidsOfANameIsFoundByIt) {
+    HeadlessPlatform platform;
+    struct Case {
+        const char* id;
+        const char* name;
+        bool deleted;
+        const char* tombstone;
+    };
+    const Case cases[] = {
+        {"named1", "Léa", true, "0|from-lea"},
+        {"named2", "LÉA", true, "0|from-lea-again"},
+        {"named3", "Other", true, "0|from-other"},
+        {"named4", "Léa", false, "0|still-a-kid"},
+        {"named5", "", true, "0|kept-before-names"},
+    };
+    for (const Case& test : cases) {
+        KidBase base = test.deleted ? KidBase::WithKidDeletion(test.id, "r1") : KidBase();
+        base.AddTombstone(test.tombstone);
+        base.nameKey = *test.name ? NameFold::Key(test.name) : "";
+        ASSERT_TRUE(KidBase::Save(test.id, base));
+    }
+    EXPECT_EQ(KidBase::Load("named1")->nameKey, NameFold::Key("léa"));
+    EXPECT_EQ(FileManager::SerializeDataToString(*KidBase::Load("named5"))->find("NameKey"), std::string::npos);
+    auto found = KidBase::DeletedFromKidsNamed("léa");
+    std::sort(found.begin(), found.end());
+    Records expected{KidBase::RecordDigest("0|from-lea"), KidBase::RecordDigest("0|from-lea-again")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(KidBase::DeletedFromKidsNamed("Other"), Records{KidBase::RecordDigest("0|from-other")});
+    EXPECT_TRUE(KidBase::DeletedFromKidsNamed("Nobody").empty());
 }
