@@ -33,6 +33,15 @@ std::string QueryValue(const std::string& pText) {
     return out;
 }
 
+HttpRequest JsonPost(std::string pUrl, const Json& pBody) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = std::move(pUrl);
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = pBody.dump();
+    return request;
+}
+
 std::optional<ShareLinkService::Link> LinkOf(const Json& pLink) {
     if (!pLink.is_object()) return std::nullopt;
     for (const char* key : {"id", "url", "imageUrl"}) {
@@ -136,12 +145,7 @@ bool ShareLinkService::Create(const std::vector<std::uint8_t>& pJpeg, Created pD
     return SendForAccount(
         [&pJpeg](const std::string& pToken) {
             const std::string picture = Base64::Encode(std::string_view(reinterpret_cast<const char*>(pJpeg.data()), pJpeg.size()));
-            HttpRequest request;
-            request.method = "POST";
-            request.url = Endpoint("/api/shares");
-            request.headers.emplace_back("Content-Type", "application/json");
-            request.body = Json{{"token", pToken}, {"picture", picture}}.dump();
-            return request;
+            return JsonPost(Endpoint("/api/shares"), Json{{"token", pToken}, {"picture", picture}});
         },
         std::move(answered));
 }
@@ -178,12 +182,7 @@ bool ShareLinkService::Withdraw(const std::string& pId, Withdrawn pDone) {
     };
     return SendForAccount(
         [&pId](const std::string& pToken) {
-            HttpRequest request;
-            request.method = "POST";
-            request.url = Endpoint("/api/shares/withdraw");
-            request.headers.emplace_back("Content-Type", "application/json");
-            request.body = Json{{"token", pToken}, {"id", pId}}.dump();
-            return request;
+            return JsonPost(Endpoint("/api/shares/withdraw"), Json{{"token", pToken}, {"id", pId}});
         },
         std::move(answered));
 }
